@@ -1,0 +1,102 @@
+#include "core/block_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillonet {
+namespace {
+
+// Large enough that a sequential read costs one system call per 256 KB.
+constexpr std::size_t kChunkSize = 256 * 1024;
+
+bool skipPattern(BlockCursor& cursor, BlockFile& file, unsigned char taken, unsigned char next,
+                 int steps) {
+  if (cursor.position < 1 || cursor.position >= cursor.filled) return false;
+  if (static_cast<unsigned char>(cursor.buffer[cursor.position - 1]) != taken) return false;
+  if (static_cast<unsigned char>(cursor.buffer[cursor.position]) != next) return false;
+  for (int i = 0; i < steps; ++i) {
+    refillBuffer(cursor, file);
+    ++cursor.position;
+  }
+  return true;
+}
+
+}  // namespace
+
+BlockFile::BlockFile() : m_chunk(new char[kChunkSize]) {}
+BlockFile::~BlockFile() { close(); }
+
+std::int32_t BlockFile::open(std::string_view path) {
+  close();
+  m_chunkSize = m_chunkPosition = 0;
+  m_ended = false;
+  return m_file.openForReading(path);
+}
+
+void BlockFile::close() {
+  if (m_file.isOpen()) m_file.close();
+}
+
+bool BlockFile::fill() {
+  if (m_ended || !m_file.isOpen()) return false;
+  m_chunkSize = m_file.read(m_chunk.get(), kChunkSize);
+  m_chunkPosition = 0;
+  if (m_chunkSize == 0) m_ended = true;
+  return m_chunkSize > 0;
+}
+
+std::string_view BlockFile::nextBlock() {
+  if (m_chunkPosition == m_chunkSize && !fill()) return {};
+  const std::size_t size =
+      std::min<std::size_t>(READ_BLOCK_SIZE, m_chunkSize - m_chunkPosition);
+  if (size < static_cast<std::size_t>(READ_BLOCK_SIZE) && !m_ended) {
+    // A short piece at the end of a chunk: complete the block from the next chunk, so
+    // that blocks are those of 1,024-byte reads.
+    char* block = m_chunk.get();
+    std::memmove(block, block + m_chunkPosition, size);
+    const std::size_t more = m_file.read(block + size, kChunkSize - size);
+    if (more == 0) m_ended = true;
+    m_chunkSize = size + more;
+    m_chunkPosition = 0;
+    const std::size_t whole = std::min<std::size_t>(READ_BLOCK_SIZE, m_chunkSize);
+    m_chunkPosition = whole;
+    return {block, whole};
+  }
+  const char* block = m_chunk.get() + m_chunkPosition;
+  m_chunkPosition += size;
+  return {block, size};
+}
+
+std::int32_t BlockFile::readBlock(char* buffer) {
+  const std::string_view block = nextBlock();
+  std::memcpy(buffer, block.data(), block.size());
+  return static_cast<std::int32_t>(block.size());
+}
+
+void BlockFile::discard(std::size_t count) {
+  while (count > 0) {
+    if (m_chunkPosition == m_chunkSize && !fill()) return;
+    const std::size_t taken = std::min(count, m_chunkSize - m_chunkPosition);
+    m_chunkPosition += taken;
+    count -= taken;
+  }
+}
+
+void skipWpdHeader(BlockFile& file) { file.discard(146 + 4 * READ_BLOCK_SIZE); }
+
+void refillBuffer(BlockCursor& cursor, BlockFile& file) {
+  if (cursor.position >= cursor.filled - 1) {
+    cursor.filled = file.readBlock(cursor.buffer);
+    cursor.position = 0;
+  }
+}
+
+bool skipFormatCode(BlockCursor& cursor, BlockFile& file) {
+  return skipPattern(cursor, file, 212, '_', 13);
+}
+
+bool skipSoftHyphen(BlockCursor& cursor, BlockFile& file) {
+  return skipPattern(cursor, file, '\\', '-', 2);
+}
+
+}  // namespace quillonet

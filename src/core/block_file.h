@@ -1,0 +1,71 @@
+// BlockFile: a document read sequentially as logical blocks of READ_BLOCK_SIZE bytes,
+// and the block-reading operations whose results depend on where blocks end
+// (refillBuffer, skipFormatCode, skipSoftHyphen). The file is read from the system in
+// large pieces; the logical blocks are exactly those of 1,024-byte reads.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/raw_file.h"
+
+namespace quillonet {
+
+inline constexpr std::int32_t READ_BLOCK_SIZE = 1024;
+
+class BlockFile {
+ public:
+  BlockFile();
+  BlockFile(const BlockFile&) = delete;
+  BlockFile& operator=(const BlockFile&) = delete;
+  ~BlockFile();
+
+  // Opens a document as raw bytes for reading; 0 or the error code (see raw_file.h).
+  std::int32_t open(std::string_view path);
+  void close();
+  bool isOpen() const { return m_file.isOpen(); }
+
+  // The next logical block, at most READ_BLOCK_SIZE bytes; empty at the end of the file
+  // or when the read failed (a failed read counts as the end). The view stays valid
+  // until the next call.
+  std::string_view nextBlock();
+  // The next block copied into `buffer` (room for READ_BLOCK_SIZE bytes); its size.
+  std::int32_t readBlock(char* buffer);
+  // Reads and discards `count` bytes (fewer at the end of the file).
+  void discard(std::size_t count);
+
+ private:
+  bool fill();
+
+  platform::RawFile m_file;
+  std::unique_ptr<char[]> m_chunk;
+  std::size_t m_chunkSize = 0;
+  std::size_t m_chunkPosition = 0;
+  bool m_ended = false;
+};
+
+// The first 4,242 bytes of a file found with "*.WPD" are its header, passed over by both
+// word extraction and the quick view: 146 bytes, then four blocks.
+void skipWpdHeader(BlockFile& file);
+
+// Block reading state of one reader: a buffer of READ_BLOCK_SIZE bytes, `filled` valid
+// bytes in it (0 at the end of the file) and `position`, the index of the next byte
+// to take (the byte taken last is at position - 1).
+struct BlockCursor {
+  char buffer[READ_BLOCK_SIZE];
+  std::int32_t filled = 0;
+  std::int32_t position = 0;
+};
+
+// When position >= filled - 1, reads the next block into the buffer and sets position
+// to 0; otherwise nothing happens.
+void refillBuffer(BlockCursor& cursor, BlockFile& file);
+// When the byte taken last is 212 and the next one, within the filled part, is '_':
+// 13 steps of refillBuffer and one byte on; true. Otherwise nothing moves; false.
+bool skipFormatCode(BlockCursor& cursor, BlockFile& file);
+// The same with '\' taken last, '-' next, and 2 steps.
+bool skipSoftHyphen(BlockCursor& cursor, BlockFile& file);
+
+}  // namespace quillonet

@@ -1,0 +1,21 @@
+// buildIndex: a new index of indexedDirectory, made by walking the directory (and its
+// subdirectories when the build dialog asks for them) and scanning each directory once
+// per pattern of "file_extensions_for_index.txt", with the stop words of
+// "no_index_words.txt". Both list files lie in the program directory.
+#pragma once
+
+#include <string_view>
+
+#include "core/program.h"
+
+namespace quillonet {
+
+inline constexpr std::string_view kStopWordFileName = "no_index_words.txt";
+inline constexpr std::string_view kPatternFileName = "file_extensions_for_index.txt";
+
+// Runs the whole build and leaves the new index in the store (indexPresent true,
+// dataModified true). Writes the main window's status texts and L_scan_path and the
+// build dialog's status bar; reads the dialog's CB_inclusief_subdirs.
+void buildIndex(Program& program);
+
+}  // namespace quillonet

@@ -1,0 +1,34 @@
+// Program: the state of one run of the program and the windows the logic talks to,
+// created once by main (or by a test, in a line) and handed to every operation.
+#pragma once
+
+#include <cstdint>
+
+#include "core/index_store.h"
+#include "persistence/pending_io_error.h"
+#include "query/query_word_list.h"
+#include "support/bounded_string.h"
+#include "support/build_dialog_view.h"
+#include "support/main_window_view.h"
+#include "support/message_dialog.h"
+#include "support/timer_dialog_view.h"
+
+namespace quillonet {
+
+struct Program {
+  IndexStore& store;
+  MessageDialog& dialog;
+  MainWindowView& mainWindow;
+  BuildDialogView& buildDialog;
+  TimerDialogView& timerDialog;
+
+  // The directory of the running executable, without a trailing '/'; the two list
+  // files lie there.
+  Text250 programDirectory;
+  PendingIoError pendingIoError;
+  QueryWordList queryWords;
+  // The occurrence the quick view shows, counted from 1.
+  std::int32_t hitNumber = 1;
+};
+
+}  // namespace quillonet

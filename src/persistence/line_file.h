@@ -1,0 +1,64 @@
+// LineFile: a buffered, line-oriented text file of CR LF lines bound to a file name.
+// Failures are recorded in the PendingIoError it is given, never raised; the outcome of
+// a read or a write after a successful open is not tested by the callers.
+//
+// Line rules: a line ends at CR, and an LF directly after that CR belongs to the line
+// end; an LF anywhere else is an ordinary character; a byte 26 ends the readable text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "persistence/pending_io_error.h"
+#include "platform/raw_file.h"
+
+namespace quillonet {
+
+class LineFile {
+ public:
+  explicit LineFile(PendingIoError& pendingIoError);
+  LineFile(const LineFile&) = delete;
+  LineFile& operator=(const LineFile&) = delete;
+  ~LineFile();
+
+  // Binds the file to a name (no effect on the disk).
+  void assign(std::string_view name);
+  // Opens the bound file for reading at its first line; a failure records its code.
+  void openForReading();
+  // Creates the bound file, emptying an existing one; a failure records its code.
+  void openForWriting();
+  bool isOpen() const;
+  bool isOpenForReading() const;
+  bool isOpenForWriting() const;
+
+  // At most `limit` characters of the current line, stopping before its CR or at the
+  // end of the text. The line end is not consumed. The view is valid until the next
+  // operation on the file.
+  std::string_view readLine(std::size_t limit);
+  // Consumes everything up to and including the next CR and an LF directly after it.
+  void skipLine();
+  // Skips characters of code 32 or less, then converts at most 32 characters up to the
+  // next such character as a signed decimal integer. 0 at the end of the text; a failed
+  // conversion records 106 and gives 0.
+  std::int32_t readInteger();
+  // True at the end of the data or at a byte 26.
+  bool atEnd();
+
+  void writeText(std::string_view text);
+  void writeInteger(std::int64_t value);
+  // Writes CR LF.
+  void endLine();
+  // Writes out what is buffered and closes the file; on a file that is not open it only
+  // records an error (103).
+  void close();
+
+ private:
+  struct Impl;
+  PendingIoError& m_pendingIoError;
+  std::unique_ptr<Impl> m_impl;
+};
+
+}  // namespace quillonet

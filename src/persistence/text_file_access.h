@@ -1,0 +1,28 @@
+// The guarded opens of text files and the version check of their first line. A failure
+// is shown in the message dialog; with haltOnFailure the program then ends with exit
+// code 3 (nothing saved, no question asked).
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "core/program.h"
+#include "persistence/line_file.h"
+
+namespace quillonet {
+
+// Opens `name` (cut to 250) for reading; true when open. On failure shows
+// "  Check while file open procedure" with ioErrorText and the name.
+bool openTextForReading(Program& program, LineFile& file, std::string_view name,
+                        bool haltOnFailure);
+// Creates or empties `name` for writing; true when open. On failure shows
+// "  Check while file write procedure".
+bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
+                        bool haltOnFailure);
+// Reads the first line (at most 250 characters) and skips to the second. True when it
+// holds exactly the integer `expected` (blanks and a sign allowed before the digits).
+// Otherwise shows the wrong-version message, closes the file and returns false.
+bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
+                        std::int32_t expected);
+
+}  // namespace quillonet

@@ -1,0 +1,23 @@
+// The query: parsing the query box into the QueryWordList, the comparison of a query
+// word with a word of the index or of a document, and the search of the Search button.
+#pragma once
+
+#include <string_view>
+
+#include "core/program.h"
+
+namespace quillonet {
+
+// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
+// shows the short-word notice when the query held words of 1 or 2 characters. True
+// when the list holds at least one word. A query of blanks alone changes nothing.
+bool parseQuery(Program& program);
+// Both words folded. A query word ending in '*' matches every candidate that begins
+// with the characters before the '*'; any other matches only itself.
+bool matchesQueryWord(std::string_view queryWord, std::string_view candidate);
+// The Search button: lists every document that holds all the query words.
+void B_searchClick(Program& program);
+// An edit of the query box: the status text becomes two blanks.
+void CbB_zoek_stringChange(Program& program);
+
+}  // namespace quillonet

@@ -1,0 +1,18 @@
+// BuildDialogView: what the build reads and writes of the build-index dialog, whether
+// the dialog is shown or not.
+#pragma once
+
+#include <string_view>
+
+namespace quillonet {
+
+class BuildDialogView {
+ public:
+  virtual ~BuildDialogView() = default;
+  // The dialog's status bar; repainted at once.
+  virtual void setStatusText(std::string_view text) = 0;
+  // The check box CB_inclusief_subdirs.
+  virtual bool includeSubdirectories() const = 0;
+};
+
+}  // namespace quillonet

@@ -1,0 +1,44 @@
+// The message catalogue: every text the program shows in its message dialog, written
+// exactly once. Callers pick a message by name and fill in only its variable parts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/message_dialog.h"
+
+namespace quillonet::messages {
+
+// The first line of an index file, or of a list file, is not the format version.
+Message wrongVersion(std::string_view fileName);
+// A guarded open for reading failed; `errorText` is ioErrorText of the code.
+Message fileOpenFailed(std::string_view errorText, std::string_view fileName);
+// A guarded open for writing (or the write itself) failed.
+Message fileWriteFailed(std::string_view errorText, std::string_view fileName);
+// The stop-word file holds more words than the stop-word list.
+Message tooManyStopWords();
+// The entry table is full; shown once for every word that finds no room.
+Message entryTableFull();
+// A document of the build could not be opened.
+Message documentOpenFailed(std::string_view errorText, std::string_view documentPath);
+// Index info without an index worth the name (one entry or none).
+Message noIndexLoaded();
+// Index info of the index in memory.
+Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,
+                  std::int32_t documentCount);
+// The unsaved-data question: OK saves under a new name first, the second button goes on.
+Message saveFirstQuestion();
+// The query held words of one or two characters, which are not searched for.
+Message shortQueryWords();
+// A search without an index built or loaded.
+Message noIndexPresent();
+// No document holds every query word.
+Message notFoundInIndex();
+// An index file whose content disagrees with itself; `problem` says what and where.
+Message damagedIndexFile(std::string_view fileName, std::string_view problem);
+
+// The one message of the platform's standard message box (directory change failed).
+inline constexpr std::string_view kCannotFindDirectory = "Cannot find directory";
+
+}  // namespace quillonet::messages

@@ -1,0 +1,44 @@
+#include "testing/recorders.h"
+
+#include <algorithm>
+
+namespace quillonet::testing {
+
+DialogResult RecordingDialog::show(const Message& message) {
+  shown.push_back(message);
+  if (answers.empty()) return DialogResult::Ok;
+  const DialogResult answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::vector<std::string> RecordingDialog::firstLines() const {
+  std::vector<std::string> lines;
+  for (const Message& m : shown) lines.push_back(m.line1);
+  return lines;
+}
+
+void RecordingMainWindow::setStatusText(std::string_view text) {
+  status = text;
+  statusHistory.emplace_back(text);
+}
+
+bool RecordingMainWindow::queryHistoryContains(std::string_view text) const {
+  return std::find(history.begin(), history.end(), text) != history.end();
+}
+
+void RecordingMainWindow::clearResults() {
+  results.clear();
+  selected = -1;
+}
+
+void RecordingMainWindow::setBusyCursor(bool on) {
+  busy = on;
+  if (on) ++busyCount;
+}
+
+TestProgram::TestProgram(StoreCapacities capacities)
+    : store(capacities),
+      program{store, dialog, mainWindow, buildDialog, timerDialog, {}, {}, {}, 1} {}
+
+}  // namespace quillonet::testing

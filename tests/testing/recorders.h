@@ -1,0 +1,87 @@
+// Recorders: the windows and the message dialog as tests see them. Each keeps what the
+// logic wrote, in order, and answers the modal questions from a script.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/program.h"
+
+namespace quillonet::testing {
+
+class RecordingDialog : public MessageDialog {
+ public:
+  DialogResult show(const Message& message) override;
+  // The answers of the next shows, in order; OK once they run out.
+  std::deque<DialogResult> answers;
+  std::vector<Message> shown;
+  // The first lines of the messages shown, in order.
+  std::vector<std::string> firstLines() const;
+};
+
+class RecordingMainWindow : public MainWindowView {
+ public:
+  void setStatusText(std::string_view text) override;
+  void setCaption(std::string_view text) override { caption = text; }
+  void setScanPathText(std::string_view text) override { scanPath = text; }
+  std::string queryText() const override { return query; }
+  void setQueryText(std::string_view text) override { query = text; }
+  bool queryHistoryContains(std::string_view text) const override;
+  void appendQueryHistory(std::string_view text) override { history.emplace_back(text); }
+  void focusQueryBox() override { ++queryFocusCount; }
+  void clearResults() override;
+  void appendResult(std::string_view path) override { results.emplace_back(path); }
+  std::int32_t resultCount() const override { return static_cast<std::int32_t>(results.size()); }
+  std::string resultText(std::int32_t item) const override { return results.at(item); }
+  std::int32_t selectedResult() const override { return selected; }
+  void selectResult(std::int32_t item) override { selected = item; }
+  void clearMemo() override { memo.clear(); }
+  void addMemoLine(std::string_view line) override { memo.emplace_back(line); }
+  void scrollMemoToTop() override { ++memoScrolls; }
+  void setBusyCursor(bool on) override;
+
+  std::string status;
+  std::vector<std::string> statusHistory;  // every status text, in order
+  std::string caption;
+  std::string scanPath;
+  std::string query;
+  std::vector<std::string> history;
+  std::vector<std::string> results;
+  std::int32_t selected = -1;
+  std::vector<std::string> memo;
+  int memoScrolls = 0;
+  int queryFocusCount = 0;
+  bool busy = false;
+  int busyCount = 0;  // times the hourglass was set
+};
+
+class RecordingBuildDialog : public BuildDialogView {
+ public:
+  void setStatusText(std::string_view text) override { statusHistory.emplace_back(text); }
+  bool includeSubdirectories() const override { return subdirectories; }
+  bool subdirectories = true;
+  std::vector<std::string> statusHistory;
+};
+
+class RecordingTimerDialog : public TimerDialogView {
+ public:
+  void setActivateTime(std::string_view text) override { time = text; }
+  void setDoOnTimer(bool checked) override { doOnTimer = checked; }
+  std::string time;
+  bool doOnTimer = false;
+};
+
+// A whole program over recorders, with a store of the given capacities.
+struct TestProgram {
+  explicit TestProgram(StoreCapacities capacities = {});
+  IndexStore store;
+  RecordingDialog dialog;
+  RecordingMainWindow mainWindow;
+  RecordingBuildDialog buildDialog;
+  RecordingTimerDialog timerDialog;
+  Program program;
+};
+
+}  // namespace quillonet::testing
