@@ -1,0 +1,25 @@
+// The "Launch application" button: opens the selected document with its associated
+// application.
+#pragma once
+
+#include <string>
+
+#include "core/program.h"
+#include "platform/launcher.h"
+
+namespace quillonet {
+
+struct LaunchTarget {
+  std::string file;
+  std::string directory;
+};
+
+// The file and directory handed to the desktop for a listed path: the path as listed
+// (first 250 characters), and the part before its last '/' ("/" for a document in the
+// root, "" for a path without '/').
+LaunchTarget launchTarget(std::string_view listedPath);
+// Exactly one call of the launcher for the selected document; nothing when no item is
+// selected.
+void B_launchClick(Program& program, platform::Launcher& launcher);
+
+}  // namespace quillonet

@@ -1,0 +1,28 @@
+// The quick view: the text of the selected document around one occurrence of a query
+// word, read from the document file itself, and the four handlers that pick the
+// occurrence (hitNumber).
+#pragma once
+
+#include <cstdint>
+
+#include "core/program.h"
+
+namespace quillonet {
+
+inline constexpr std::int32_t VIEW_CHARS_BEFORE = 200;
+inline constexpr std::int32_t VIEW_CHARS_AFTER = 800;
+
+// Shows occurrence hitNumber of the query words in the selected document of ListBox1
+// (the first one when none is selected) in Memo1. With an empty result list it shows
+// nothing and changes nothing.
+void showQuickView(Program& program);
+
+// A click in the result list: hitNumber becomes 1, the words of the last parse are used.
+void ListBox1Click(Program& program);
+// "Next word", "Previous word", "First word in document": each parses the query box
+// again and does nothing more when that finds no word.
+void B_next_wordClick(Program& program);
+void B_previous_wordClick(Program& program);
+void B_first_wordClick(Program& program);
+
+}  // namespace quillonet
