@@ -1,0 +1,38 @@
+// The Index menu commands: open, save, save as, the four recent files and create new
+// index, with the unsaved-data question in front of those that replace the index (and of
+// Exit). They keep indexFileDirectory, indexFileName, the working directory, the recent
+// files and the caption in step with the index file in use.
+#pragma once
+
+#include <string_view>
+
+#include "core/program.h"
+#include "platform/settings_store.h"
+#include "support/command_dialogs.h"
+#include "support/recent_menu_view.h"
+
+namespace quillonet {
+
+// What the commands use besides the program itself.
+struct IndexCommands {
+  Program& program;
+  platform::SettingsStore& settings;
+  RecentMenuView& recentMenu;
+  CommandDialogs& dialogs;
+};
+
+// indexFileDirectory + "/" + indexFileName + ".qlx".
+Text250 currentIndexFilePath(const Program& program);
+
+// When dataModified: asks whether to save under a new name first (Save as) or go on.
+void askSaveFirst(IndexCommands& commands);
+void Open1Click(IndexCommands& commands);
+void Save1Click(IndexCommands& commands);
+void Saveas1Click(IndexCommands& commands);
+// MNU_lastfile1Click .. MNU_lastfile4Click: slot 1..4.
+void MNU_lastfileClick(IndexCommands& commands, int slot);
+void openRecentIndex(IndexCommands& commands, std::string_view directory, std::string_view name,
+                     std::string_view extension);
+void CreatenewIndex1Click(IndexCommands& commands);
+
+}  // namespace quillonet
