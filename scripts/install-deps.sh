@@ -7,6 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev ripgrep time
+  qt6-base-dev qt6-qpa-plugins
 )
 
 missing=()
