@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest
-  libbenchmark-dev ripgrep time
+  libbenchmark-dev ripgrep time python3
   qt6-base-dev qt6-qpa-plugins
 )
 

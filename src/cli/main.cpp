@@ -1,1 +1,10 @@
-int main() { return 0; }
+// quillonet-cli: the program's logic on the command line, for scripts and benchmarks.
+#include <string>
+#include <vector>
+
+#include "cli/commands.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  return quillonet::cli::runCommandLine(arguments);
+}

@@ -18,4 +18,10 @@ inline constexpr std::string_view kPatternFileName = "file_extensions_for_index.
 // build dialog's status bar; reads the dialog's CB_inclusief_subdirs.
 void buildIndex(Program& program);
 
+// Fills the store's StopWordList from "no_index_words.txt": after the version line and
+// five free lines, one word per line (its first 30 characters, folded), at most the
+// list's capacity; a longer file is reported and its first words are used. A missing
+// file ends the program (exit code 3); a wrong version line leaves the list empty.
+void loadStopWords(Program& program);
+
 }  // namespace quillonet

@@ -29,6 +29,9 @@ struct Program {
   QueryWordList queryWords;
   // The occurrence the quick view shows, counted from 1.
   std::int32_t hitNumber = 1;
+  // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
+  // ticks inside the build's modal dialogs.
+  bool buildInProgress = false;
 };
 
 }  // namespace quillonet

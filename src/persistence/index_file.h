@@ -10,11 +10,15 @@
 namespace quillonet {
 
 // Writes the whole store to `path` (cut to 250). When the file could be written,
-// dataModified becomes false and the result is true; a failure has been shown.
+// dataModified becomes false and the result is true; a failure has been shown (a file
+// that could not be created, or a write that failed after the open, such as a full
+// disk; dataModified then stays as it was).
 bool saveIndexFile(Program& program, std::string_view path);
 // Replaces the store with the file `path` (cut to 250) and brings the main window up to
 // date. True on success; a failure has been shown to the user and leaves the store,
-// the caption, dataModified and indexPresent as they were.
+// the caption, dataModified and indexPresent as they were. The whole file is checked
+// before the store is touched: a damaged file (see the format document) is shown with
+// what is wrong and where, and nothing of it is taken over.
 bool loadIndexFile(Program& program, std::string_view path);
 
 }  // namespace quillonet

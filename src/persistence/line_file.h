@@ -46,6 +46,11 @@ class LineFile {
   std::int32_t readInteger();
   // True at the end of the data or at a byte 26.
   bool atEnd();
+  // Everything from the current position to the end of the readable text, in one piece
+  // of memory, for readers that go over a whole file at once; the file is then at its
+  // end. A failed read records its code and gives what was read before it. The view is
+  // valid until the next operation on the file.
+  std::string_view readRest();
 
   void writeText(std::string_view text);
   void writeInteger(std::int64_t value);

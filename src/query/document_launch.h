@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/program.h"
 #include "platform/launcher.h"
@@ -18,8 +19,8 @@ struct LaunchTarget {
 // (first 250 characters), and the part before its last '/' ("/" for a document in the
 // root, "" for a path without '/').
 LaunchTarget launchTarget(std::string_view listedPath);
-// Exactly one call of the launcher for the selected document; nothing when no item is
-// selected.
+// Exactly one call of the launcher for the selected document, or for the first listed
+// one when none is selected; nothing when the list is empty. Nothing else changes.
 void B_launchClick(Program& program, platform::Launcher& launcher);
 
 }  // namespace quillonet

@@ -24,7 +24,7 @@ struct TextCell {
   std::string_view view() const { return {chars, length}; }
   void assign(std::string_view text) {
     length = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::memcpy(chars, text.data(), length);
+    if (length > 0) std::memcpy(chars, text.data(), length);
   }
 };
 
@@ -40,16 +40,18 @@ class BoundedString {
   BoundedString(const char* text) : BoundedString(std::string_view(text)) {}
 
   BoundedString& operator=(std::string_view text) { return assign(text); }
+  // Without it, `text = "literal"` would be ambiguous between the two conversions.
+  BoundedString& operator=(const char* text) { return assign(std::string_view(text)); }
 
   BoundedString& assign(std::string_view text) {
     m_length = static_cast<std::uint8_t>(std::min(text.size(), N));
-    std::memmove(m_chars, text.data(), m_length);
+    if (m_length > 0) std::memmove(m_chars, text.data(), m_length);
     return *this;
   }
   BoundedString& append(std::string_view text) {
     const std::size_t room = N - m_length;
     const std::size_t taken = std::min(text.size(), room);
-    std::memmove(m_chars + m_length, text.data(), taken);
+    if (taken > 0) std::memmove(m_chars + m_length, text.data(), taken);
     m_length = static_cast<std::uint8_t>(m_length + taken);
     return *this;
   }

@@ -1,0 +1,226 @@
+#include "cli/command_line.h"
+
+#include <charconv>
+#include <optional>
+
+#include "core/index_store.h"
+#include "support/decimal.h"
+
+namespace quillonet::cli {
+namespace {
+
+std::optional<Command> commandNamed(std::string_view name) {
+  if (name == "build") return Command::Build;
+  if (name == "search") return Command::Search;
+  if (name == "info") return Command::Info;
+  if (name == "view") return Command::View;
+  if (name == "help") return Command::Help;
+  if (name == "version") return Command::Version;
+  return std::nullopt;
+}
+
+// A whole number from 1 to the largest 32-bit value, in plain decimal.
+std::optional<std::int32_t> positiveNumber(std::string_view text) {
+  std::int32_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, value);
+  if (text.empty() || error != std::errc() || stop != end || value < 1) return std::nullopt;
+  return value;
+}
+
+ParsedCommandLine justCommand(Command command) {
+  ParsedCommandLine parsed;
+  parsed.ok = true;
+  parsed.commandLine.command = command;
+  return parsed;
+}
+
+ParsedCommandLine failure(std::string error) {
+  ParsedCommandLine parsed;
+  parsed.error = std::move(error);
+  return parsed;
+}
+
+// Walks the arguments of one command: options (with their values, as "--name VALUE"
+// or "--name=VALUE") and the positional arguments in between.
+class ArgumentWalk {
+ public:
+  explicit ArgumentWalk(const std::vector<std::string>& arguments) : m_arguments(arguments) {}
+
+  // Takes the next argument; false at the end.
+  bool next() {
+    if (m_next >= m_arguments.size()) return false;
+    m_current = m_arguments[m_next++];
+    m_hasInlineValue = false;
+    if (!m_optionsEnded && m_current == "--") {
+      m_optionsEnded = true;
+      return next();
+    }
+    if (isOption() && m_current.starts_with("--")) {
+      const std::size_t equals = m_current.find('=');
+      if (equals != std::string_view::npos) {
+        m_inlineValue = m_current.substr(equals + 1);
+        m_hasInlineValue = true;
+        m_current = m_current.substr(0, equals);
+      }
+    }
+    return true;
+  }
+
+  // An argument that begins with '-' before "--" is an option; "-" alone is not.
+  bool isOption() const {
+    return !m_optionsEnded && m_current.size() > 1 && m_current.front() == '-';
+  }
+  std::string_view current() const { return m_current; }
+  bool hasInlineValue() const { return m_hasInlineValue; }
+
+  // The value of the current option: after '=' or the next argument.
+  std::optional<std::string> value() {
+    if (m_hasInlineValue) return std::string(m_inlineValue);
+    if (m_next >= m_arguments.size()) return std::nullopt;
+    return m_arguments[m_next++];
+  }
+
+ private:
+  const std::vector<std::string>& m_arguments;
+  std::size_t m_next = 1;  // argument 0 is the command
+  std::string_view m_current;
+  std::string_view m_inlineValue;
+  bool m_hasInlineValue = false;
+  bool m_optionsEnded = false;
+};
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return failure("no command given");
+  const std::string& first = arguments.front();
+  if (first == "-h" || first == "--help") return justCommand(Command::Help);
+  if (first == "--version") return justCommand(Command::Version);
+  const std::optional<Command> command = commandNamed(first);
+  if (!command) {
+    if (first.size() > 1 && first.front() == '-') return failure("unknown option '" + first + "'");
+    return failure("unknown command '" + first + "'");
+  }
+
+  CommandLine line;
+  line.command = *command;
+  if (*command == Command::Help || *command == Command::Version) return {true, line, {}};
+
+  std::vector<std::string> positionals;
+  bool outputGiven = false;
+  ArgumentWalk walk(arguments);
+  while (walk.next()) {
+    if (!walk.isOption()) {
+      positionals.emplace_back(walk.current());
+      continue;
+    }
+    const std::string name(walk.current());
+    if (name == "-h" || name == "--help") return justCommand(Command::Help);
+
+    const bool isBuild = *command == Command::Build;
+    const bool isView = *command == Command::View;
+    const bool takesValue =
+        (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
+        (isView && (name == "--item" || name == "--hit"));
+    const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw");
+    if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
+    if (isFlag) {
+      if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
+      if (name == "--no-subdirs") line.subdirectories = false;
+      if (name == "--raw") line.raw = true;
+      continue;
+    }
+    const std::optional<std::string> value = walk.value();
+    if (!value) return failure("option '" + name + "' needs a value");
+    if (name == "-o" || name == "--output") {
+      line.indexFile = *value;
+      outputGiven = true;
+    } else if (name == "--lists") {
+      line.listDirectory = *value;
+      if (line.listDirectory.empty()) return failure("option '--lists' needs a directory");
+    } else {
+      const std::optional<std::int32_t> number = positiveNumber(*value);
+      if (!number) {
+        return failure("option '" + name + "' needs a whole number from 1 up, not '" + *value +
+                       "'");
+      }
+      (name == "--item" ? line.item : line.hit) = *number;
+    }
+  }
+
+  switch (*command) {
+    case Command::Build:
+      if (positionals.size() != 1) return failure("build takes one directory, DIR");
+      if (!outputGiven) return failure("build needs the index file to write: -o FILE");
+      line.directory = positionals.front();
+      break;
+    case Command::Info:
+      if (positionals.size() != 1) return failure("info takes one index file, FILE");
+      line.indexFile = positionals.front();
+      break;
+    case Command::Search:
+    case Command::View:
+      if (positionals.size() < 2)
+        return failure(first + " takes an index file and a query: FILE QUERY...");
+      line.indexFile = positionals.front();
+      line.query.assign(positionals.begin() + 1, positionals.end());
+      break;
+    case Command::Help:
+    case Command::Version:
+      break;
+  }
+  return {true, line, {}};
+}
+
+std::string helpText() {
+  return R"(Usage: quillonet-cli COMMAND [ARGUMENTS]
+
+Builds a full-text index of a directory tree and answers word queries against it.
+
+Commands:
+  build DIR -o FILE [--no-subdirs] [--lists LISTDIR]
+      Indexes every file of DIR, and of its subdirectories unless --no-subdirs is
+      given, whose name matches a pattern of file_extensions_for_index.txt, leaves
+      out the words of no_index_words.txt, and saves the index as FILE (.qlx).
+      The two list files are read from LISTDIR, by default from the directory
+      that holds quillonet-cli. On a terminal the progress shows on standard error.
+  search FILE QUERY...
+      Prints the path of every document of the index FILE that holds all the
+      query words, one per line. A word that ends in '*' stands for every word
+      that begins with it; words of one or two characters are not searched for.
+  info FILE
+      Prints the indexed directory and the numbers of words and documents of FILE.
+  view FILE QUERY... [--item N] [--hit K] [--raw]
+      Searches as search does and prints the text of found document N (from 1,
+      default 1) around occurrence K (from 1, default 1) of a query word, in UTF-8;
+      with --raw, as the bytes held (code page 1252).
+  help, version
+      The same as --help and --version.
+
+Options:
+  -h, --help    show this help and exit
+  --version     show the version and exit
+  --            ends the options: every later argument is DIR, FILE or a query word
+  An option that takes a value may also be written --name=VALUE.
+
+Messages go to standard error, one line each. Query words are read as UTF-8 (an
+argument that is not UTF-8 is taken as code page 1252 bytes); paths are printed
+as stored.
+
+Exit status:
+  0   success; for search and view: a document was found
+  1   the query found no document
+  2   the index FILE could not be read (build: could not be written)
+  3   a list file could not be opened
+  64  usage error: unknown command or option, missing or bad argument, or an
+      --item beyond the documents found
+)";
+}
+
+std::string versionText() {
+  return std::string(kProgramName) + " " + std::string(kVersion) + "\nindex file format version " +
+         decimal(FORMAT_VERSION) + "\n";
+}
+
+}  // namespace quillonet::cli

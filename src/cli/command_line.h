@@ -1,0 +1,57 @@
+// The command line of quillonet-cli: the commands and options it takes, their parsing
+// into a CommandLine, the help and version texts, and the exit codes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillonet::cli {
+
+inline constexpr std::string_view kProgramName = "quillonet-cli";
+inline constexpr std::string_view kVersion = "1.0beta";
+
+// Exit codes. A list file that cannot be opened ends the program with 3 from inside the
+// build itself.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitNothingFound = 1;
+inline constexpr int kExitIndexFileFailed = 2;
+inline constexpr int kExitListFileMissing = 3;
+inline constexpr int kExitUsage = 64;
+
+enum class Command { Help, Version, Build, Search, Info, View };
+
+struct CommandLine {
+  Command command = Command::Help;
+  // build: -o FILE; search, info, view: FILE.
+  std::string indexFile;
+  // build: DIR, as given.
+  std::string directory;
+  bool subdirectories = true;
+  // build: --lists LISTDIR; empty when not given (the program's own directory).
+  std::string listDirectory;
+  // search, view: the QUERY arguments, as given (bytes of the command line).
+  std::vector<std::string> query;
+  // view: --item N and --hit K, both from 1; --raw.
+  std::int32_t item = 1;
+  std::int32_t hit = 1;
+  bool raw = false;
+};
+
+struct ParsedCommandLine {
+  bool ok = false;
+  CommandLine commandLine;
+  // What is wrong, one line without the program name, when !ok.
+  std::string error;
+};
+
+// `arguments` are the arguments after the program name.
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The text of --help, ending in a line feed.
+std::string helpText();
+// The text of --version, ending in a line feed.
+std::string versionText();
+
+}  // namespace quillonet::cli

@@ -1,0 +1,193 @@
+#include "cli/commands.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "support/cp1252.h"
+#include "cli/directory_argument.h"
+#include "cli/progress_line.h"
+#include "cli/terminal_views.h"
+#include "core/index_build.h"
+#include "core/index_store.h"
+#include "core/program.h"
+#include "persistence/index_file.h"
+#include "platform/file_attributes.h"
+#include "platform/process.h"
+#include "query/query.h"
+#include "query/quick_view.h"
+#include "support/decimal.h"
+#include "support/message_catalogue.h"
+
+namespace quillonet::cli {
+namespace {
+
+void write(std::FILE* stream, std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stream);
+}
+
+void writeLine(std::FILE* stream, std::string_view text) {
+  write(stream, text);
+  std::fputc('\n', stream);
+}
+
+// A notice of quillonet-cli itself (not one of the program's messages).
+void complain(std::string_view text) {
+  write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
+}
+
+std::string withoutTrailingSlash(std::string directory) {
+  while (!directory.empty() && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+// The whole program on the terminal: the one store, the windows, the state of the run.
+// The store's tables take about 183 MB of address space, committed as they fill, so
+// there is exactly one of these per run.
+class TerminalProgram {
+ public:
+  TerminalProgram(bool subdirectories, const std::string& listDirectory)
+      : m_progress(ProgressLine::forStandardError()),
+        m_dialog(stderr, &m_progress),
+        m_buildDialog(m_store, m_progress, subdirectories),
+        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog, {}, {}, {}, 1} {
+    m_program.programDirectory = listDirectory;
+  }
+
+  IndexStore& store() { return m_store; }
+  Program& program() { return m_program; }
+  TerminalMainWindow& mainWindow() { return m_mainWindow; }
+  ProgressLine& progress() { return m_progress; }
+
+ private:
+  IndexStore m_store;
+  ProgressLine m_progress;
+  TerminalDialog m_dialog;
+  TerminalMainWindow m_mainWindow;
+  TerminalBuildDialog m_buildDialog;
+  TerminalTimerDialog m_timerDialog;
+  Program m_program;
+};
+
+int runBuild(const CommandLine& line) {
+  const std::string listDirectory = withoutTrailingSlash(
+      line.listDirectory.empty() ? platform::executableDirectory() : line.listDirectory);
+  TerminalProgram terminal(line.subdirectories, listDirectory);
+  IndexStore& store = terminal.store();
+  store.indexedDirectory = absoluteDirectory(line.directory, platform::currentDirectory());
+  // The build itself takes a missing directory for an empty one; say so, then build.
+  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory);
+  if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
+    complain("warning: '" + store.indexedDirectory.str() +
+             "' is not a directory; the index holds no documents");
+  }
+
+  buildIndex(terminal.program());
+  terminal.progress().finish(decimal(store.documentCount) + " documents indexed in " +
+                             store.indexedDirectory.str());
+  // An index made here carries no daily rebuild.
+  store.autoBuildTime.clear();
+  store.autoBuildEnabled = false;
+  return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
+}
+
+// Loads the index file of `line` and runs the search of its query.
+struct SearchOutcome {
+  bool loaded = false;
+  bool found = false;
+};
+
+SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) {
+  SearchOutcome outcome;
+  outcome.loaded = loadIndexFile(terminal.program(), line.indexFile);
+  if (!outcome.loaded) return outcome;
+  terminal.mainWindow().setQueryText(queryText(line.query));
+  B_searchClick(terminal.program());
+  outcome.found = terminal.mainWindow().resultCount() > 0;
+  return outcome;
+}
+
+int runSearch(const CommandLine& line) {
+  TerminalProgram terminal(true, "");
+  const SearchOutcome outcome = loadAndSearch(terminal, line);
+  if (!outcome.loaded) return kExitIndexFileFailed;
+  for (const std::string& path : terminal.mainWindow().results()) writeLine(stdout, path);
+  return outcome.found ? kExitOk : kExitNothingFound;
+}
+
+int runInfo(const CommandLine& line) {
+  TerminalProgram terminal(true, "");
+  if (!loadIndexFile(terminal.program(), line.indexFile)) return kExitIndexFileFailed;
+  const IndexStore& store = terminal.store();
+  // The message of the Index info command, printed instead of shown.
+  const Message info =
+      store.entryCount <= 1
+          ? messages::noIndexLoaded()
+          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount);
+  writeLine(stdout, info.line1);
+  writeLine(stdout, info.line2);
+  return kExitOk;
+}
+
+int runView(const CommandLine& line) {
+  TerminalProgram terminal(true, "");
+  const SearchOutcome outcome = loadAndSearch(terminal, line);
+  if (!outcome.loaded) return kExitIndexFileFailed;
+  if (!outcome.found) return kExitNothingFound;
+  TerminalMainWindow& window = terminal.mainWindow();
+  if (line.item > window.resultCount()) {
+    complain("--item " + decimal(line.item) + " is beyond the " + decimal(window.resultCount()) +
+             " documents found");
+    return kExitUsage;
+  }
+  window.selectResult(line.item - 1);
+  terminal.program().hitNumber = line.hit;
+  showQuickView(terminal.program());
+  for (const std::string& memoLine : window.memoLines())
+    writeLine(stdout, line.raw ? memoLine : cp1252ToUtf8(memoLine));
+  return kExitOk;
+}
+
+}  // namespace
+
+std::string queryText(const std::vector<std::string>& queryArguments) {
+  std::string text;
+  for (std::size_t i = 0; i < queryArguments.size(); ++i) {
+    if (i > 0) text += ' ';
+    text += utf8ToCp1252(queryArguments[i]);
+  }
+  return text;
+}
+
+int runCommand(const CommandLine& commandLine) {
+  switch (commandLine.command) {
+    case Command::Help:
+      write(stdout, helpText());
+      return kExitOk;
+    case Command::Version:
+      write(stdout, versionText());
+      return kExitOk;
+    case Command::Build:
+      return runBuild(commandLine);
+    case Command::Search:
+      return runSearch(commandLine);
+    case Command::Info:
+      return runInfo(commandLine);
+    case Command::View:
+      return runView(commandLine);
+  }
+  return kExitUsage;
+}
+
+int runCommandLine(const std::vector<std::string>& arguments) {
+  const ParsedCommandLine parsed = parseCommandLine(arguments);
+  if (!parsed.ok) {
+    complain(parsed.error);
+    write(stderr, "Try '" + std::string(kProgramName) + " --help' for more information.\n");
+    return kExitUsage;
+  }
+  const int code = runCommand(parsed.commandLine);
+  std::fflush(stdout);
+  return code;
+}
+
+}  // namespace quillonet::cli

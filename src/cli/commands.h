@@ -1,0 +1,23 @@
+// The commands of quillonet-cli over one program on the terminal: build, search, info
+// and view, each ending in the process's exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+
+namespace quillonet::cli {
+
+// Parses `arguments` (those after the program name), runs the command and returns the
+// exit code. Help and version go to standard output, usage errors to standard error.
+int runCommandLine(const std::vector<std::string>& arguments);
+
+// Runs one parsed command; the exit code.
+int runCommand(const CommandLine& commandLine);
+
+// The QUERY arguments as the 1252 query text: each converted by utf8ToCp1252,
+// joined with one blank.
+std::string queryText(const std::vector<std::string>& queryArguments);
+
+}  // namespace quillonet::cli

@@ -1,0 +1,12 @@
+#include "cli/terminal_text.h"
+
+#include "support/cp1252.h"
+
+namespace quillonet::cli {
+
+std::string textForTerminal(std::string_view bytes) {
+  if (isValidUtf8(bytes)) return std::string(bytes);
+  return cp1252ToUtf8(bytes);
+}
+
+}  // namespace quillonet::cli

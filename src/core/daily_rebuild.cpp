@@ -1,0 +1,74 @@
+#include "core/daily_rebuild.h"
+
+#include "support/fold_upper.h"
+
+namespace quillonet {
+namespace {
+
+constexpr std::int64_t kPauseAfterRebuildMs = 60'000;
+
+bool isTimeSeparatorVariant(char c) { return c == ';' || c == '.' || c == ',' || c == '-'; }
+
+Text250 withLeadingZero(std::string_view text) {
+  if (text.size() >= 2 && text[1] == ':') {
+    Text250 result("0");
+    result.append(text.substr(0, 4));
+    return result;
+  }
+  return Text250(text.substr(0, 5));
+}
+
+}  // namespace
+
+Text250 normaliseActivateTime(std::string_view fieldText) {
+  Text250 text(fieldText);
+  if (text.size() >= 2 && isTimeSeparatorVariant(text[1])) text[1] = ':';
+  if (text.size() >= 3 && isTimeSeparatorVariant(text[2])) text[2] = ':';
+  return withLeadingZero(text.view());
+}
+
+Text250 clockMinuteText(std::string_view timeText) {
+  return withLeadingZero(Text250(timeText).view());
+}
+
+void E_activate_timeChange(Program& program, std::string_view fieldText) {
+  program.store.dataModified = true;
+  program.store.autoBuildTime = normaliseActivateTime(fieldText);
+}
+
+void Cb_do_on_timerClick(Program& program, bool checked) {
+  program.store.autoBuildEnabled = checked;
+  program.store.dataModified = true;
+}
+
+Text255 timerInformationText(const Program& program) {
+  const IndexStore& store = program.store;
+  Text250 indexFile(store.indexFileDirectory.view());
+  indexFile.append("/").append(store.indexFileName.view()).append(".qlx");
+  // Paths keep their case here: on this system two names that differ in case are two
+  // files.
+  Text255 text("Information:\n   The automatically to be indexed directory will be: \n      ");
+  text.append(store.indexedDirectory.view());
+  text.append("\n   and the index will be automatically saved as: \n      ");
+  text.append(indexFile.view());
+  text.append(".");
+  return text;
+}
+
+void Timer1Timer(Program& program, RebuildServices& services) {
+  IndexStore& store = program.store;
+  if (!store.autoBuildEnabled) return;
+  if (program.buildInProgress || services.messageDialogShowing()) return;
+  if (clockMinuteText(services.timeText()) != store.autoBuildTime) return;
+
+  services.setTimerEnabled(false);
+  services.buildIndexClick();
+  Text250 path(store.indexFileDirectory.view());
+  path.append("/").append(store.indexFileName.view()).append(".qlx");
+  services.saveIndexFile(path.view());
+  store.indexPresent = true;
+  services.pauseWithEvents(kPauseAfterRebuildMs);
+  services.setTimerEnabled(true);
+}
+
+}  // namespace quillonet

@@ -1,0 +1,48 @@
+// The daily rebuild: the set time as the time field normalises it, the information text
+// of its dialog, and the tick of its timer, which rebuilds the index of indexedDirectory
+// and saves it over the current index file once when the clock shows the set minute.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/program.h"
+#include "support/bounded_string.h"
+
+namespace quillonet {
+
+// What a tick needs of the windows and the clock.
+class RebuildServices {
+ public:
+  virtual ~RebuildServices() = default;
+  // The current time of day in the system's long time format (such as 14:05:09).
+  virtual std::string timeText() = 0;
+  // Runs B_buildindexClick of the build dialog, as if "Build index" had been pressed.
+  virtual void buildIndexClick() = 0;
+  // Saves the index over the file `path`.
+  virtual void saveIndexFile(std::string_view path) = 0;
+  // Waits `ms` milliseconds while window messages keep running.
+  virtual void pauseWithEvents(std::int64_t ms) = 0;
+  virtual void setTimerEnabled(bool enabled) = 0;
+  // True while the message dialog is on screen (it cannot be shown twice at once).
+  virtual bool messageDialogShowing() = 0;
+};
+
+// The time field's text made into a set time: a ';', '.', ',' or '-' as second or third
+// character becomes ':'; "7:30" gives "07:30", "21:30:00" gives "21:30", "730" stays.
+Text250 normaliseActivateTime(std::string_view fieldText);
+// The clock text's first five characters, with a "0" in front when the hour has one digit.
+Text250 clockMinuteText(std::string_view timeText);
+
+// Every change of the time field's text: dataModified, and the new set time.
+void E_activate_timeChange(Program& program, std::string_view fieldText);
+// A click on the check box: the new state, and dataModified.
+void Cb_do_on_timerClick(Program& program, bool checked);
+// The information text of the dialog: the directory to index and the file the index is
+// saved as, cut at 255 characters. Lines are broken with byte 10.
+Text255 timerInformationText(const Program& program);
+// One tick of the timer. A tick that arrives while a build is running or while the
+// message dialog is up starts nothing (the next tick of the same minute tries again).
+void Timer1Timer(Program& program, RebuildServices& services);
+
+}  // namespace quillonet

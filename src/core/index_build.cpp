@@ -1,0 +1,210 @@
+#include "core/index_build.h"
+
+#include <string>
+
+#include "core/block_file.h"
+#include "core/word_extraction.h"
+#include "persistence/io_error_text.h"
+#include "persistence/line_file.h"
+#include "persistence/text_file_access.h"
+#include "platform/directory_search.h"
+#include "platform/file_attributes.h"
+#include "support/fold_upper.h"
+#include "support/message_catalogue.h"
+
+namespace quillonet {
+namespace {
+
+constexpr std::string_view kCreatingStatus = "  Creating index";
+constexpr std::string_view kCreatedStatus = "  New index created for ";
+constexpr std::string_view kScanPathPrefix = "Document-directory: ";
+
+// The free lines between the version line and the entries of each list file.
+constexpr int kStopWordFileFreeLines = 5;
+constexpr int kPatternFileFreeLines = 10;
+constexpr std::size_t kListLineMax = 250;
+constexpr std::size_t kPathMax = 250;
+
+// The pattern whose files begin with a 4,242-byte header.
+constexpr std::string_view kWpdPattern = "*.WPD";
+// A directory gives at most this many entries (files, ".", ".." and directories alike)
+// to the descent.
+constexpr int kWalkEntriesMax = 1000;
+// The attribute values of the directories the walk enters: a plain directory, and one
+// that is read-only. Hidden, system and linked directories carry other values.
+constexpr std::int32_t kPlainDirectory = platform::kAttrDirectory;
+constexpr std::int32_t kReadOnlyDirectory = platform::kAttrDirectory | platform::kAttrReadOnly;
+
+// An index file holds one path per line and ends its readable text at a byte 26, so a
+// name with a CR, an LF or a byte 26 could be indexed but never saved and loaded back.
+bool storableName(std::string_view name) {
+  return name.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string_view::npos;
+}
+
+Text250 listFilePath(const Program& program, std::string_view fileName) {
+  Text250 path(program.programDirectory);
+  path += "/";
+  path += fileName;
+  return path;
+}
+
+// The state of one build: the word assembler and the one reader of documents, shared
+// by every scan of the walk.
+class IndexBuilder {
+ public:
+  explicit IndexBuilder(Program& program)
+      : m_program(program), m_store(program.store), m_assembler(program) {}
+
+  void walkDirectory(std::string_view directoryName);
+
+ private:
+  void indexDirectory(const Text250& directory);
+  void indexMatchingFiles(const Text250& directory, const Text250& pattern);
+
+  Program& m_program;
+  IndexStore& m_store;
+  WordAssembler m_assembler;
+  BlockFile m_file;
+};
+
+void IndexBuilder::walkDirectory(std::string_view directoryName) {
+  // A directory is held without its trailing '/'; the root "/" becomes "", so that
+  // directory + "/" + name is right for it too.
+  Text250 directory(directoryName);
+  if (!directory.empty() && directory[directory.size() - 1] == '/')
+    directory.truncate(directory.size() - 1);
+
+  // The files of a directory come before any of its subdirectories.
+  indexDirectory(directory);
+  if (!m_program.buildDialog.includeSubdirectories()) return;
+
+  Text255 mask(directory);
+  mask += "/*.*";
+  platform::DirectorySearch search;
+  if (!search.start(mask, platform::SearchKinds::NoHiddenNoSystem)) return;
+  platform::DirectoryEntry entry;
+  for (int taken = 0; taken < kWalkEntriesMax && search.next(entry); ++taken) {
+    if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
+    if (entry.name == "." || entry.name == "..") continue;
+    // A path longer than a directory can be held would be cut to a different directory,
+    // or to this one again, and the walk would never end.
+    if (directory.size() + 1 + entry.name.size() > kPathMax) continue;
+    std::string child(directory.view());
+    child += '/';
+    child += entry.name;
+    walkDirectory(child);
+  }
+}
+
+void IndexBuilder::indexDirectory(const Text250& directory) {
+  const Text250 path = listFilePath(m_program, kPatternFileName);
+  LineFile file(m_program.pendingIoError);
+  if (!openTextForReading(m_program, file, path, /*haltOnFailure=*/true)) return;
+  // A wrong version line has closed the file: this directory is not scanned.
+  if (!checkFormatVersion(m_program, file, path, FORMAT_VERSION)) return;
+  for (int i = 0; i < kPatternFileFreeLines; ++i) file.skipLine();
+  // Read afresh for every directory, one pattern at a time; at least one entry line is
+  // read, so a file that ends after its free lines gives one empty pattern.
+  do {
+    m_program.mainWindow.setBusyCursor(true);
+    const Text250 pattern = foldUpper(file.readLine(kListLineMax));
+    file.skipLine();
+    indexMatchingFiles(directory, pattern);
+  } while (!file.atEnd());
+  file.close();
+}
+
+void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern) {
+  const bool skipHeader = pattern == kWpdPattern;
+  m_assembler.beginScan();
+  if (m_store.documentCount >= m_store.capacities().documents) return;
+
+  Text255 mask(directory);
+  mask += "/";
+  mask += pattern;
+  platform::DirectorySearch search;
+  if (!search.start(mask, platform::SearchKinds::Everything)) return;
+  platform::DirectoryEntry entry;
+  std::string path;
+  while (search.next(entry)) {
+    path.assign(directory.view());
+    path += '/';
+    path += entry.name;
+    // Read afresh: plain directories, entries that cannot be read and files with only
+    // the read-only, hidden or system bits (at most 7) are passed over.
+    if (storableName(path) && platform::fileAttributes(path) > platform::kAttrDirectory) {
+      const Text250 documentPath(path);
+      Text255 status("  ");
+      status += documentPath;
+      m_program.buildDialog.setStatusText(status);
+
+      const std::int32_t code = m_file.open(documentPath);
+      if (code != 0) {
+        // Either button goes on with the next entry.
+        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), documentPath));
+      } else {
+        m_store.registerDocument(documentPath);
+        m_assembler.beginDocument();
+        m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
+        m_file.close();
+      }
+    }
+    if (m_assembler.scanStopped() || m_store.documentCount >= m_store.capacities().documents) break;
+  }
+}
+
+}  // namespace
+
+void loadStopWords(Program& program) {
+  IndexStore& store = program.store;
+  const Text250 path = listFilePath(program, kStopWordFileName);
+  LineFile file(program.pendingIoError);
+  if (!openTextForReading(program, file, path, /*haltOnFailure=*/true)) return;
+  store.stopWordCount = 0;
+  // A wrong version line has closed the file: the build goes on without stop words.
+  if (!checkFormatVersion(program, file, path, FORMAT_VERSION)) return;
+  for (int i = 0; i < kStopWordFileFreeLines; ++i) file.skipLine();
+
+  const std::int32_t capacity = store.capacities().stopWords;
+  // At least one entry line is read: a file that ends after its free lines gives one
+  // empty stop word, which matches nothing.
+  while (store.stopWordCount < capacity) {
+    const Text250 word = foldUpper(file.readLine(kListLineMax));
+    file.skipLine();
+    ++store.stopWordCount;
+    store.stopWord(store.stopWordCount).assign(word.view());
+    if (file.atEnd()) break;
+  }
+  if (store.stopWordCount == capacity && !file.atEnd())
+    program.dialog.show(messages::tooManyStopWords());
+  file.close();
+}
+
+void buildIndex(Program& program) {
+  IndexStore& store = program.store;
+  program.buildInProgress = true;
+  program.mainWindow.setStatusText(kCreatingStatus);
+  program.mainWindow.setBusyCursor(true);
+
+  loadStopWords(program);
+  store.resetForBuild();
+  store.dataModified = true;
+  {
+    IndexBuilder builder(program);
+    builder.walkDirectory(store.indexedDirectory);
+  }
+
+  program.mainWindow.setBusyCursor(false);
+  Text255 status(kCreatedStatus);
+  status += store.indexedDirectory;
+  program.mainWindow.setStatusText(status);
+  Text255 scanPath(kScanPathPrefix);
+  scanPath += "\"";
+  scanPath += store.indexedDirectory;
+  scanPath += "\"";
+  program.mainWindow.setScanPathText(scanPath);
+  store.indexPresent = true;
+  program.buildInProgress = false;
+}
+
+}  // namespace quillonet

@@ -1,0 +1,91 @@
+// WordAssembler: splits the name and the bytes of one document into words and records
+// each accepted word once per document in the IndexStore. One assembler serves a whole
+// build; its state (currentWord, documentWords, scanStopped) is reset per scan and per
+// document as the build asks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/block_file.h"
+#include "core/byte_classes.h"
+#include "core/program.h"
+#include "core/word_hash_set.h"
+
+namespace quillonet {
+
+// Distinct words of one document that are kept to suppress repeats; a document with
+// more distinct words has its later repeats recorded again.
+inline constexpr std::int32_t DOCUMENT_WORD_CAPACITY = 20'000;
+
+class WordAssembler {
+ public:
+  // Takes the stop words 1..stopWordCount of the program's store as they are now.
+  explicit WordAssembler(Program& program);
+  WordAssembler(const WordAssembler&) = delete;
+  WordAssembler& operator=(const WordAssembler&) = delete;
+
+  // Takes the store's stop words again (after the StopWordList changed); documentWords
+  // becomes empty.
+  void reloadStopWords();
+  // The start of a scan: scanStopped becomes false and documentWords empty.
+  void beginScan();
+  // documentWords becomes empty; call right after the store registered a document.
+  void beginDocument();
+
+  // One byte of a name or of a document: '.' and byte 31 are passed over, a word byte
+  // is appended while the word holds fewer than 30 bytes, any other byte ends the word
+  // (recordWord) and empties it.
+  void feedByte(unsigned char b) {
+    const std::uint8_t kind = kByteClasses[b];
+    if (kind & byte_class::kWord) {
+      if (m_length < WORD_LENGTH_MAX) m_word[m_length++] = static_cast<char>(b);
+    } else if (!(kind & byte_class::kDropped)) {
+      recordWord();
+      m_length = 0;
+    }
+  }
+
+  // Records currentWord, folded, unless it is shorter than 3 bytes, a stop word or
+  // already recorded for this document (while documentWords holds fewer than 20,000
+  // words). When the entry table is full, sets scanStopped and shows the notice
+  // instead. currentWord is left as it is.
+  void recordWord();
+
+  // The words of one document: first those of its file name (the name after the last
+  // '/', without its last four characters), then those of its content, read block by
+  // block from `file` (open, at its start; left open). With skipHeader the first 4,242
+  // bytes are passed over. A document none of whose words was kept gets "FAKE".
+  // Requires documentWords to be empty (beginDocument).
+  void extractDocumentWords(std::string_view documentPath, BlockFile& file, bool skipHeader);
+
+  // currentWord becomes `word` (its first 30 bytes).
+  void setCurrentWord(std::string_view word);
+  std::string_view currentWord() const { return {m_word, m_length}; }
+  // The number of words in documentWords.
+  std::int32_t documentWordCount() const { return m_documentWordCount; }
+  bool scanStopped() const { return m_scanStopped; }
+
+ private:
+  void feedBlock(std::string_view block);
+  // recordWord from the stop-word test on, for the folded key of the word.
+  void recordKey(const WordKey& key);
+
+  Program& m_program;
+  IndexStore& m_store;
+  WordHashSet m_stopWords;
+  // The words of the current document that were tested: documentWords, and marked, the
+  // stop words met in it, so that a repeated word costs one look-up whatever it is.
+  WordHashSet m_documentWords;
+  std::int32_t m_documentWordCount = 0;
+  // The word in progress; the block loop and the key building may touch 32 bytes
+  // beyond its end.
+  char m_word[WORD_LENGTH_MAX + 34] = {};
+  // The block being fed, with room for reads of 32 bytes beyond its end.
+  unsigned char m_block[READ_BLOCK_SIZE + 64] = {};
+  std::size_t m_length = 0;
+  bool m_scanStopped = false;
+};
+
+}  // namespace quillonet

@@ -1,0 +1,70 @@
+#include "persistence/command_line_load.h"
+
+#include "persistence/index_file.h"
+#include "platform/process.h"
+#include "support/fold_upper.h"
+#include "support/recent_files.h"
+
+namespace quillonet {
+namespace {
+
+constexpr std::string_view kIndexExtension = "qlx";
+constexpr std::size_t kNameLengthMin = 2;
+// "." and three characters: any such extension is replaced by ".qlx".
+constexpr std::size_t kExtensionWithDot = 4;
+
+// Switches take no part in the file name: those that begin with '-', and the hint
+// switch "/H" in either case (which otherwise would read as a path).
+bool isSwitch(std::string_view parameter) {
+  if (!parameter.empty() && parameter.front() == '-') return true;
+  return parameter.size() == 2 && foldUpper(parameter) == std::string_view("/H");
+}
+
+}  // namespace
+
+void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>& parameters) {
+  if (parameters.empty()) return;
+  Program& program = commands.program;
+  IndexStore& store = program.store;
+
+  Text250 fileName;
+  bool first = true;
+  for (const std::string& parameterText : parameters) {
+    const Text250 parameter(parameterText);
+    if (isSwitch(parameter)) continue;
+    // A path with blanks reaches the program as several parameters when it was not
+    // quoted; one blank between neighbours puts it together again.
+    if (!first) fileName.append(" ");
+    fileName.append(parameter);
+    first = false;
+  }
+  if (fileName.size() < kNameLengthMin) return;
+  if (fileName.size() >= kExtensionWithDot && fileName[fileName.size() - kExtensionWithDot] == '.')
+    fileName.truncate(fileName.size() - kExtensionWithDot);
+
+  // The last '/' splits directory and name; one in the first position is the root,
+  // held as the empty directory.
+  const std::size_t slash = fileName.view().rfind('/');
+  if (slash == std::string_view::npos) {
+    store.indexFileDirectory = platform::currentDirectory();
+    store.indexFileName = fileName;
+  } else {
+    store.indexFileDirectory = fileName.view().substr(0, slash);
+    store.indexFileName = fileName.view().substr(slash + 1);
+    // A directory that cannot be made current is not reported; the load then fails
+    // with its own dialog.
+    if (const std::int32_t code = platform::changeDirectory(store.indexFileDirectory); code != 0)
+      program.pendingIoError.record(code);
+  }
+
+  loadIndexFile(program, currentIndexFilePath(program));
+  // The file enters the recent files and counts as present even when it failed to load.
+  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
+  refreshRecentMenu(commands.settings, commands.recentMenu);
+  Text255 status("  Automatic loaded index for: ");
+  status.append(store.indexedDirectory);
+  program.mainWindow.setStatusText(status);
+  store.indexPresent = true;
+}
+
+}  // namespace quillonet

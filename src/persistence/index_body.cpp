@@ -1,0 +1,188 @@
+#include "persistence/index_body.h"
+
+#include "persistence/number_text.h"
+#include "persistence/text_lines.h"
+#include "support/bounded_string.h"
+#include "support/decimal.h"
+#include "support/fold_upper.h"
+
+namespace quillonet {
+namespace {
+
+// Lines 4 to 6 are read with this many characters at most.
+constexpr std::size_t kSettingsLineMax = 250;
+// Line 6 of an index file with the daily rebuild switched on, after folding.
+constexpr std::string_view kEnabledText = "TRUE";
+// The lines before the first word row: version, two counts, directory, time, switch.
+constexpr std::int64_t kHeaderLines = 6;
+// A number line holds at most this many characters of number, as readInteger takes.
+constexpr std::size_t kNumberCharsMax = 32;
+// Up to this many digits always fit a 32-bit value.
+constexpr std::size_t kSafeDigits = 9;
+
+bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// The value of a line of nothing but up to nine digits, the form the saver writes.
+bool plainDigits(std::string_view line, std::int32_t& value) {
+  if (line.empty() || line.size() > kSafeDigits) return false;
+  std::uint32_t magnitude = 0;
+  for (const char c : line) {
+    const unsigned digit = static_cast<unsigned char>(c) - static_cast<unsigned>('0');
+    if (digit > 9) return false;
+    magnitude = magnitude * 10 + digit;
+  }
+  value = static_cast<std::int32_t>(magnitude);
+  return true;
+}
+
+// The integer of a number line: one signed decimal number of at most 32 characters with
+// blanks around it, as readInteger takes it, and nothing else on the line.
+bool numberOfLine(std::string_view line, std::int32_t& value) {
+  if (plainDigits(line, value)) return true;
+  std::size_t i = 0;
+  while (i < line.size() && isBlankOrControl(line[i])) ++i;
+  const std::size_t first = i;
+  while (i < line.size() && !isBlankOrControl(line[i])) ++i;
+  const std::size_t length = i - first;
+  if (length == 0 || length > kNumberCharsMax) return false;
+  if (!parseInteger(line.data() + first, line.data() + i, value)) return false;
+  while (i < line.size() && isBlankOrControl(line[i])) ++i;
+  return i == line.size();
+}
+
+// The integer of a number line that the check has found sound.
+std::int32_t numberOfSoundLine(std::string_view line) {
+  std::int32_t value = 0;
+  if (!plainDigits(line, value)) numberOfLine(line, value);
+  return value;
+}
+
+std::string documentsText(std::int32_t documents) {
+  if (documents == 0) return "the file has no documents";
+  if (documents == 1) return "the file has one document";
+  return "the file has " + decimal(documents) + " documents";
+}
+
+// One pass over the body that stops at the first thing wrong with it.
+class BodyCheck {
+ public:
+  BodyCheck(std::string_view body, const StoreCapacities& capacities)
+      : m_lines(body), m_capacities(capacities) {}
+
+  std::string problem() {
+    std::int32_t entries = 0;
+    std::int32_t documents = 0;
+    if (!count("words", m_capacities.entries, entries) ||
+        !count("documents", m_capacities.documents, documents))
+      return m_problem;
+    m_announced = kHeaderLines + 2 * static_cast<std::int64_t>(entries) + documents;
+    std::string_view line;
+    for (int setting = 0; setting < 3; ++setting)
+      if (!take(line)) return m_problem;
+    std::int32_t previous = 1;
+    for (std::int32_t row = 1; row <= entries; ++row) {
+      if (!take(line) || !take(line)) return m_problem;
+      std::int32_t document = 0;
+      if (!numberOfLine(line, document)) return at("the document number is not a number");
+      if (document < 1 || document > documents) return noSuchDocument(document, documents);
+      if (document < previous) return decreasing(document, previous);
+      previous = document;
+    }
+    for (std::int32_t row = 1; row <= documents; ++row)
+      if (!take(line)) return m_problem;
+    if (!m_lines.atEnd()) {
+      ++m_lineNumber;
+      return at("more lines follow than the counts announce (" + decimal(m_announced) + " lines)");
+    }
+    return {};
+  }
+
+ private:
+  // The next line, which must be there and end with its CR.
+  bool take(std::string_view& line) {
+    if (m_lines.atEnd()) return endsAfterLine();
+    ++m_lineNumber;
+    bool ended = false;
+    line = m_lines.next(ended);
+    return ended || endsInsideLine();
+  }
+
+  // Lines 2 and 3: a count of rows that fits its table.
+  bool count(std::string_view what, std::int32_t capacity, std::int32_t& value) {
+    std::string_view line;
+    if (!take(line)) return false;
+    const std::string of = "the number of " + std::string(what);
+    if (!numberOfLine(line, value))
+      at(of + " is not a number");
+    else if (value < 0)
+      at(of + " is negative (" + decimal(value) + ")");
+    else if (value > capacity)
+      at(of + ", " + decimal(value) + ", is more than the index can hold (" + decimal(capacity) +
+         ")");
+    else
+      return true;
+    return false;
+  }
+
+  // The texts of the problems; kept out of the loops, which rarely need them.
+  [[gnu::noinline]] std::string at(std::string_view what) {
+    m_problem = "line " + decimal(m_lineNumber) + ": " + std::string(what);
+    return m_problem;
+  }
+  [[gnu::noinline]] std::string noSuchDocument(std::int32_t document, std::int32_t documents) {
+    return at("document number " + decimal(document) + " does not exist (" +
+              documentsText(documents) + ")");
+  }
+  [[gnu::noinline]] std::string decreasing(std::int32_t document, std::int32_t previous) {
+    return at("document number " + decimal(document) + " is smaller than the one before it (" +
+              decimal(previous) + ")");
+  }
+  std::string announced() const {
+    return m_announced == 0 ? std::string()
+                            : ", but its counts announce " + decimal(m_announced) + " lines";
+  }
+  [[gnu::noinline]] bool endsAfterLine() {
+    m_problem = "the file ends after line " + decimal(m_lineNumber) + announced();
+    return false;
+  }
+  [[gnu::noinline]] bool endsInsideLine() {
+    m_problem = "the file ends inside line " + decimal(m_lineNumber) + announced();
+    return false;
+  }
+
+  TextLines m_lines;
+  const StoreCapacities& m_capacities;
+  std::int64_t m_lineNumber = 1;  // the version line has been read
+  std::int64_t m_announced = 0;   // lines the counts announce; 0 until both are read
+  std::string m_problem;
+};
+
+}  // namespace
+
+std::string indexBodyProblem(std::string_view body, const StoreCapacities& capacities) {
+  return BodyCheck(body, capacities).problem();
+}
+
+void takeOverIndexBody(Program& program, std::string_view body) {
+  IndexStore& store = program.store;
+  TextLines lines(body);
+  store.entryCount = numberOfSoundLine(lines.next());
+  store.documentCount = numberOfSoundLine(lines.next());
+  store.indexedDirectory = lines.next().substr(0, kSettingsLineMax);
+  store.autoBuildTime = lines.next().substr(0, kSettingsLineMax);
+  // A copy: the dialog's change handler writes autoBuildTime while it runs.
+  const Text250 time = store.autoBuildTime;
+  program.timerDialog.setActivateTime(time);
+  store.autoBuildEnabled = foldUpper(lines.next().substr(0, kSettingsLineMax)) == kEnabledText;
+  program.timerDialog.setDoOnTimer(store.autoBuildEnabled);
+  const std::int32_t entries = store.entryCount;
+  for (std::int32_t row = 1; row <= entries; ++row) {
+    store.entryWord(row).assign(lines.next());  // the cell keeps its first 30 characters
+    store.entryDocument(row) = numberOfSoundLine(lines.next());
+  }
+  const std::int32_t documents = store.documentCount;
+  for (std::int32_t row = 1; row <= documents; ++row)
+    store.documentPath(row).assign(lines.next());  // the cell keeps its first 160
+}
+
+}  // namespace quillonet

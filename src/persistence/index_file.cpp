@@ -1,0 +1,183 @@
+// Saving and loading the index file. The format, and what makes a file damaged, are
+// written down in docs/index-file-format.md.
+#include "persistence/index_file.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "persistence/index_body.h"
+#include "persistence/io_error_text.h"
+#include "persistence/number_text.h"
+#include "persistence/text_file_access.h"
+#include "support/bounded_string.h"
+#include "support/message_catalogue.h"
+
+namespace quillonet {
+namespace {
+
+// Line 6 of an index file: the daily rebuild switched on or off.
+constexpr std::string_view kEnabledText = "TRUE";
+constexpr std::string_view kDisabledText = "FALSE";
+// The rows are formatted into a buffer of this size and handed to the file in pieces.
+constexpr std::size_t kSaveBufferSize = 1024 * 1024;
+
+constexpr std::string_view kReadyStatus = "  Ready";
+constexpr std::string_view kQueryBoxWhileSaving = "  loading . . . ";
+constexpr std::string_view kQueryBoxAfterSave = " ";
+
+Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
+  Text255 text(a);
+  text.append(b);
+  text.append(c);
+  return text;
+}
+
+// Lines 2 to the end of an open file positioned at line 2. The whole rest is read into
+// memory and checked before the store is touched, so a damaged file changes nothing; it
+// is shown to the user with what is wrong. The file is closed in every case.
+bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
+  program.mainWindow.setBusyCursor(true);
+  const std::string_view body = file.readRest();
+  std::string problem;
+  if (const std::int32_t code = program.pendingIoError.peek(); code != 0)
+    problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
+  else
+    problem = indexBodyProblem(body, program.store.capacities());
+  if (problem.empty()) takeOverIndexBody(program, body);
+  file.close();
+  program.mainWindow.setBusyCursor(false);
+  if (!problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(path, problem));
+    return false;
+  }
+  return true;
+}
+
+// Formats the rows into a large buffer and hands it to the file in big pieces.
+class RowWriter {
+ public:
+  explicit RowWriter(LineFile& file) : m_file(file), m_data(new char[kSaveBufferSize]) {}
+  RowWriter(const RowWriter&) = delete;
+  RowWriter& operator=(const RowWriter&) = delete;
+  ~RowWriter() { flush(); }
+
+  // A cell's text as one line. The whole cell is copied, a copy of fixed size being
+  // cheaper than one of the text's own length; what lies beyond the text is
+  // overwritten by the next line.
+  template <std::size_t N>
+  void cellLine(const TextCell<N>& cell) {
+    char* at = room(N + 2);
+    std::memcpy(at, cell.chars, N);
+    at[cell.length] = '\r';
+    at[cell.length + 1] = '\n';
+    m_used += cell.length + 2u;
+  }
+  // A document number as one line. The rows of one document follow each other, so the
+  // text of the number before is mostly the one needed again.
+  void numberLine(std::int32_t value) {
+    if (!m_haveLast || value != m_lastValue) {
+      m_haveLast = true;
+      m_lastValue = value;
+      m_lastLength = formatInteger(value, m_lastLine);
+      m_lastLine[m_lastLength++] = '\r';
+      m_lastLine[m_lastLength++] = '\n';
+    }
+    std::memcpy(room(sizeof m_lastLine), m_lastLine, sizeof m_lastLine);
+    m_used += m_lastLength;
+  }
+  void flush() {
+    if (m_used > 0) m_file.writeText({m_data.get(), m_used});
+    m_used = 0;
+  }
+
+ private:
+  // Room for `size` more characters (a line is far smaller than the buffer).
+  char* room(std::size_t size) {
+    if (kSaveBufferSize - m_used < size) flush();
+    return m_data.get() + m_used;
+  }
+
+  LineFile& m_file;
+  std::unique_ptr<char[]> m_data;
+  std::size_t m_used = 0;
+  bool m_haveLast = false;
+  std::int32_t m_lastValue = 0;
+  char m_lastLine[kIntegerTextMax + 4] = {};
+  std::size_t m_lastLength = 0;
+};
+
+}  // namespace
+
+bool saveIndexFile(Program& program, std::string_view pathArgument) {
+  const Text250 path(pathArgument);
+  IndexStore& store = program.store;
+  MainWindowView& window = program.mainWindow;
+  window.setStatusText(joined("  Saving ", path, "  . . ."));
+  LineFile file(program.pendingIoError);
+  bool saved = false;
+  if (openTextForWriting(program, file, path, false)) {
+    file.writeInteger(FORMAT_VERSION);
+    file.endLine();
+    file.writeInteger(store.entryCount);
+    file.endLine();
+    file.writeInteger(store.documentCount);
+    file.endLine();
+    file.writeText(store.indexedDirectory);
+    file.endLine();
+    file.writeText(store.autoBuildTime);
+    file.endLine();
+    file.writeText(store.autoBuildEnabled ? kEnabledText : kDisabledText);
+    file.endLine();
+    window.setBusyCursor(true);
+    window.setQueryText(kQueryBoxWhileSaving);
+    {
+      RowWriter rows(file);
+      const std::int32_t entries = store.entryCount;
+      for (std::int32_t row = 1; row <= entries; ++row) {
+        rows.cellLine(store.entryWord(row));
+        rows.numberLine(store.entryDocument(row));
+      }
+      const std::int32_t documents = store.documentCount;
+      for (std::int32_t row = 1; row <= documents; ++row) rows.cellLine(store.documentPath(row));
+    }
+    file.close();
+    // The open cleared any older code, so whatever is recorded now is this file's: a
+    // write that failed after the open (a full disk). The index then counts as unsaved.
+    const std::int32_t code = program.pendingIoError.take();
+    if (code == 0) {
+      store.dataModified = false;
+      saved = true;
+    } else {
+      window.setBusyCursor(false);
+      program.dialog.show(messages::fileWriteFailed(ioErrorText(code), path));
+    }
+  }
+  window.setQueryText(kQueryBoxAfterSave);
+  window.setBusyCursor(false);
+  window.setStatusText(kReadyStatus);
+  return saved;
+}
+
+bool loadIndexFile(Program& program, std::string_view pathArgument) {
+  const Text250 path(pathArgument);
+  IndexStore& store = program.store;
+  MainWindowView& window = program.mainWindow;
+  window.setStatusText(joined("  Loading ", path, "  . . ."));
+  LineFile file(program.pendingIoError);
+  bool loaded = false;
+  if (openTextForReading(program, file, path, false) &&
+      checkFormatVersion(program, file, path, FORMAT_VERSION) &&
+      readIndexBody(program, file, path)) {
+    window.setCaption(joined("Quillonet   [", path, "]"));
+    store.dataModified = false;
+    store.indexPresent = true;
+    loaded = true;
+  }
+  window.setScanPathText(joined("Document-directory: \"", store.indexedDirectory, "\""));
+  window.setStatusText(kReadyStatus);
+  window.focusQueryBox();
+  return loaded;
+}
+
+}  // namespace quillonet

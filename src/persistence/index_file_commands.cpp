@@ -1,0 +1,188 @@
+#include "persistence/index_file_commands.h"
+
+#include <optional>
+#include <string>
+
+#include "persistence/index_file.h"
+#include "platform/process.h"
+#include "support/fold_upper.h"
+#include "support/message_catalogue.h"
+#include "support/recent_files.h"
+
+namespace quillonet {
+namespace {
+
+constexpr std::string_view kIndexExtension = "qlx";
+constexpr std::string_view kEmptySlotName = "NONAME";
+// The ".qlx" (or whatever four characters end the chosen name) that the split removes.
+constexpr std::size_t kExtensionWithDot = 4;
+
+// Makes `directory` the working directory; shows "Cannot find directory" and returns
+// false when that fails. An error left by earlier unchecked work is dropped first, so
+// only this change can fail the check.
+bool changeDirectoryChecked(IndexCommands& commands, std::string_view directory) {
+  PendingIoError& pending = commands.program.pendingIoError;
+  pending.take();
+  if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
+    pending.record(code);
+  if (pending.take() == 0) return true;
+  commands.dialogs.showCannotFindDirectory();
+  return false;
+}
+
+// The name of a chosen file without the four characters of its extension. A name too
+// short for that keeps everything before its last '.', or all of it without a '.'.
+Text250 nameWithoutExtension(std::string_view chosenName) {
+  Text250 name(chosenName);
+  if (name.size() >= kExtensionWithDot) {
+    name.truncate(name.size() - kExtensionWithDot);
+  } else if (const std::size_t dot = name.view().rfind('.'); dot != std::string_view::npos) {
+    name.truncate(dot);
+  }
+  return name;
+}
+
+// indexFileDirectory and indexFileName from the full file name a file dialog returned:
+// the directory is everything before the last '/' (the root gives ""), the name what
+// follows it without its extension. A name without any '/' lies in the working
+// directory.
+void splitChosenPath(IndexStore& store, std::string_view chosen) {
+  const std::size_t slash = chosen.rfind('/');
+  if (slash == std::string_view::npos) {
+    store.indexFileDirectory = platform::currentDirectory();
+    store.indexFileName = nameWithoutExtension(chosen);
+    return;
+  }
+  store.indexFileDirectory = chosen.substr(0, slash);
+  store.indexFileName = nameWithoutExtension(chosen.substr(slash + 1));
+}
+
+void recordRecentFile(IndexCommands& commands) {
+  const IndexStore& store = commands.program.store;
+  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
+  refreshRecentMenu(commands.settings, commands.recentMenu);
+}
+
+void clearResultsAndMemo(MainWindowView& window) {
+  window.clearMemo();
+  window.clearResults();
+}
+
+}  // namespace
+
+Text250 currentIndexFilePath(const Program& program) {
+  Text250 path(program.store.indexFileDirectory);
+  path.append("/");
+  path.append(program.store.indexFileName);
+  path.append(".");
+  path.append(kIndexExtension);
+  return path;
+}
+
+void askSaveFirst(IndexCommands& commands) {
+  if (!commands.program.store.dataModified) return;
+  // Whatever the answer, and whatever becomes of the Save as, the caller goes on.
+  if (commands.program.dialog.show(messages::saveFirstQuestion()) == DialogResult::Ok)
+    Saveas1Click(commands);
+}
+
+void Open1Click(IndexCommands& commands) {
+  Program& program = commands.program;
+  MainWindowView& window = program.mainWindow;
+  askSaveFirst(commands);
+  clearResultsAndMemo(window);
+  // The dialog starts in the working directory; when it cannot be that of the index
+  // file in use, the warning is shown and the dialog still comes up.
+  changeDirectoryChecked(commands, program.store.indexFileDirectory);
+  window.setBusyCursor(true);
+  const std::optional<std::string> chosen =
+      commands.dialogs.chooseFileToOpen(program.store.indexFileName);
+  if (chosen) {
+    splitChosenPath(program.store, *chosen);
+    loadIndexFile(program, currentIndexFilePath(program));
+    // Recorded whether or not the load succeeded.
+    recordRecentFile(commands);
+  }
+  clearResultsAndMemo(window);
+  window.setBusyCursor(false);
+}
+
+void Save1Click(IndexCommands& commands) {
+  Program& program = commands.program;
+  program.mainWindow.setBusyCursor(true);
+  if (changeDirectoryChecked(commands, program.store.indexFileDirectory))
+    saveIndexFile(program, currentIndexFilePath(program));
+  program.mainWindow.setBusyCursor(false);
+}
+
+void Saveas1Click(IndexCommands& commands) {
+  Program& program = commands.program;
+  MainWindowView& window = program.mainWindow;
+  if (changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
+    window.setBusyCursor(true);
+    const std::optional<std::string> chosen =
+        commands.dialogs.chooseFileToSave(program.store.indexFileName);
+    if (chosen) {
+      splitChosenPath(program.store, *chosen);
+      window.setBusyCursor(true);
+      saveIndexFile(program, currentIndexFilePath(program));
+      // The caption and the recent files follow the choice even when the file could
+      // not be written.
+      Text255 caption("Quillonet   [");
+      caption.append(program.store.indexFileDirectory);
+      caption.append("/");
+      caption.append(program.store.indexFileName);
+      caption.append("]");
+      window.setCaption(caption);
+      recordRecentFile(commands);
+    }
+  }
+  window.setBusyCursor(false);
+  window.focusQueryBox();
+}
+
+void MNU_lastfileClick(IndexCommands& commands, int slot) {
+  if (slot < 1 || slot > RECENT_SLOTS) return;
+  askSaveFirst(commands);
+  // Read after the question: a Save as made from it has already moved the slots.
+  const char digit = static_cast<char>('0' + slot);
+  const Text250 directory = readSetting(commands.settings, std::string("menu_path_") + digit);
+  const Text250 name = readSetting(commands.settings, std::string("menu_file_") + digit);
+  const Text250 extension = readSetting(commands.settings, std::string("menu_ext_") + digit);
+  if (!changeDirectoryChecked(commands, directory)) return;
+  openRecentIndex(commands, directory, name, extension);
+}
+
+void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument,
+                     std::string_view nameArgument, std::string_view extensionArgument) {
+  Program& program = commands.program;
+  const Text250 directory(directoryArgument);
+  const Text250 name(nameArgument);
+  const Text250 extension(extensionArgument);
+  // Asked a second time when the index is still unsaved after the first question.
+  askSaveFirst(commands);
+  if (foldUpper(name) == kEmptySlotName) return;
+  // Unchecked: a failure is left for the next guarded open, which starts afresh.
+  if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
+    program.pendingIoError.record(code);
+  program.store.indexFileDirectory = directory;
+  program.store.indexFileName = name;
+  Text250 path(directory);
+  path.append("/");
+  path.append(name);
+  path.append(".");
+  path.append(extension);
+  loadIndexFile(program, path);
+  program.mainWindow.setBusyCursor(false);
+}
+
+void CreatenewIndex1Click(IndexCommands& commands) {
+  MainWindowView& window = commands.program.mainWindow;
+  askSaveFirst(commands);
+  window.setStatusText("  ");
+  commands.dialogs.showBuildDialog();
+  clearResultsAndMemo(window);
+  window.focusQueryBox();
+}
+
+}  // namespace quillonet

@@ -1,0 +1,55 @@
+#include "platform/qsettings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace quillonet::platform {
+namespace {
+
+QString userSettingsFileName() {
+  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quillonet", "Quillonet");
+  return settings.fileName();
+}
+
+QString nameOf(std::string_view name) {
+  return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+}  // namespace
+
+QSettingsStore::QSettingsStore() : m_fileName(userSettingsFileName()) {}
+
+QSettingsStore::QSettingsStore(QString fileName) : m_fileName(std::move(fileName)) {}
+
+bool QSettingsStore::keyExists() { return QFileInfo::exists(m_fileName); }
+
+bool QSettingsStore::createKey() {
+  if (keyExists()) return true;
+  if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath())) return false;
+  // An empty INI file is a key without values.
+  QFile file(m_fileName);
+  return file.open(QIODevice::WriteOnly | QIODevice::Append);
+}
+
+std::optional<std::string> QSettingsStore::read(std::string_view name) {
+  if (!keyExists()) return std::nullopt;
+  const QSettings settings(m_fileName, QSettings::IniFormat);
+  if (settings.status() != QSettings::NoError) return std::nullopt;
+  const QVariant value = settings.value(nameOf(name));
+  if (!value.isValid()) return std::nullopt;
+  // The values are paths and names: bytes of the system's encoding.
+  return value.toString().toLocal8Bit().toStdString();
+}
+
+bool QSettingsStore::write(std::string_view name, std::string_view value) {
+  if (!createKey()) return false;
+  QSettings settings(m_fileName, QSettings::IniFormat);
+  if (settings.status() != QSettings::NoError || !settings.isWritable()) return false;
+  settings.setValue(nameOf(name), nameOf(value));
+  settings.sync();
+  return settings.status() == QSettings::NoError;
+}
+
+}  // namespace quillonet::platform

@@ -1,0 +1,34 @@
+#include "query/document_launch.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/bounded_string.h"
+
+namespace quillonet {
+
+LaunchTarget launchTarget(std::string_view listedPath) {
+  const Text250 path(listedPath);
+  LaunchTarget target;
+  target.file = path.str();
+  const std::size_t slash = path.view().rfind('/');
+  // A document in the root keeps the '/' as its directory; no '/' at all gives none.
+  if (slash != std::string_view::npos)
+    target.directory.assign(path.view().substr(0, slash == 0 ? 1 : slash));
+  return target;
+}
+
+void B_launchClick(Program& program, platform::Launcher& launcher) {
+  const MainWindowView& view = program.mainWindow;
+  const std::int32_t count = view.resultCount();
+  if (count == 0) return;
+  std::int32_t item = view.selectedResult();
+  // Nothing selected yet: the document the quick view would show, the first one. The
+  // selection itself is left as it is.
+  if (item < 0 || item >= count) item = 0;
+  const LaunchTarget target = launchTarget(view.resultText(item));
+  launcher.open(target.file, target.directory);
+}
+
+}  // namespace quillonet

@@ -1,0 +1,345 @@
+#include "query/quick_view.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "core/block_file.h"
+#include "core/byte_classes.h"
+#include "core/index_store.h"
+#include "query/query.h"
+#include "support/bounded_string.h"
+#include "support/fold_upper.h"
+
+namespace quillonet {
+namespace {
+
+enum class DocumentKind { kOther, kDoc, kWpd, kRtf };
+
+// Word-processor files get their own rules; the kind comes from the name's last four
+// characters, whatever their case.
+DocumentKind documentKind(std::string_view path) {
+  if (path.size() < 4) return DocumentKind::kOther;
+  const Text250 ending = foldUpper(path.substr(path.size() - 4));
+  if (ending == std::string_view(".DOC")) return DocumentKind::kDoc;
+  if (ending == std::string_view(".WPD")) return DocumentKind::kWpd;
+  if (ending == std::string_view(".RTF")) return DocumentKind::kRtf;
+  return DocumentKind::kOther;
+}
+
+void showMissingDocument(MainWindowView& view, std::string_view path) {
+  view.clearMemo();
+  view.addMemoLine("  ");
+  view.addMemoLine("  ");
+  view.addMemoLine(" Document:");
+  std::string line = " ";
+  line += path;
+  line += ',';
+  view.addMemoLine(line);
+  view.addMemoLine(" ");
+  view.addMemoLine(" doesn't exist anymore.");
+}
+
+void showNoMoreMatches(MainWindowView& view) {
+  view.clearMemo();
+  view.addMemoLine("  ");
+  view.addMemoLine("  ");
+  view.addMemoLine("       no more matches found in document");
+}
+
+// Opens the document and passes over the header of a .WPD file; false when it cannot
+// be opened.
+bool openDocument(BlockFile& file, std::string_view path, DocumentKind kind) {
+  if (file.open(path) != 0) return false;
+  if (kind == DocumentKind::kWpd) skipWpdHeader(file);
+  return true;
+}
+
+void readFirstBlock(BlockCursor& cursor, BlockFile& file) {
+  cursor.filled = file.readBlock(cursor.buffer);
+  cursor.position = 0;
+}
+
+unsigned char byteAt(const BlockCursor& cursor, std::int32_t index) {
+  return static_cast<unsigned char>(cursor.buffer[index]);
+}
+
+// Counts the occurrences of the query words in text order while the document is read;
+// the occurrence numbered hitNumber has been found when `found` is set, at byte count P.
+class HitCounter {
+ public:
+  HitCounter(const QueryWordList& words, std::int32_t hitNumber)
+      : m_words(words), m_hitNumber(hitNumber) {}
+
+  void check(std::string_view word, std::int64_t byteCount) {
+    if (word.empty()) return;
+    const Text250 folded = foldUpper(word);
+    for (std::int32_t i = 0; i < m_words.count; ++i) {
+      if (matchesQueryWord(m_words.words[i].view(), folded.view())) {
+        ++m_occurrences;
+        if (m_occurrences == m_hitNumber) {
+          found = true;
+          hitPosition = byteCount;
+        }
+        return;
+      }
+    }
+  }
+
+  bool found = false;
+  std::int64_t hitPosition = 0;
+
+ private:
+  const QueryWordList& m_words;
+  std::int32_t m_hitNumber;
+  std::int32_t m_occurrences = 0;
+};
+
+// The first pass: reads only as far as the wanted occurrence. True when it was found,
+// with its byte count in `hitPosition`.
+bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber,
+             std::int64_t& hitPosition) {
+  BlockCursor cursor;
+  readFirstBlock(cursor, file);
+  HitCounter counter(words, hitNumber);
+  std::int64_t c = 0;
+  char word[WORD_LENGTH_MAX];
+  std::size_t wordLength = 0;
+  while (cursor.filled > 0 && !counter.found) {
+    while (cursor.position < cursor.filled && !counter.found) {
+      const unsigned char b = byteAt(cursor, cursor.position);
+      ++cursor.position;
+      ++c;
+      if (isDroppedChar(b)) {
+        // A word runs on across a '.' or a byte 31.
+      } else if (skipSoftHyphen(cursor, file)) {
+        // The hyphen and the byte after it belong to no word and are not counted.
+      } else if (isSeparatorChar(b)) {
+        counter.check({word, wordLength}, c);
+        wordLength = 0;
+      } else if (wordLength < WORD_LENGTH_MAX) {
+        word[wordLength++] = static_cast<char>(b);
+      }
+    }
+    if (!counter.found) readFirstBlock(cursor, file);
+  }
+  file.close();
+  if (!counter.found) counter.check({word, wordLength}, c);
+  hitPosition = counter.hitPosition;
+  return counter.found;
+}
+
+// The second pass up to the start of the shown stretch: about VIEW_CHARS_BEFORE bytes
+// before the occurrence, counted as the first pass counted them.
+void passOverToStretch(BlockCursor& cursor, BlockFile& file, std::int64_t hitPosition,
+                       std::int64_t& c) {
+  const std::int64_t start = hitPosition - VIEW_CHARS_BEFORE;
+  for (;;) {
+    while (cursor.position < cursor.filled && c <= start) {
+      const unsigned char b = byteAt(cursor, cursor.position);
+      ++cursor.position;
+      ++c;
+      if (!isDroppedChar(b)) skipSoftHyphen(cursor, file);
+    }
+    // Also when the run stopped one byte before the end of the block: that last byte is
+    // then never shown, and the stretch starts with the next block.
+    refillBuffer(cursor, file);
+    if (cursor.filled == 0 || c >= start) return;
+  }
+}
+
+// The showing part of the second pass: the bytes of the stretch through the
+// word-processor rules and the general rules into the memo lines.
+class StretchPrinter {
+ public:
+  StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MainWindowView& view)
+      : m_cursor(cursor), m_file(file), m_kind(kind), m_view(view) {}
+
+  void print(std::int64_t hitPosition, std::int64_t c) {
+    const std::int64_t end = hitPosition + VIEW_CHARS_AFTER;
+    bool ended = false;
+    for (;;) {
+      while (!ended && m_cursor.position < m_cursor.filled && c <= end) {
+        ++m_cursor.position;
+        ++c;
+        ended = !showCurrentByte();
+      }
+      if (ended || c >= end) break;
+      readFirstBlock(m_cursor, m_file);
+      if (m_cursor.filled == 0) break;
+    }
+    m_view.addMemoLine(m_line);
+  }
+
+ private:
+  // The current byte is the one before the read position; after an advance that met the
+  // end of the document there is none.
+  bool hasCurrent() const { return m_cursor.position >= 1 && m_cursor.position <= m_cursor.filled; }
+  unsigned char current() const { return byteAt(m_cursor, m_cursor.position - 1); }
+
+  // The bytes from the current one on, within the filled part of the block.
+  bool startsWith(std::string_view pattern) const {
+    const std::int32_t first = m_cursor.position - 1;
+    if (first < 0 || first + static_cast<std::int32_t>(pattern.size()) > m_cursor.filled)
+      return false;
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+      if (m_cursor.buffer[first + i] != pattern[i]) return false;
+    return true;
+  }
+
+  // Not counted; meets the end of a block through refillBuffer, which passes over the
+  // last byte of a block when the position stands just before it.
+  void advance() {
+    refillBuffer(m_cursor, m_file);
+    ++m_cursor.position;
+  }
+  void advance(int count) {
+    for (int i = 0; i < count && hasCurrent(); ++i) advance();
+  }
+  // False when the end of the document came first.
+  template <typename Stop>
+  bool advanceUntil(Stop stop) {
+    while (hasCurrent() && !stop(current())) advance();
+    return hasCurrent();
+  }
+
+  // False when the display ends here (an advance met the end of the document).
+  bool applyDocRules() {
+    if (hasCurrent() && (startsWith("XG \"") || startsWith("XE \""))) {
+      advance(4);
+      if (!advanceUntil([](unsigned char b) { return b == '"'; })) return false;
+      advance(2);
+    }
+    if (hasCurrent() && startsWith("FORMTE")) advance(9);
+    return hasCurrent();
+  }
+
+  bool applyRtfRules() {
+    const auto blank = [](unsigned char b) { return b == ' '; };
+    if (hasCurrent() && startsWith("\\par")) {
+      if (!advanceUntil(blank)) return false;
+    }
+    if (hasCurrent() && (startsWith("\\fi") || startsWith("\\li") || startsWith("\\widc") ||
+                         startsWith("\\nowi") || startsWith("\\tab"))) {
+      if (!advanceUntil(blank)) return false;
+    }
+    if (hasCurrent() && startsWith("\\'a8")) advance(4);
+    if (hasCurrent() && startsWith("\\'e8")) advance(4);
+    if (hasCurrent() && startsWith("{\\")) {
+      if (!advanceUntil([](unsigned char b) { return b == '}' || b == ' '; })) return false;
+    }
+    return hasCurrent();
+  }
+
+  // Runs the rules on the byte just taken; false when the display ends.
+  bool showCurrentByte() {
+    if (m_kind == DocumentKind::kDoc && !applyDocRules()) return false;
+    if (m_kind == DocumentKind::kRtf && !applyRtfRules()) return false;
+    const unsigned char b = current();
+    if (m_kind == DocumentKind::kRtf && b == '}') return true;
+    if (skipSoftHyphen(m_cursor, m_file)) return true;
+    if (skipFormatCode(m_cursor, m_file)) return true;
+    if (isDroppedChar(b)) return true;
+    if (isBlankCode(b)) {
+      m_line += ' ';
+    } else if (b == 13) {
+      m_view.addMemoLine(m_line);
+      m_line.clear();
+    } else if (isShowableChar(b)) {
+      m_line += static_cast<char>(b);
+    }
+    return true;
+  }
+
+  BlockCursor& m_cursor;
+  BlockFile& m_file;
+  DocumentKind m_kind;
+  MainWindowView& m_view;
+  std::string m_line;
+};
+
+// Everything between the hourglass on and off.
+void showDocument(Program& program, BlockFile& file) {
+  MainWindowView& view = program.mainWindow;
+  view.clearMemo();
+  view.addMemoLine("  ");
+  view.addMemoLine("  ");
+  view.addMemoLine("       Searching . . . . .");
+
+  std::int32_t item = view.selectedResult();
+  if (item < 0 || item >= view.resultCount()) {
+    item = 0;
+    view.selectResult(item);
+  }
+  const Text250 path(view.resultText(item));
+  Text255 status("   ");
+  status += path.view();
+  view.setStatusText(status);
+  const DocumentKind kind = documentKind(path);
+
+  if (!openDocument(file, path, kind)) {
+    showMissingDocument(view, path);
+    return;
+  }
+  std::int64_t hitPosition = 0;
+  if (!findHit(file, program.queryWords, program.hitNumber, hitPosition)) {
+    showNoMoreMatches(view);
+    return;
+  }
+
+  if (!openDocument(file, path, kind)) {
+    // Never the bytes of the first pass as if they were the stretch.
+    showMissingDocument(view, path);
+    return;
+  }
+  BlockCursor cursor;
+  readFirstBlock(cursor, file);
+  std::int64_t c = 0;
+  if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(cursor, file, hitPosition, c);
+  view.clearMemo();
+  StretchPrinter(cursor, file, kind, view).print(hitPosition, c);
+  file.close();
+  view.scrollMemoToTop();
+}
+
+bool hasResults(const Program& program) { return program.mainWindow.resultCount() > 0; }
+
+}  // namespace
+
+void showQuickView(Program& program) {
+  // No document listed: the view stays as it is.
+  if (!hasResults(program)) return;
+  MainWindowView& view = program.mainWindow;
+  view.setBusyCursor(true);
+  BlockFile file;
+  showDocument(program, file);
+  file.close();
+  view.setBusyCursor(false);
+}
+
+void ListBox1Click(Program& program) {
+  if (!hasResults(program)) return;
+  program.hitNumber = 1;
+  showQuickView(program);
+}
+
+void B_next_wordClick(Program& program) {
+  if (!hasResults(program) || !parseQuery(program)) return;
+  if (program.hitNumber < std::numeric_limits<std::int32_t>::max()) ++program.hitNumber;
+  showQuickView(program);
+}
+
+void B_previous_wordClick(Program& program) {
+  if (!hasResults(program) || !parseQuery(program)) return;
+  if (program.hitNumber > 1) --program.hitNumber;
+  showQuickView(program);
+}
+
+void B_first_wordClick(Program& program) {
+  if (!hasResults(program) || !parseQuery(program)) return;
+  program.hitNumber = 1;
+  showQuickView(program);
+}
+
+}  // namespace quillonet

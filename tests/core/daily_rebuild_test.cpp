@@ -1,0 +1,191 @@
+#include "core/daily_rebuild.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/recorders.h"
+
+namespace quillonet {
+namespace {
+
+// A clock and a set of windows that a test drives by hand: the clock moves only when
+// the test (or the 60-second pause) moves it.
+class FakeRebuildServices : public RebuildServices {
+ public:
+  std::string timeText() override { return clock; }
+  void buildIndexClick() override {
+    ++builds;
+    events.push_back("build");
+  }
+  void saveIndexFile(std::string_view path) override {
+    savedPaths.emplace_back(path);
+    events.push_back("save");
+  }
+  void pauseWithEvents(std::int64_t ms) override {
+    events.push_back("pause " + std::to_string(ms));
+    if (duringPause) duringPause();
+  }
+  void setTimerEnabled(bool enabled) override {
+    timerEnabled = enabled;
+    events.push_back(enabled ? "timer on" : "timer off");
+  }
+  bool messageDialogShowing() override { return dialogShowing; }
+
+  std::string clock = "00:00:00";
+  bool dialogShowing = false;
+  bool timerEnabled = true;
+  int builds = 0;
+  std::vector<std::string> savedPaths;
+  std::vector<std::string> events;
+  std::function<void()> duringPause;
+};
+
+TEST(DailyRebuild, FieldTextIsNormalised) {
+  struct Row {
+    const char* field;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"7:30", "07:30"},  {"7.30", "07:30"},   {"21.30", "21:30"}, {"21:30:00", "21:30"},
+      {"730", "730"},     {"07-45", "07:45"},  {"7;05", "07:05"},  {"", ""},
+      {"0:00", "00:00"},  {"12,15", "12:15"},  {"7", "7"},         {"24:00", "24:00"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.field);
+    EXPECT_EQ(normaliseActivateTime(row.field).view(), row.expected);
+  }
+}
+
+TEST(DailyRebuild, ClockTextTakesTheMinute) {
+  EXPECT_EQ(clockMinuteText("9:05:07").view(), "09:05");
+  EXPECT_EQ(clockMinuteText("21:05:07").view(), "21:05");
+  EXPECT_EQ(clockMinuteText("9:05:07 PM").view(), "09:05");
+  EXPECT_EQ(clockMinuteText("09.05.07").view(), "09.05");
+}
+
+TEST(DailyRebuild, EditingTheFieldOrTheBoxMarksDataModified) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "7.30");
+  EXPECT_TRUE(t.store.dataModified);
+  EXPECT_EQ(t.store.autoBuildTime.view(), "07:30");
+  t.store.dataModified = false;
+  Cb_do_on_timerClick(t.program, true);
+  EXPECT_TRUE(t.store.dataModified);
+  EXPECT_TRUE(t.store.autoBuildEnabled);
+}
+
+TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
+  testing::TestProgram t;
+  t.store.indexFileDirectory = "/home/user/idx";
+  t.store.indexFileName = "work";
+  E_activate_timeChange(t.program, "7:30");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+
+  services.clock = "7:29:55";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+
+  services.clock = "7:30:05";
+  services.duringPause = [&] { services.clock = "7:31:05"; };
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save",
+                                                       "pause 60000", "timer on"}));
+  EXPECT_EQ(services.savedPaths, std::vector<std::string>{"/home/user/idx/work.qlx"});
+  EXPECT_TRUE(t.store.indexPresent);
+
+  // The pause has carried the clock past the set minute: no second rebuild today.
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, UneditedFieldNeverMatchesUntilEdited) {
+  testing::TestProgram t;  // the field shows "0:00" but the set time is still empty
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.clock = "0:00:10";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+
+  E_activate_timeChange(t.program, "0:00");
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, UncheckedBoxNeverRebuilds) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "07:30");
+  FakeRebuildServices services;
+  services.clock = "07:30:00";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  EXPECT_TRUE(services.events.empty());
+}
+
+TEST(DailyRebuild, TwelveHourClockMatchesTwiceADay) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "09:05");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  for (const char* clock : {"9:05:07 AM", "3:00:00 PM", "9:05:30 PM"}) {
+    services.clock = clock;
+    Timer1Timer(t.program, services);
+  }
+  EXPECT_EQ(services.builds, 2);
+}
+
+TEST(DailyRebuild, ClockWithDotsNeverMatches) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "9.05");  // the field turns '.' into ':'
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.clock = "09.05.00";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+}
+
+TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "07:30");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.clock = "07:30:00";
+
+  t.program.buildInProgress = true;  // e.g. a build waiting in its open-failure dialog
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  t.program.buildInProgress = false;
+
+  services.dialogShowing = true;
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  EXPECT_TRUE(services.events.empty());
+
+  // A later tick of the same minute, once the dialog is gone, still rebuilds.
+  services.dialogShowing = false;
+  services.clock = "07:30:10";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {
+  testing::TestProgram t;
+  t.store.indexedDirectory = "/home/User/Docs";
+  t.store.indexFileDirectory = "/home/User/idx";
+  t.store.indexFileName = "Work";
+  EXPECT_EQ(timerInformationText(t.program).view(),
+            "Information:\n   The automatically to be indexed directory will be: \n"
+            "      /home/User/Docs\n   and the index will be automatically saved as: \n"
+            "      /home/User/idx/Work.qlx.");
+
+  t.store.indexedDirectory = std::string(200, 'd');
+  const Text255 cut = timerInformationText(t.program);
+  EXPECT_EQ(cut.size(), 255u);
+  EXPECT_EQ(cut.view().substr(0, 12), "Information:");
+}
+
+}  // namespace
+}  // namespace quillonet

@@ -1,0 +1,145 @@
+#include "persistence/command_line_load.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "index_commands_fixture.h"
+
+namespace quillonet {
+namespace {
+
+using CommandLineLoadTest = testing::IndexCommandsTest;
+
+// "{T}" in a parameter or an expectation stands for the test's directory.
+std::string expand(std::string text, const std::string& root) {
+  for (std::size_t at = text.find("{T}"); at != std::string::npos; at = text.find("{T}"))
+    text.replace(at, 3, root);
+  return text;
+}
+
+struct LoadCase {
+  const char* name;
+  std::vector<std::string> parameters;
+  const char* directory;  // indexFileDirectory afterwards; also the working directory
+  const char* fileName;   // indexFileName afterwards
+  bool loads;             // the file is there and is taken over
+};
+
+TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
+  const LoadCase cases[] = {
+      {"one path", {"{T}/idx/work.qlx"}, "{T}/idx", "work", true},
+      {"path with a blank, unquoted",
+       {"{T}/My", "Indexes/work.qlx"},
+       "{T}/My Indexes",
+       "work",
+       true},
+      {"other extension replaced", {"{T}/idx/work.txt"}, "{T}/idx", "work", true},
+      {"no extension", {"{T}/idx/work"}, "{T}/idx", "work", true},
+      {"switch before", {"-H", "{T}/idx/work.qlx"}, "{T}/idx", "work", true},
+      {"switches after", {"{T}/idx/work.qlx", "-h", "-hints", "/h"}, "{T}/idx", "work", true},
+      {"switch between parts",
+       {"{T}/My", "/H", "Indexes/work.qlx"},
+       "{T}/My Indexes",
+       "work",
+       true},
+      {"missing file", {"{T}/idx/none.qlx"}, "{T}/idx", "none", false},
+  };
+  for (const LoadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::TestProgram fresh{StoreCapacities{100, 10, 10}};
+    fresh.store.indexFileDirectory = "/start";
+    fresh.store.indexFileName = "noname";
+    fresh.store.indexedDirectory = "/home/user";
+    testing::FakeSettingsStore freshSettings;
+    ensureSettingsDefaults(freshSettings);
+    testing::RecordingRecentMenu freshMenu;
+    IndexCommands freshCommands{fresh.program, freshSettings, freshMenu, dialogs};
+    temp.write("idx/work.qlx", testing::indexFileText("/docs/idx", "HELLO"));
+    temp.write("My Indexes/work.qlx", testing::indexFileText("/docs/my", "HELLO"));
+    platform::changeDirectory("/");
+
+    std::vector<std::string> parameters;
+    for (const std::string& p : c.parameters) parameters.push_back(expand(p, root));
+    loadFromCommandLine(freshCommands, parameters);
+
+    const std::string directory = expand(c.directory, root);
+    const std::string loaded = directory + "/" + c.fileName + ".qlx";
+    EXPECT_EQ(fresh.store.indexFileDirectory.view(), directory);
+    EXPECT_EQ(fresh.store.indexFileName.view(), c.fileName);
+    EXPECT_EQ(platform::currentDirectory(), directory);
+    EXPECT_EQ(fresh.mainWindow.statusHistory.front(), "  Loading " + loaded + "  . . .");
+    EXPECT_EQ(fresh.store.entryCount, c.loads ? 1 : 0);
+    EXPECT_EQ(fresh.dialog.shown.size(), c.loads ? 0u : 1u);
+    // Recorded, present and announced whether or not the load succeeded.
+    EXPECT_EQ(readSetting(freshSettings, "menu_path_1").view(), directory);
+    EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), c.fileName);
+    EXPECT_EQ(readSetting(freshSettings, "menu_ext_1").view(), "qlx");
+    EXPECT_TRUE(freshMenu.items[1].visible);
+    EXPECT_EQ(fresh.mainWindow.status,
+              std::string("  Automatic loaded index for: ") +
+                  (c.loads ? fresh.store.indexedDirectory.str() : "/home/user"));
+    EXPECT_TRUE(fresh.store.indexPresent);
+  }
+}
+
+TEST_F(CommandLineLoadTest, NameWithoutDirectoryIsLookedForInTheCurrentDirectory) {
+  writeIndex("work.qlx");
+  platform::changeDirectory(root);
+  store().indexFileDirectory = "/start";
+  loadFromCommandLine(commands, {"work"});
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "work");
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/work.qlx]");
+  EXPECT_EQ(window().status, "  Automatic loaded index for: " + root);
+}
+
+TEST_F(CommandLineLoadTest, PathDirectlyUnderTheRootHasTheEmptyDirectory) {
+  const std::string name = "quillonet-test-no-such-index-file";
+  loadFromCommandLine(commands, {"/" + name + ".qlx"});
+  EXPECT_EQ(store().indexFileDirectory.view(), "");
+  EXPECT_EQ(store().indexFileName.view(), name);
+  EXPECT_EQ(platform::currentDirectory(), "");
+  EXPECT_TRUE(loadWasTried("/" + name + ".qlx"));
+  EXPECT_EQ(readSetting(settings, "menu_path_1").view(), "");
+  EXPECT_EQ(window().status, "  Automatic loaded index for: /home/user");
+  EXPECT_TRUE(store().indexPresent);
+}
+
+TEST_F(CommandLineLoadTest, DirectoryThatCannotBeMadeCurrentFailsOnlyTheLoad) {
+  platform::changeDirectory(root);
+  loadFromCommandLine(commands, {root + "/gone/work.qlx"});
+  EXPECT_EQ(platform::currentDirectory(), root);
+  EXPECT_EQ(store().indexFileDirectory.view(), root + "/gone");
+  ASSERT_EQ(messageDialog().shown.size(), 1u);
+  EXPECT_EQ(messageDialog().shown[0].caption, "  Check while file open procedure");
+  EXPECT_EQ(dialogs.cannotFindDirectoryCount, 0);
+  EXPECT_TRUE(store().indexPresent);
+}
+
+TEST_F(CommandLineLoadTest, NothingHappensWithoutAName) {
+  const std::vector<std::vector<std::string>> cases = {{},     {"x"},        {"-H"},
+                                                       {"/H"}, {"-H", "-x"}, {"/h", "y"}};
+  for (const auto& parameters : cases) {
+    SCOPED_TRACE(parameters.empty() ? "none" : parameters.front());
+    loadFromCommandLine(commands, parameters);
+    EXPECT_EQ(store().indexFileDirectory.view(), root);
+    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_TRUE(window().statusHistory.empty());
+    EXPECT_TRUE(settings.writes.empty());
+    EXPECT_EQ(menu.itemUpdates, 0);
+    EXPECT_FALSE(store().indexPresent);
+  }
+}
+
+TEST_F(CommandLineLoadTest, ParametersAreCutTo250AndTheNameToo) {
+  // Each parameter keeps 250 characters, and so does the name they make together.
+  const std::string longPart(300, 'a');
+  loadFromCommandLine(commands, {"/" + longPart, "b"});
+  EXPECT_EQ(store().indexFileDirectory.view(), "");
+  EXPECT_EQ(store().indexFileName.view(), std::string(249, 'a'));
+}
+
+}  // namespace
+}  // namespace quillonet

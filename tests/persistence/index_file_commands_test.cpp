@@ -1,0 +1,351 @@
+#include "persistence/index_file_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "index_commands_fixture.h"
+
+namespace quillonet {
+namespace {
+
+using IndexFileCommandsTest = testing::IndexCommandsTest;
+using testing::readFile;
+
+struct Slot {
+  std::string directory, name, extension;
+  bool operator==(const Slot&) const = default;
+};
+
+Slot slotOf(platform::SettingsStore& store, int slot) {
+  const std::string digit = std::to_string(slot);
+  return {readSetting(store, "menu_path_" + digit).str(),
+          readSetting(store, "menu_file_" + digit).str(),
+          readSetting(store, "menu_ext_" + digit).str()};
+}
+
+bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+TEST_F(IndexFileCommandsTest, CurrentIndexFileIsDirectorySlashNameDotQlx) {
+  store().indexFileDirectory = "/idx";
+  store().indexFileName = "work";
+  EXPECT_EQ(currentIndexFilePath(test.program).view(), "/idx/work.qlx");
+  store().indexFileDirectory = "";  // the root
+  EXPECT_EQ(currentIndexFilePath(test.program).view(), "/work.qlx");
+}
+
+// ---------------------------------------------------------------------------------------
+// The unsaved-data question
+
+TEST_F(IndexFileCommandsTest, NothingIsAskedWhileTheDataIsSaved) {
+  settings.setSlot(1, root, "work", "qlx");
+  writeIndex("work.qlx");
+  Open1Click(commands);
+  MNU_lastfileClick(commands, 1);
+  CreatenewIndex1Click(commands);
+  EXPECT_EQ(questionsShown(), 0);
+  EXPECT_TRUE(dialogs.saveShownWith.empty());
+}
+
+TEST_F(IndexFileCommandsTest, AnswerSaveAsSavesUnderANewNameThenTheCommandGoesOn) {
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Ok};
+  dialogs.saveAnswers = {root + "/saved.qlx"};
+  dialogs.openAnswers = {writeIndex("other.qlx", "OTHER")};
+  Open1Click(commands);
+
+  ASSERT_EQ(messageDialog().shown.size(), 1u);
+  const Message& question = messageDialog().shown[0];
+  EXPECT_EQ(question.caption, "    Message");
+  EXPECT_EQ(question.line1, "   The current data is not saved yet.");
+  EXPECT_EQ(question.line2, "   Do you want to save it first, or continue?");
+  EXPECT_EQ(question.okCaption, "SaveAs");
+  EXPECT_EQ(question.secondCaption, "Cont");
+  EXPECT_TRUE(question.secondVisible);
+  EXPECT_TRUE(question.focusOk);
+
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
+  EXPECT_EQ(readFile(root + "/saved.qlx").substr(0, 4), "10\r\n");
+  EXPECT_EQ(store().indexFileName.view(), "other");
+  EXPECT_EQ(store().entryWord(1).view(), "OTHER");
+  EXPECT_EQ(slotOf(settings, 1), (Slot{root, "other", "qlx"}));
+  EXPECT_EQ(slotOf(settings, 2), (Slot{root, "saved", "qlx"}));
+}
+
+TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelGoesOnWithoutSaving) {
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Ok};
+  dialogs.saveAnswers = {std::nullopt};
+  dialogs.openAnswers = {writeIndex("other.qlx", "OTHER")};
+  Open1Click(commands);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
+  EXPECT_FALSE(exists(root + "/noname.qlx"));
+  EXPECT_EQ(store().entryWord(1).view(), "OTHER");
+  EXPECT_FALSE(store().dataModified);
+}
+
+TEST_F(IndexFileCommandsTest, AnswerContGoesOnWithoutSaving) {
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Second};
+  CreatenewIndex1Click(commands);
+  EXPECT_EQ(questionsShown(), 1);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"build"}));
+  EXPECT_TRUE(store().dataModified);
+}
+
+TEST_F(IndexFileCommandsTest, RecentItemWithUnsavedDataAnsweredContAsksTwice) {
+  writeIndex("work.qlx");
+  settings.setSlot(1, root, "work", "qlx");
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Second, DialogResult::Second};
+  MNU_lastfileClick(commands, 1);
+  EXPECT_EQ(questionsShown(), 2);
+  EXPECT_EQ(messageDialog().shown.size(), 2u);
+  EXPECT_EQ(store().entryWord(1).view(), "HELLO");
+  EXPECT_FALSE(store().dataModified);
+}
+
+// ---------------------------------------------------------------------------------------
+// Open
+
+TEST_F(IndexFileCommandsTest, OpenOfNotesTxtLoadsNotesQlxAndRecordsIt) {
+  writeIndex("NOTES.qlx");
+  dialogs.openAnswers = {root + "/NOTES.TXT"};
+  window().results = {"/docs/old.txt"};
+  window().memo = {"old line"};
+  platform::changeDirectory("/");
+  Open1Click(commands);
+
+  EXPECT_EQ(dialogs.openShownWith, (std::vector<std::string>{"noname"}));
+  EXPECT_EQ(dialogs.openStartDirectories, (std::vector<std::string>{root}));
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "NOTES");
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/NOTES.qlx]");
+  EXPECT_EQ(store().entryCount, 1);
+  EXPECT_TRUE(store().indexPresent);
+  EXPECT_EQ(slotOf(settings, 1), (Slot{root, "NOTES", "qlx"}));
+  EXPECT_TRUE(menu.items[1].visible);
+  EXPECT_EQ(menu.items[1].caption, "&1 " + shortenMenuPath(root).str() + "/NOTES.qlx");
+  EXPECT_TRUE(menu.separatorVisible);
+  EXPECT_TRUE(window().results.empty());
+  EXPECT_TRUE(window().memo.empty());
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, CancelledOpenChangesNothingButClearsTheResults) {
+  window().results = {"/docs/old.txt"};
+  window().memo = {"old line"};
+  Open1Click(commands);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"open"}));
+  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_TRUE(settings.writes.empty());
+  EXPECT_TRUE(window().statusHistory.empty());
+  EXPECT_TRUE(window().results.empty());
+  EXPECT_TRUE(window().memo.empty());
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) {
+  const std::string chosen = "/quillonet-test-no-such-index-file.qlx";
+  ASSERT_FALSE(exists(chosen));
+  dialogs.openAnswers = {chosen};
+  Open1Click(commands);
+  EXPECT_EQ(store().indexFileDirectory.view(), "");
+  EXPECT_EQ(store().indexFileName.view(), "quillonet-test-no-such-index-file");
+  EXPECT_TRUE(loadWasTried(chosen));
+  EXPECT_EQ(slotOf(settings, 1), (Slot{"", "quillonet-test-no-such-index-file", "qlx"}));
+}
+
+TEST_F(IndexFileCommandsTest, SaveAfterChoosingAFileWritesThatFile) {
+  dialogs.openAnswers = {root + "/A.qlx"};  // not there yet: the load fails
+  Open1Click(commands);
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "A");
+  Save1Click(commands);
+  EXPECT_EQ(readFile(root + "/A.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
+}
+
+TEST_F(IndexFileCommandsTest, OpenOfAFileWithTheWrongVersionStillRecordsIt) {
+  temp.write("old.qlx", "11\r\n0\r\n0\r\n/x\r\n\r\nFALSE\r\n");
+  dialogs.openAnswers = {root + "/old.qlx"};
+  Open1Click(commands);
+  ASSERT_EQ(messageDialog().shown.size(), 1u);
+  EXPECT_EQ(messageDialog().shown[0].caption, "  Check ");
+  EXPECT_FALSE(store().indexPresent);
+  EXPECT_EQ(window().caption, "");
+  EXPECT_EQ(slotOf(settings, 1), (Slot{root, "old", "qlx"}));
+  EXPECT_TRUE(menu.items[1].visible);
+}
+
+TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsTheDialog) {
+  store().indexFileDirectory = root + "/gone";
+  Open1Click(commands);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find", "open"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Save and Save as
+
+TEST_F(IndexFileCommandsTest, SaveRightAfterStartWritesNonameAndAsksNothing) {
+  store().dataModified = true;
+  Save1Click(commands);
+  EXPECT_EQ(readFile(root + "/noname.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
+  EXPECT_FALSE(store().dataModified);
+  EXPECT_TRUE(messageDialog().shown.empty());
+  EXPECT_TRUE(dialogs.events.empty());
+  EXPECT_TRUE(settings.writes.empty());
+  EXPECT_EQ(window().caption, "");
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, SaveWhenTheIndexDirectoryIsGoneSavesNothing) {
+  store().indexFileDirectory = root + "/gone";
+  store().dataModified = true;
+  Save1Click(commands);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
+  EXPECT_TRUE(window().statusHistory.empty());
+  EXPECT_TRUE(store().dataModified);
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, SaveAsWritesTheFileAndShowsItWithoutExtension) {
+  store().dataModified = true;
+  temp.write("mine.qlx", "an older file");
+  dialogs.saveAnswers = {root + "/mine.qlx"};
+  platform::changeDirectory("/");
+  Saveas1Click(commands);
+  EXPECT_EQ(dialogs.saveShownWith, (std::vector<std::string>{"noname"}));
+  EXPECT_EQ(dialogs.saveStartDirectories, (std::vector<std::string>{root}));
+  EXPECT_EQ(readFile(root + "/mine.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
+  EXPECT_TRUE(messageDialog().shown.empty());  // replaced without a question
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/mine]");
+  EXPECT_EQ(store().indexFileName.view(), "mine");
+  EXPECT_FALSE(store().dataModified);
+  EXPECT_EQ(slotOf(settings, 1), (Slot{root, "mine", "qlx"}));
+  EXPECT_TRUE(menu.items[1].visible);
+  EXPECT_EQ(window().queryFocusCount, 1);
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, SaveAsIntoAMissingDirectoryStillSetsCaptionAndRecentFiles) {
+  store().dataModified = true;
+  dialogs.saveAnswers = {root + "/gone/mine.qlx"};
+  Saveas1Click(commands);
+  ASSERT_EQ(messageDialog().shown.size(), 1u);
+  EXPECT_EQ(messageDialog().shown[0].caption, "  Check while file write procedure");
+  EXPECT_TRUE(store().dataModified);
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/gone/mine]");
+  EXPECT_EQ(store().indexFileDirectory.view(), root + "/gone");
+  EXPECT_EQ(slotOf(settings, 1), (Slot{root + "/gone", "mine", "qlx"}));
+}
+
+TEST_F(IndexFileCommandsTest, SaveAsWhenTheIndexDirectoryIsGoneShowsNoDialog) {
+  store().indexFileDirectory = root + "/gone";
+  Saveas1Click(commands);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
+  EXPECT_EQ(window().caption, "");
+  EXPECT_EQ(window().queryFocusCount, 1);
+  EXPECT_FALSE(window().busy);
+}
+
+TEST_F(IndexFileCommandsTest, ChosenNameLosesItsLastFourCharactersOrAShortExtension) {
+  const struct {
+    const char* chosen;
+    const char* name;
+  } cases[] = {
+      {"NOTES.TXT", "NOTES"},  // any four characters go
+      {"work.qlx", "work"},    // the usual case
+      {"x.qlx", "x"},          // shortest name with the usual extension
+      {"abcd", ""},            // four characters: all of them go
+      {"a.b", "a"},            // too short for four: the name without its extension
+      {"ab", "ab"},            // too short, no extension: the whole name
+      {"a", "a"},              // the same
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chosen);
+    dialogs.saveAnswers = {root + "/" + c.chosen};
+    Saveas1Click(commands);
+    EXPECT_EQ(store().indexFileDirectory.view(), root);
+    EXPECT_EQ(store().indexFileName.view(), c.name);
+    EXPECT_TRUE(exists(root + "/" + c.name + ".qlx"));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The recent-file items
+
+TEST_F(IndexFileCommandsTest, RecentItemLoadsItsFileWithItsStoredExtension) {
+  temp.write("sub/work.bak", testing::indexFileText(root, "HELLO"));
+  settings.setSlot(1, root + "/other", "x", "qlx");
+  settings.setSlot(2, root + "/sub", "work", "bak");
+  window().results = {"/docs/old.txt"};
+  MNU_lastfileClick(commands, 2);
+  EXPECT_EQ(store().indexFileDirectory.view(), root + "/sub");
+  EXPECT_EQ(store().indexFileName.view(), "work");
+  EXPECT_EQ(platform::currentDirectory(), root + "/sub");
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/sub/work.bak]");
+  EXPECT_TRUE(store().indexPresent);
+  // The list stays as it is, and so do the results.
+  EXPECT_TRUE(settings.writes.empty());
+  EXPECT_EQ(window().results, (std::vector<std::string>{"/docs/old.txt"}));
+}
+
+TEST_F(IndexFileCommandsTest, RecentItemWhoseDirectoryIsGoneLoadsNothing) {
+  settings.setSlot(1, root + "/gone", "work", "qlx");
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Second};
+  MNU_lastfileClick(commands, 1);
+  EXPECT_EQ(questionsShown(), 1);
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
+  EXPECT_TRUE(window().statusHistory.empty());
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "noname");
+}
+
+TEST_F(IndexFileCommandsTest, RecentSlotHoldingNoFileOpensNothing) {
+  settings.setSlot(1, root, "NoName", "qlx");
+  writeIndex("NoName.qlx");
+  store().indexFileDirectory = "/idx";
+  MNU_lastfileClick(commands, 1);
+  EXPECT_TRUE(window().statusHistory.empty());
+  EXPECT_EQ(store().indexFileDirectory.view(), "/idx");
+}
+
+TEST_F(IndexFileCommandsTest, RecentSlotIsReadAfterASaveAsFromTheQuestion) {
+  writeIndex("work.qlx");
+  settings.setSlot(1, root, "work", "qlx");
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Ok};
+  dialogs.saveAnswers = {root + "/saved.qlx"};
+  // The Save as puts saved.qlx into slot 1 and moves work.qlx to slot 2, so slot 1 now
+  // opens the file just saved.
+  MNU_lastfileClick(commands, 1);
+  EXPECT_EQ(store().indexFileName.view(), "saved");
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/saved.qlx]");
+  EXPECT_EQ(slotOf(settings, 2), (Slot{root, "work", "qlx"}));
+}
+
+// ---------------------------------------------------------------------------------------
+// Create new Index
+
+TEST_F(IndexFileCommandsTest, CreateNewIndexShowsTheBuildDialogAndClearsTheWindow) {
+  window().results = {"/docs/old.txt"};
+  window().memo = {"old line"};
+  window().status = "  Ready";
+  std::string statusDuringBuild;
+  dialogs.whileBuildDialogShown = [&] { statusDuringBuild = window().status; };
+  CreatenewIndex1Click(commands);
+  EXPECT_EQ(dialogs.buildDialogCount, 1);
+  EXPECT_EQ(statusDuringBuild, "  ");
+  EXPECT_TRUE(window().results.empty());
+  EXPECT_TRUE(window().memo.empty());
+  EXPECT_EQ(window().queryFocusCount, 1);
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_TRUE(settings.writes.empty());
+}
+
+}  // namespace
+}  // namespace quillonet

@@ -1,0 +1,383 @@
+#include "persistence/index_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "persistence/index_file_fixture.h"
+#include "testing/recorders.h"
+#include "testing/temp_dir.h"
+
+namespace quillonet {
+namespace {
+
+using testing::HandIndex;
+using testing::kSmallTables;
+using testing::kWorkedExample;
+using testing::putIntoStore;
+using testing::readFile;
+using testing::snapshot;
+using testing::TempDir;
+using testing::TestProgram;
+
+// An index already in memory before a load: three documents, settings of its own.
+const HandIndex kEarlierIndex{"/earlier",
+                              "21:15",
+                              true,
+                              {{"ALPHA", 1}, {"BETA", 2}, {"GAMMA", 3}, {"DELTA", 3}},
+                              {"/earlier/a.txt", "/earlier/b.txt", "/earlier/c.txt"}};
+
+std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
+  // The literal bytes of the example, and the same index of a POSIX directory.
+  for (const std::string& bytes :
+       {kWorkedExample, replaceAll(replaceAll(kWorkedExample, "C:\\NOTES", "/home/ann/notes"),
+                                   "\\GREETING", "/GREETING")}) {
+    SCOPED_TRACE(bytes);
+    const bool posix = bytes.find('/') != std::string::npos;
+    TempDir dir;
+    TestProgram t(kSmallTables);
+    putIntoStore(kEarlierIndex, t.store);
+    t.store.dataModified = true;
+    const std::string path = dir.write("notes.qlx", bytes);
+
+    ASSERT_TRUE(loadIndexFile(t.program, path));
+    EXPECT_TRUE(t.dialog.shown.empty());
+    const IndexStore& s = t.store;
+    const std::string directory = posix ? "/home/ann/notes" : "C:\\NOTES";
+    EXPECT_EQ(s.entryCount, 2);
+    EXPECT_EQ(s.documentCount, 1);
+    EXPECT_EQ(s.indexedDirectory.str(), directory);
+    EXPECT_EQ(s.autoBuildTime.str(), "07:30");
+    EXPECT_FALSE(s.autoBuildEnabled);
+    EXPECT_EQ(s.entryWord(1).view(), "HELLO");
+    EXPECT_EQ(s.entryDocument(1), 1);
+    EXPECT_EQ(s.entryWord(2).view(), "WORLD");
+    EXPECT_EQ(s.entryDocument(2), 1);
+    EXPECT_EQ(s.documentPath(1).view(),
+              posix ? "/home/ann/notes/GREETING.TXT" : "C:\\NOTES\\GREETING.TXT");
+    EXPECT_FALSE(s.dataModified);
+    EXPECT_TRUE(s.indexPresent);
+    // The window and the daily rebuild dialog.
+    EXPECT_EQ(t.mainWindow.caption, "Quillonet   [" + path + "]");
+    EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"" + directory + "\"");
+    EXPECT_EQ(t.mainWindow.statusHistory,
+              (std::vector<std::string>{"  Loading " + path + "  . . .", "  Ready"}));
+    EXPECT_EQ(t.mainWindow.queryFocusCount, 1);
+    EXPECT_EQ(t.mainWindow.busyCount, 1);
+    EXPECT_FALSE(t.mainWindow.busy);
+    EXPECT_EQ(t.timerDialog.time, "07:30");
+    EXPECT_FALSE(t.timerDialog.doOnTimer);
+
+    const std::string again = dir.file("again.qlx");
+    ASSERT_TRUE(saveIndexFile(t.program, again));
+    EXPECT_EQ(readFile(again), bytes);
+  }
+}
+
+TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
+  const StoreCapacities capacities{100, 20, 5};
+  HandIndex index;
+  index.directory = "/data/docs with blanks";
+  index.time = "";
+  index.enabled = true;
+  for (std::int32_t d = 1; d <= 12; ++d) {
+    index.paths.push_back("/data/docs with blanks/file" + std::to_string(d) + ".txt");
+    index.entries.push_back({"WORD" + std::to_string(d), d});
+    index.entries.push_back({"SHARED", d});
+  }
+  index.entries.push_back({std::string(30, 'Z'), 12});
+  index.entries.push_back({"\xC9T\xC9", 12});  // code page 1252 bytes, written as they are
+  index.paths.push_back("/" + std::string(159, 'p'));
+  index.entries.push_back({"LAST", 13});
+
+  TempDir dir;
+  TestProgram source(capacities);
+  putIntoStore(index, source.store);
+  source.store.dataModified = true;
+  const std::string path = dir.file("built.qlx");
+  ASSERT_TRUE(saveIndexFile(source.program, path));
+  EXPECT_FALSE(source.store.dataModified);
+
+  std::string expected = "10\r\n" + std::to_string(index.entries.size()) + "\r\n" +
+                         std::to_string(index.paths.size()) + "\r\n" + index.directory +
+                         "\r\n\r\nTRUE\r\n";
+  for (const auto& [word, document] : index.entries)
+    expected += word + "\r\n" + std::to_string(document) + "\r\n";
+  for (const std::string& p : index.paths) expected += p + "\r\n";
+  EXPECT_EQ(readFile(path), expected);
+
+  TestProgram target(capacities);
+  putIntoStore(kEarlierIndex, target.store);
+  ASSERT_TRUE(loadIndexFile(target.program, path));
+  // Only the rows below the counts are the file's; the earlier rows above them may stay.
+  TestProgram reference(capacities);
+  putIntoStore(index, reference.store);
+  EXPECT_EQ(target.store.entryCount, reference.store.entryCount);
+  EXPECT_EQ(target.store.documentCount, reference.store.documentCount);
+  for (std::int32_t i = 1; i <= reference.store.entryCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(target.store.entryWord(i).view(), reference.store.entryWord(i).view());
+    EXPECT_EQ(target.store.entryDocument(i), reference.store.entryDocument(i));
+  }
+  for (std::int32_t d = 1; d <= reference.store.documentCount; ++d)
+    EXPECT_EQ(target.store.documentPath(d).view(), reference.store.documentPath(d).view());
+  EXPECT_EQ(target.store.indexedDirectory, reference.store.indexedDirectory);
+  EXPECT_TRUE(target.store.autoBuildTime.empty());
+  EXPECT_TRUE(target.store.autoBuildEnabled);
+  EXPECT_TRUE(target.timerDialog.doOnTimer);
+}
+
+TEST(IndexFile, AnEmptyIndexIsSixLinesAndLoadsBackEmpty) {
+  TempDir dir;
+  TestProgram t(kSmallTables);
+  t.store.indexedDirectory = "/home/ann";
+  const std::string path = dir.file("empty.qlx");
+  ASSERT_TRUE(saveIndexFile(t.program, path));
+  EXPECT_EQ(readFile(path), "10\r\n0\r\n0\r\n/home/ann\r\n\r\nFALSE\r\n");
+
+  TestProgram target(kSmallTables);
+  putIntoStore(kEarlierIndex, target.store);
+  ASSERT_TRUE(loadIndexFile(target.program, path));
+  EXPECT_EQ(target.store.entryCount, 0);
+  EXPECT_EQ(target.store.documentCount, 0);
+  EXPECT_EQ(target.store.indexedDirectory.str(), "/home/ann");
+  EXPECT_TRUE(target.store.indexPresent);
+}
+
+TEST(IndexFile, LineSixIsTrueOnlyForTheFoldedWordTrue) {
+  const struct {
+    const char* line;
+    bool enabled;
+  } rows[] = {{"TRUE", true}, {"true", true},   {"tRuE", true},   {"FALSE", false}, {"Yes", false},
+              {"", false},    {"TRUE ", false}, {" TRUE", false}, {"TRUEX", false}, {"1", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.line);
+    TempDir dir;
+    TestProgram t(kSmallTables);
+    t.store.autoBuildEnabled = !row.enabled;
+    t.timerDialog.doOnTimer = !row.enabled;
+    const std::string path =
+        dir.write("six.qlx", "10\r\n0\r\n0\r\n/d\r\n07:30\r\n" + std::string(row.line) + "\r\n");
+    ASSERT_TRUE(loadIndexFile(t.program, path));
+    EXPECT_EQ(t.store.autoBuildEnabled, row.enabled);
+    EXPECT_EQ(t.timerDialog.doOnTimer, row.enabled);
+  }
+}
+
+TEST(IndexFile, LongLinesKeepTheirFirstCharactersAndTheNextRowStillReads) {
+  TempDir dir;
+  TestProgram t(kSmallTables);
+  const std::string longWord(45, 'W');
+  const std::string longPath = "/" + std::string(200, 'q');
+  const std::string longDirectory = "/" + std::string(299, 'r');
+  const std::string path = dir.write(
+      "long.qlx", "10\r\n3\r\n2\r\n" + longDirectory + "\r\n" + std::string(260, 't') +
+                      "\r\nFALSE\r\n" + longWord + "\r\n1\r\nHEL\nLO\r\n1\r\nNEXT\r\n2\r\n" +
+                      longPath + "\r\n/short\r\n");
+  ASSERT_TRUE(loadIndexFile(t.program, path));
+  EXPECT_EQ(t.store.entryWord(1).view(), longWord.substr(0, 30));
+  EXPECT_EQ(t.store.entryWord(2).view(), "HEL\nLO") << "an LF alone is part of the line";
+  EXPECT_EQ(t.store.entryWord(3).view(), "NEXT");
+  EXPECT_EQ(t.store.entryDocument(3), 2);
+  EXPECT_EQ(t.store.documentPath(1).view(), longPath.substr(0, 160));
+  EXPECT_EQ(t.store.documentPath(2).view(), "/short");
+  EXPECT_EQ(t.store.indexedDirectory.str(), longDirectory.substr(0, 250));
+  EXPECT_EQ(t.store.autoBuildTime.str(), std::string(250, 't'));
+}
+
+TEST(IndexFile, ReadsByTheLineRules) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } rows[] = {
+      {"lines ended by CR alone", "10\r2\r1\r/d\r07:30\rFALSE\rHELLO\r1\rWORLD\r1\r/d/g\r"},
+      {"the last LF missing", kWorkedExample.substr(0, kWorkedExample.size() - 1)},
+      {"a byte 26 after the last line", kWorkedExample + std::string("\x1a"
+                                                                     "junk\r\n",
+                                                                     7)},
+      {"blanks around the numbers",
+       "10\r\n 2 \r\n\t1\r\n/d\r\n07:30\r\nFALSE\r\nHELLO\r\n+1\r\n"
+       "WORLD\r\n  1\r\n/d/g\r\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    TestProgram t(kSmallTables);
+    ASSERT_TRUE(loadIndexFile(t.program, dir.write("rules.qlx", row.bytes)));
+    EXPECT_TRUE(t.dialog.shown.empty());
+    EXPECT_EQ(t.store.entryCount, 2);
+    EXPECT_EQ(t.store.documentCount, 1);
+    EXPECT_EQ(t.store.entryWord(2).view(), "WORLD");
+    EXPECT_EQ(t.store.entryDocument(2), 1);
+    EXPECT_EQ(t.store.autoBuildTime.str(), "07:30");
+  }
+}
+
+TEST(IndexFile, CountsExactlyAtTheCapacitiesLoad) {
+  std::string bytes = "10\r\n20\r\n5\r\n/d\r\n\r\nFALSE\r\n";
+  for (int i = 1; i <= 20; ++i)
+    bytes += "W" + std::to_string(i) + "\r\n" + std::to_string((i + 3) / 4) + "\r\n";
+  for (int d = 1; d <= 5; ++d) bytes += "/d/" + std::to_string(d) + "\r\n";
+  TempDir dir;
+  TestProgram t(kSmallTables);
+  ASSERT_TRUE(loadIndexFile(t.program, dir.write("full.qlx", bytes)));
+  EXPECT_EQ(t.store.entryCount, 20);
+  EXPECT_EQ(t.store.entryWord(20).view(), "W20");
+  EXPECT_EQ(t.store.entryDocument(20), 5);
+  EXPECT_EQ(t.store.documentPath(5).view(), "/d/5");
+}
+
+// The real daily rebuild dialog runs its change handlers when the load hands it the
+// settings: they normalise the time and mark the data as modified.
+struct HandlingTimerDialog : TimerDialogView {
+  explicit HandlingTimerDialog(IndexStore& s) : store(s) {}
+  void setActivateTime(std::string_view text) override {
+    store.dataModified = true;
+    store.autoBuildTime = text.size() > 1 && text[1] == ':' ? "0" + std::string(text.substr(0, 4))
+                                                            : std::string(text.substr(0, 5));
+  }
+  void setDoOnTimer(bool) override { store.dataModified = true; }
+  IndexStore& store;
+};
+
+TEST(IndexFile, LoadClearsTheModifiedFlagThatTheDialogHandlersSet) {
+  TempDir dir;
+  TestProgram t(kSmallTables);
+  HandlingTimerDialog timer(t.store);
+  Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer, {}, {}, {}, 1};
+  const std::string path = dir.write("seven.qlx", replaceAll(kWorkedExample, "07:30", "7:30"));
+  ASSERT_TRUE(loadIndexFile(program, path));
+  EXPECT_FALSE(t.store.dataModified);
+  EXPECT_EQ(t.store.autoBuildTime.str(), "07:30");
+
+  const std::string again = dir.file("again.qlx");
+  ASSERT_TRUE(saveIndexFile(program, again));
+  EXPECT_EQ(readFile(again), kWorkedExample);
+}
+
+TEST(IndexFile, AfterAnySaveTheQueryBoxHoldsOneBlankAndTheStatusIsReady) {
+  TempDir dir;
+  {
+    SCOPED_TRACE("saved");
+    TestProgram t(kSmallTables);
+    putIntoStore(kEarlierIndex, t.store);
+    t.store.dataModified = true;
+    t.mainWindow.query = "typed before";
+    const std::string path = dir.file("ok.qlx");
+    EXPECT_TRUE(saveIndexFile(t.program, path));
+    EXPECT_EQ(t.mainWindow.query, " ");
+    EXPECT_EQ(t.mainWindow.statusHistory,
+              (std::vector<std::string>{"  Saving " + path + "  . . .", "  Ready"}));
+    EXPECT_EQ(t.mainWindow.busyCount, 1);
+    EXPECT_FALSE(t.mainWindow.busy);
+    EXPECT_FALSE(t.store.dataModified);
+    EXPECT_TRUE(t.dialog.shown.empty());
+  }
+  {
+    SCOPED_TRACE("cannot be created");
+    TestProgram t(kSmallTables);
+    t.store.dataModified = true;
+    t.mainWindow.query = "typed before";
+    const std::string path = dir.file("missing_dir/x.qlx");
+    EXPECT_FALSE(saveIndexFile(t.program, path));
+    EXPECT_EQ(t.mainWindow.query, " ");
+    EXPECT_EQ(t.mainWindow.status, "  Ready");
+    EXPECT_TRUE(t.store.dataModified);
+    EXPECT_FALSE(t.mainWindow.busy);
+    ASSERT_EQ(t.dialog.shown.size(), 1u);
+    EXPECT_EQ(t.dialog.shown[0].caption, "  Check while file write procedure");
+    EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
+    EXPECT_EQ(t.dialog.shown[0].line2, path);
+  }
+}
+
+TEST(IndexFile, AWriteThatFailsAfterTheOpenIsShownAndLeavesTheDataUnsaved) {
+  TestProgram t(kSmallTables);
+  putIntoStore(kEarlierIndex, t.store);
+  t.store.dataModified = true;
+  {
+    PendingIoError probe;
+    LineFile file(probe);
+    file.assign("/dev/full");
+    file.openForWriting();
+    if (probe.take() != 0) GTEST_SKIP() << "/dev/full cannot be opened here";
+    file.close();
+  }
+  EXPECT_FALSE(saveIndexFile(t.program, "/dev/full"));
+  EXPECT_TRUE(t.store.dataModified);
+  ASSERT_EQ(t.dialog.shown.size(), 1u);
+  EXPECT_EQ(t.dialog.shown[0].caption, "  Check while file write procedure");
+  EXPECT_EQ(t.dialog.shown[0].line1, "Error 101: Disk write error");
+  EXPECT_EQ(t.dialog.shown[0].line2, "/dev/full");
+  EXPECT_EQ(t.mainWindow.query, " ");
+  EXPECT_EQ(t.mainWindow.status, "  Ready");
+  EXPECT_FALSE(t.mainWindow.busy);
+  EXPECT_EQ(t.program.pendingIoError.peek(), 0);
+}
+
+TEST(IndexFile, AFailedLoadLeavesTheStoreAndTheCaptionAlone) {
+  const struct {
+    const char* name;
+    const char* bytes;  // nullptr: no file at all
+    const char* firstLine;
+  } rows[] = {
+      {"missing file", nullptr, "Error 2: file not found"},
+      {"version 11", "11\r\n0\r\n0\r\n/x\r\n\r\nFALSE\r\n", " Verkeerde versie van de file: "},
+      {"LF line ends", "10\n0\n0\n/x\n\nFALSE\n", " Verkeerde versie van de file: "},
+      {"empty file", "", " Verkeerde versie van de file: "},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    TestProgram t(kSmallTables);
+    putIntoStore(kEarlierIndex, t.store);
+    t.store.dataModified = true;
+    t.mainWindow.caption = "Quillonet   [before]";
+    t.timerDialog.time = "untouched";
+    const std::string before = snapshot(t.store);
+    const std::string path = row.bytes ? dir.write("bad.qlx", row.bytes) : dir.file("missing.qlx");
+
+    EXPECT_FALSE(loadIndexFile(t.program, path));
+    EXPECT_EQ(snapshot(t.store), before);
+    EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
+    EXPECT_EQ(t.timerDialog.time, "untouched");
+    EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"/earlier\"");
+    EXPECT_EQ(t.mainWindow.status, "  Ready");
+    EXPECT_EQ(t.mainWindow.queryFocusCount, 1);
+    ASSERT_EQ(t.dialog.shown.size(), 1u);
+    EXPECT_EQ(t.dialog.shown[0].line1, row.firstLine);
+    EXPECT_EQ(t.dialog.shown[0].line2, path);
+  }
+}
+
+TEST(IndexFile, APathArgumentIsCutTo250Characters) {
+  TempDir dir;
+  std::string path = dir.path() + "/";
+  path += std::string(250 - path.size() - 4, 'i') + ".qlx";
+  ASSERT_EQ(path.size(), 250u);
+  const std::string argument = path + "_more_than_250";
+
+  TestProgram t(kSmallTables);
+  putIntoStore(kEarlierIndex, t.store);
+  ASSERT_TRUE(saveIndexFile(t.program, argument));
+  EXPECT_FALSE(readFile(path).empty()) << "the file of the first 250 characters was written";
+  // Status and caption texts are cut at 255 characters.
+  EXPECT_EQ(t.mainWindow.statusHistory.front(), ("  Saving " + path + "  . . .").substr(0, 255));
+
+  TestProgram target(kSmallTables);
+  ASSERT_TRUE(loadIndexFile(target.program, argument));
+  EXPECT_EQ(target.store.documentCount, 3);
+  EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + path + "]").substr(0, 255));
+  EXPECT_EQ(target.mainWindow.statusHistory.front(),
+            ("  Loading " + path + "  . . .").substr(0, 255));
+}
+
+}  // namespace
+}  // namespace quillonet

@@ -1,0 +1,54 @@
+#include "platform/run_program.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace quillonet::platform {
+namespace {
+
+using testing::TempDir;
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+TEST(RunProgram, PassesEachArgumentUnchangedWithoutAShell) {
+  TempDir temp;
+  const std::string odd = temp.file("a b; c $(x) *");
+  ASSERT_TRUE(runProgram("touch", {odd, temp.file("second")}));
+  std::vector<std::string> names = namesIn(temp.path());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a b; c $(x) *", "second"}));
+}
+
+TEST(RunProgram, ReportsFailures) {
+  EXPECT_TRUE(runProgram("true", {}));
+  EXPECT_FALSE(runProgram("false", {}));
+  EXPECT_FALSE(runProgram("quillonet-test-no-such-program", {}));
+  EXPECT_FALSE(runProgram("/nonexistent/quillonet-test", {}));
+}
+
+TEST(ProgramAvailable, LooksOnThePathOrAtAGivenPath) {
+  EXPECT_TRUE(programAvailable("touch"));
+  EXPECT_FALSE(programAvailable("quillonet-test-no-such-program"));
+  EXPECT_FALSE(programAvailable(""));
+  TempDir temp;
+  const std::string plain = temp.write("plain", "not a program");
+  EXPECT_FALSE(programAvailable(plain));
+  EXPECT_FALSE(programAvailable(temp.path()));  // a directory
+  std::filesystem::permissions(plain, std::filesystem::perms::owner_exec,
+                               std::filesystem::perm_options::add);
+  EXPECT_TRUE(programAvailable(plain));
+}
+
+}  // namespace
+}  // namespace quillonet::platform
