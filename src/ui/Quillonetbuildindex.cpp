@@ -1,0 +1,210 @@
+#include "ui/Quillonetbuildindex.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "core/index_build.h"
+#include "core/program.h"
+#include "platform/process.h"
+#include "support/bounded_string.h"
+#include "support/decimal.h"
+#include "ui/busy_cursor.h"
+#include "ui/hints.h"
+#include "ui/text_convert.h"
+#include "ui/timer.h"
+
+namespace quillonet::ui {
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
+  auto* b = new QPushButton(caption, parent);
+  b->setObjectName(name);
+  b->setGeometry(place);
+  b->setAutoDefault(false);
+  return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QRect& place, Qt::Alignment alignment) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(name);
+  l->setGeometry(place);
+  l->setAlignment(alignment | Qt::AlignVCenter);
+  l->setTextFormat(Qt::PlainText);
+  return l;
+}
+
+// A directory as the program holds it: no trailing '/', the root as the empty text.
+Text250 heldDirectory(QString chosen) {
+  while (chosen.endsWith('/')) chosen.chop(1);
+  return Text250(toLocalPath(chosen));
+}
+
+}  // namespace
+
+TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget* parent)
+    : QDialog(parent), m_cursor(cursor) {
+  setObjectName("Quillonetbuildindex_form");
+  setWindowTitle("Dialog build index");
+  setModal(true);
+  setFixedSize(464, 310);
+
+  m_panel = new QFrame(this);
+  m_panel->setObjectName("Panel1");
+  m_panel->setGeometry(8, 8, 448, 224);
+  m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+  m_findDirectory = button(m_panel, "B_find_directory", "Find directory", QRect(152, 14, 145, 27));
+  m_directoryLabel =
+      label(m_panel, "L_gevonden_directorie", QRect(8, 50, 432, 20), Qt::AlignHCenter);
+  m_includeSubdirectories = new QCheckBox("Incl. sub directories", m_panel);
+  m_includeSubdirectories->setObjectName("CB_inclusief_subdirs");
+  m_includeSubdirectories->setGeometry(152, 78, 180, 22);
+  m_includeSubdirectories->setChecked(true);
+  m_buildIndex = button(m_panel, "B_buildindex", "Build index", QRect(152, 108, 145, 27));
+  m_scannedFiles =
+      label(m_panel, "L_aantal_gescande_files", QRect(96, 146, 300, 18), Qt::AlignLeft);
+  m_wordsInIndex =
+      label(m_panel, "L_aantal_woorden_in_index", QRect(96, 164, 300, 18), Qt::AlignLeft);
+  m_advanced = button(m_panel, "B_advanced", "Advanced", QRect(364, 192, 76, 24));
+
+  m_close = button(this, "B_Close", "Close", QRect(182, 242, 100, 27));
+
+  m_statusBar = label(this, "StatusBar", QRect(0, 286, 464, 24), Qt::AlignLeft);
+  m_statusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  QFont small = m_statusBar->font();
+  small.setPointSize(7);
+  m_statusBar->setFont(small);
+
+  m_openDialog = new QFileDialog(this);
+  m_openDialog->setObjectName("OpenDialog1");
+  m_openDialog->setFileMode(QFileDialog::Directory);
+  m_openDialog->setOption(QFileDialog::ShowDirsOnly, true);
+
+  connect(m_findDirectory, &QPushButton::clicked, this,
+          &TQuillonetbuildindex_form::B_find_directoryClick);
+  connect(m_buildIndex, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_buildindexClick);
+  connect(m_advanced, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_advancedClick);
+  connect(m_close, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_CloseClick);
+}
+
+void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
+                                       std::vector<QWidget*> windowsOnTop) {
+  m_program = &program;
+  m_timerForm = &timerForm;
+  for (QWidget* window : windowsOnTop) window->installEventFilter(this);
+}
+
+void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
+  m_statusBar->setText(fromLocalPath(text));
+  // The build runs without returning to the event loop; the bar shows each file now.
+  m_statusBar->repaint();
+}
+
+bool TQuillonetbuildindex_form::includeSubdirectories() const {
+  return m_includeSubdirectories->isChecked();
+}
+
+void TQuillonetbuildindex_form::setHintTexts() {
+  m_hints = {
+      {m_findDirectory,
+       fromCp1252("     \n  Start browsing to the directory you want to index  \n")},
+      {m_buildIndex, fromCp1252("     \n  Start the index creating  \n")},
+      {m_advanced, fromCp1252("     \n  Click here to activate the daily index update  \n")},
+      {m_close, fromCp1252("     \n  Closes this window  \n")},
+  };
+}
+
+void TQuillonetbuildindex_form::setHintsShown(bool on) { showHints(m_hints, on); }
+
+int TQuillonetbuildindex_form::showModal() { return exec(); }
+
+void TQuillonetbuildindex_form::FormActivate() {
+  m_findDirectory->setFocus(Qt::OtherFocusReason);
+  m_buildIndex->setEnabled(false);
+  m_directoryLabel->hide();
+  m_scannedFiles->hide();
+  m_wordsInIndex->hide();
+  m_includeSubdirectories->hide();
+}
+
+void TQuillonetbuildindex_form::B_find_directoryClick() {
+  if (m_program == nullptr) return;
+  IndexStore& store = m_program->store;
+  m_cursor.set(true);
+  // The dialog opens in the directory of the index; when that is gone it opens in the
+  // working directory as it is.
+  platform::changeDirectory(store.indexedDirectory);
+  m_openDialog->setDirectory(QDir::currentPath());
+  int answer = QDialog::Rejected;
+  {
+    const BusyCursor::Suspend normalCursor(m_cursor);
+    answer = m_openDialog->exec();
+  }
+  if (answer == QDialog::Accepted && !m_openDialog->selectedFiles().isEmpty()) {
+    m_scannedFiles->hide();
+    m_wordsInIndex->hide();
+    m_buildIndex->setEnabled(true);
+    m_includeSubdirectories->show();
+    // A path keeps its case here: file names are case-sensitive.
+    store.indexedDirectory = heldDirectory(m_openDialog->selectedFiles().first());
+    m_directoryLabel->setText(store.indexedDirectory.empty()
+                                  ? QStringLiteral("/")
+                                  : fromLocalPath(store.indexedDirectory));
+    m_directoryLabel->show();
+    m_cursor.set(true);
+    m_buildIndex->setFocus(Qt::OtherFocusReason);
+  }
+  m_cursor.set(false);
+  m_buildIndex->setEnabled(true);
+}
+
+void TQuillonetbuildindex_form::B_buildindexClick() {
+  if (m_program == nullptr) return;
+  m_close->setEnabled(false);
+  buildIndex(*m_program);
+  const IndexStore& store = m_program->store;
+  m_scannedFiles->setText(
+      fromLocalPath("Number of scanned files    : " + decimal(store.documentCount)));
+  m_scannedFiles->show();
+  m_wordsInIndex->setText(
+      fromLocalPath("Number of words in index  : " + decimal(store.entryCount)));
+  m_wordsInIndex->show();
+  setStatusText("  READY");
+  m_close->setEnabled(true);
+  m_buildIndex->setEnabled(false);
+  m_close->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuillonetbuildindex_form::B_advancedClick() {
+  if (m_timerForm == nullptr) return;
+  m_timerForm->showModal();
+  m_close->setFocus(Qt::OtherFocusReason);
+}
+
+void TQuillonetbuildindex_form::B_CloseClick() { done(QDialog::Accepted); }
+
+void TQuillonetbuildindex_form::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  m_windowsAbove = 0;
+  FormActivate();
+}
+
+bool TQuillonetbuildindex_form::eventFilter(QObject* watched, QEvent* event) {
+  // The dialog is active again when the last of the program's windows above it closes:
+  // that is an activation of this form. Switching from another application is not.
+  if (isVisible() && watched->isWidgetType()) {
+    if (event->type() == QEvent::Show) {
+      ++m_windowsAbove;
+    } else if (event->type() == QEvent::Hide && m_windowsAbove > 0) {
+      if (--m_windowsAbove == 0) FormActivate();
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace quillonet::ui

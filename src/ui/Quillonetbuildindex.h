@@ -1,0 +1,82 @@
+// TQuillonetbuildindex_form: the build-index dialog. The user picks the directory to
+// index and starts the build here; the build reads its check box and writes its status
+// bar whether it is shown or not, and the daily rebuild presses its "Build index".
+#pragma once
+
+#include <QDialog>
+#include <string_view>
+#include <vector>
+
+#include "support/build_dialog_view.h"
+#include "ui/hints.h"
+
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace quillonet {
+struct Program;
+}
+
+namespace quillonet::ui {
+
+class BusyCursor;
+class TTimer_form;
+
+class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
+  Q_OBJECT
+
+ public:
+  explicit TQuillonetbuildindex_form(BusyCursor& cursor, QWidget* parent = nullptr);
+
+  // The program the handlers work on, the daily rebuild dialog that "Advanced" shows,
+  // and the program's windows that may come up on top of this one (the message dialog
+  // and the daily rebuild dialog): when the last of them closes, this dialog is the
+  // active window again and FormActivate runs.
+  void attach(Program& program, TTimer_form& timerForm, std::vector<QWidget*> windowsOnTop);
+
+  void setStatusText(std::string_view text) override;
+  bool includeSubdirectories() const override;
+
+  // The four hint texts, and whether hints are shown.
+  void setHintTexts();
+  void setHintsShown(bool on);
+
+  // Shows the dialog modally; returns when it is closed.
+  int showModal();
+
+ public slots:
+  void FormActivate();
+  void B_find_directoryClick();
+  void B_buildindexClick();
+  void B_advancedClick();
+  void B_CloseClick();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  BusyCursor& m_cursor;
+  Program* m_program = nullptr;
+  TTimer_form* m_timerForm = nullptr;
+  // How many of the program's windows are on screen above this dialog.
+  int m_windowsAbove = 0;
+
+  QFrame* m_panel;
+  QPushButton* m_findDirectory;
+  QLabel* m_directoryLabel;
+  QCheckBox* m_includeSubdirectories;
+  QPushButton* m_buildIndex;
+  QLabel* m_scannedFiles;
+  QLabel* m_wordsInIndex;
+  QPushButton* m_advanced;
+  QPushButton* m_close;
+  QLabel* m_statusBar;
+  QFileDialog* m_openDialog;
+  HintList m_hints;
+};
+
+}  // namespace quillonet::ui

@@ -1,0 +1,150 @@
+// The main window: its creation and the handlers of its controls and menu items, each
+// of which hands the work to the program's logic.
+#include "ui/Quillonetmnu.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QPushButton>
+
+#include "core/program.h"
+#include "persistence/index_file_commands.h"
+#include "query/document_launch.h"
+#include "query/query.h"
+#include "query/quick_view.h"
+#include "support/message_catalogue.h"
+#include "ui/about.h"
+#include "ui/program_icon.h"
+#include "ui/result_list_box.h"
+
+namespace quillonet::ui {
+
+TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
+  setObjectName("Quillonetmnu_form");
+  setWindowIcon(programIcon());
+  createControls();
+  createMenus();
+  resize(800, 471 + menuBar()->sizeHint().height());
+
+  connect(m_search, &QPushButton::clicked, this, &TQuillonetmnu_form::B_searchClick);
+  connect(m_query, &QComboBox::editTextChanged, this, &TQuillonetmnu_form::CbB_zoek_stringChange);
+  connect(m_results, &QListWidget::itemClicked, this, &TQuillonetmnu_form::resultClicked);
+  connect(m_results, &ResultListBox::keyboardSelection, this, &TQuillonetmnu_form::ListBox1Click);
+  connect(m_nextWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_next_wordClick);
+  connect(m_previousWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_previous_wordClick);
+  connect(m_firstWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_first_wordClick);
+  connect(m_launch, &QPushButton::clicked, this, &TQuillonetmnu_form::B_launchClick);
+
+  // The window sees every key before the control with the focus does.
+  qApp->installEventFilter(this);
+}
+
+TQuillonetmnu_form::~TQuillonetmnu_form() { qApp->removeEventFilter(this); }
+
+void TQuillonetmnu_form::attach(Program& program, IndexCommands& commands,
+                                platform::Launcher& launcher, Tabout_form& aboutForm,
+                                TQuillonetbuildindex_form& buildForm) {
+  m_program = &program;
+  m_commands = &commands;
+  m_launcher = &launcher;
+  m_aboutForm = &aboutForm;
+  m_buildForm = &buildForm;
+}
+
+void TQuillonetmnu_form::B_searchClick() {
+  if (m_program) quillonet::B_searchClick(*m_program);
+}
+
+void TQuillonetmnu_form::CbB_zoek_stringChange() {
+  if (m_program) quillonet::CbB_zoek_stringChange(*m_program);
+}
+
+void TQuillonetmnu_form::resultClicked(QListWidgetItem* item) {
+  // The quick view shows the selected item: make sure it is the one clicked.
+  if (item != nullptr && !item->isSelected()) {
+    m_results->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
+  }
+  ListBox1Click();
+}
+
+void TQuillonetmnu_form::ListBox1Click() {
+  if (m_program) quillonet::ListBox1Click(*m_program);
+}
+
+void TQuillonetmnu_form::B_next_wordClick() {
+  if (m_program) quillonet::B_next_wordClick(*m_program);
+}
+
+void TQuillonetmnu_form::B_previous_wordClick() {
+  if (m_program) quillonet::B_previous_wordClick(*m_program);
+}
+
+void TQuillonetmnu_form::B_first_wordClick() {
+  if (m_program) quillonet::B_first_wordClick(*m_program);
+}
+
+void TQuillonetmnu_form::B_launchClick() {
+  if (m_program && m_launcher) quillonet::B_launchClick(*m_program, *m_launcher);
+}
+
+void TQuillonetmnu_form::CreatenewIndex1Click() {
+  if (m_commands) quillonet::CreatenewIndex1Click(*m_commands);
+}
+
+void TQuillonetmnu_form::Open1Click() {
+  if (m_commands) quillonet::Open1Click(*m_commands);
+}
+
+void TQuillonetmnu_form::Save1Click() {
+  if (m_commands) quillonet::Save1Click(*m_commands);
+}
+
+void TQuillonetmnu_form::Saveas1Click() {
+  if (m_commands) quillonet::Saveas1Click(*m_commands);
+}
+
+void TQuillonetmnu_form::MNU_lastfile1Click() {
+  if (m_commands) MNU_lastfileClick(*m_commands, 1);
+}
+
+void TQuillonetmnu_form::MNU_lastfile2Click() {
+  if (m_commands) MNU_lastfileClick(*m_commands, 2);
+}
+
+void TQuillonetmnu_form::MNU_lastfile3Click() {
+  if (m_commands) MNU_lastfileClick(*m_commands, 3);
+}
+
+void TQuillonetmnu_form::MNU_lastfile4Click() {
+  if (m_commands) MNU_lastfileClick(*m_commands, 4);
+}
+
+void TQuillonetmnu_form::exit1Click() {
+  // The question cannot stop the Exit: whatever the answer, the program ends. Closing
+  // the main window ends the event loop.
+  if (m_commands) askSaveFirst(*m_commands);
+  close();
+}
+
+void TQuillonetmnu_form::MNU_Indexinfo1Click() { showIndexInfo(); }
+
+void TQuillonetmnu_form::showIndexInfo() {
+  if (m_program == nullptr) return;
+  const IndexStore& store = m_program->store;
+  // An index of one entry counts as none.
+  m_program->dialog.show(
+      store.entryCount <= 1
+          ? messages::noIndexLoaded()
+          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount));
+}
+
+void TQuillonetmnu_form::MNU_hints1Click() { setHintsShown(!m_hintsShown); }
+
+void TQuillonetmnu_form::PMNU_hints1Click() { setHintsShown(!m_hintsShown); }
+
+void TQuillonetmnu_form::About1Click() {
+  if (m_aboutForm) m_aboutForm->showModal();
+}
+
+}  // namespace quillonet::ui

@@ -1,0 +1,162 @@
+// TQuillonetmnu_form: the main window. The query box and the result list on the left,
+// the quick view and its buttons on the right, the status bar below, the menus Index,
+// View and Help and a context menu. The window is split by concern:
+// Quillonetmnu_layout.cpp (the controls), Quillonetmnu_menus.cpp (menus, keys, hints,
+// the handlers), Quillonetmnu_view.cpp (what the logic reads and writes of it).
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "support/main_window_view.h"
+#include "support/recent_menu_view.h"
+#include "ui/hints.h"
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QListWidgetItem;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace quillonet {
+struct IndexCommands;
+struct Program;
+namespace platform {
+class Launcher;
+}
+}  // namespace quillonet
+
+namespace quillonet::ui {
+
+class BusyCursor;
+class ResultListBox;
+class Tabout_form;
+class TQuillonetbuildindex_form;
+
+class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public RecentMenuView {
+  Q_OBJECT
+
+ public:
+  explicit TQuillonetmnu_form(BusyCursor& cursor);
+  ~TQuillonetmnu_form() override;
+
+  // What the handlers work on: the program, the Index menu commands, the desktop that
+  // launches documents, the about box, and the build dialog whose hints go with these.
+  void attach(Program& program, IndexCommands& commands, platform::Launcher& launcher,
+              Tabout_form& aboutForm, TQuillonetbuildindex_form& buildForm);
+
+  // MainWindowView
+  void setStatusText(std::string_view text) override;
+  void setCaption(std::string_view text) override;
+  void setScanPathText(std::string_view text) override;
+  std::string queryText() const override;
+  void setQueryText(std::string_view text) override;
+  bool queryHistoryContains(std::string_view text) const override;
+  void appendQueryHistory(std::string_view text) override;
+  void focusQueryBox() override;
+  void clearResults() override;
+  void appendResult(std::string_view path) override;
+  std::int32_t resultCount() const override;
+  std::string resultText(std::int32_t item) const override;
+  std::int32_t selectedResult() const override;
+  void selectResult(std::int32_t item) override;
+  void clearMemo() override;
+  void addMemoLine(std::string_view line) override;
+  void scrollMemoToTop() override;
+  void setBusyCursor(bool busy) override;
+
+  // RecentMenuView
+  void setRecentItem(int slot, std::string_view caption, bool visible) override;
+  void setRecentSeparatorVisible(bool visible) override;
+
+  // The hints of this window (and of the build dialog).
+  void setHintTexts();
+  void setHintsShown(bool on);
+  bool hintsShown() const;
+
+  // The text of the status bar, as shown.
+  QString statusText() const;
+
+ public slots:
+  void B_searchClick();
+  void CbB_zoek_stringChange();
+  void ListBox1Click();
+  void B_next_wordClick();
+  void B_previous_wordClick();
+  void B_first_wordClick();
+  void B_launchClick();
+  void CreatenewIndex1Click();
+  void Open1Click();
+  void Save1Click();
+  void Saveas1Click();
+  void MNU_lastfile1Click();
+  void MNU_lastfile2Click();
+  void MNU_lastfile3Click();
+  void MNU_lastfile4Click();
+  void exit1Click();
+  void MNU_Indexinfo1Click();
+  void MNU_hints1Click();
+  void PMNU_hints1Click();
+  void About1Click();
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void createControls();
+  void createMenus();
+  // The window's key handler: sees every key pressed in the window before the control
+  // with the focus does, and lets the control have it afterwards.
+  void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  void showIndexInfo();
+  void resultClicked(QListWidgetItem* item);
+
+  BusyCursor& m_cursor;
+  Program* m_program = nullptr;
+  IndexCommands* m_commands = nullptr;
+  platform::Launcher* m_launcher = nullptr;
+  Tabout_form* m_aboutForm = nullptr;
+  TQuillonetbuildindex_form* m_buildForm = nullptr;
+
+  // Controls
+  QFrame* m_shape = nullptr;
+  QFrame* m_leftPanel = nullptr;
+  QLabel* m_scanPath = nullptr;
+  QFrame* m_queryPanel = nullptr;
+  QComboBox* m_query = nullptr;
+  QPushButton* m_search = nullptr;
+  ResultListBox* m_results = nullptr;
+  QFrame* m_viewPanel = nullptr;
+  QPlainTextEdit* m_memo = nullptr;
+  QPushButton* m_nextWord = nullptr;
+  QPushButton* m_previousWord = nullptr;
+  QPushButton* m_firstWord = nullptr;
+  QPushButton* m_launch = nullptr;
+  QLabel* m_statusBar = nullptr;
+
+  // Menus
+  QAction* m_hintsItem = nullptr;
+  QAction* m_popupHintsItem = nullptr;
+  std::array<QAction*, 4> m_recentItems{};
+  QAction* m_recentSeparator = nullptr;
+  QMenu* m_popupMenu = nullptr;
+
+  HintList m_hints;
+  // The check mark of both "Show hints" items.
+  bool m_hintsShown = false;
+  // The key press seen last, so that it acts once while it travels up to the parents.
+  const QEvent* m_lastKey = nullptr;
+  QPointer<QWidget> m_lastKeyReceiver;
+};
+
+}  // namespace quillonet::ui

@@ -1,0 +1,209 @@
+// The main window's menus, its context menu, its key handler and its hints.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <string>
+
+#include "core/index_store.h"
+#include "support/decimal.h"
+#include "ui/Quillonetbuildindex.h"
+#include "ui/Quillonetmnu.h"
+#include "ui/result_list_box.h"
+#include "ui/text_convert.h"
+
+namespace quillonet::ui {
+namespace {
+
+// The key names at the end of some captions are part of the text only; the keys are
+// handled by FormKeyDown.
+std::string captionWithKey(std::string_view caption, std::size_t blanks, std::string_view key) {
+  return std::string(caption) + std::string(blanks, ' ') + std::string(key);
+}
+
+QAction* item(QMenu* menu, const char* name, const std::string& caption) {
+  QAction* action = menu->addAction(fromCp1252(caption));
+  action->setObjectName(name);
+  return action;
+}
+
+QAction* separator(QMenu* menu, const char* name) {
+  QAction* action = menu->addSeparator();
+  action->setObjectName(name);
+  return action;
+}
+
+// The modifiers that count for the window's keys.
+constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
+    Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+}  // namespace
+
+void TQuillonetmnu_form::createMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+
+  QMenu* index = bar->addMenu(fromCp1252("  Index "));
+  index->setObjectName("File1");
+  connect(item(index, "CreatenewIndex1", captionWithKey("Create new Index", 27, "Ctrl+N")),
+          &QAction::triggered, this, &TQuillonetmnu_form::CreatenewIndex1Click);
+  separator(index, "N2");
+  connect(item(index, "Open1", captionWithKey("Open existing index", 24, "Ctrl+O")),
+          &QAction::triggered, this, &TQuillonetmnu_form::Open1Click);
+  connect(item(index, "Save1", captionWithKey("Save  index", 36, "Ctrl+S")), &QAction::triggered,
+          this, &TQuillonetmnu_form::Save1Click);
+  connect(item(index, "Saveas1", "Saveas "), &QAction::triggered, this,
+          &TQuillonetmnu_form::Saveas1Click);
+  separator(index, "N3");
+  connect(item(index, "MNU_Indexinfo1", "Index info"), &QAction::triggered, this,
+          &TQuillonetmnu_form::MNU_Indexinfo1Click);
+  separator(index, "N1");
+  using Handler = void (TQuillonetmnu_form::*)();
+  const Handler recentHandlers[] = {
+      &TQuillonetmnu_form::MNU_lastfile1Click, &TQuillonetmnu_form::MNU_lastfile2Click,
+      &TQuillonetmnu_form::MNU_lastfile3Click, &TQuillonetmnu_form::MNU_lastfile4Click};
+  for (int slot = 1; slot <= 4; ++slot) {
+    const std::string name = "MNU_lastfile" + decimal(slot);
+    QAction* recent = item(index, name.c_str(), "");
+    recent->setVisible(false);
+    connect(recent, &QAction::triggered, this, recentHandlers[slot - 1]);
+    m_recentItems[static_cast<std::size_t>(slot - 1)] = recent;
+  }
+  m_recentSeparator = separator(index, "MNU_linebefore_lastfiles");
+  m_recentSeparator->setVisible(false);
+  connect(item(index, "exit1", captionWithKey("Exit", 52, "Alt+X")), &QAction::triggered, this,
+          &TQuillonetmnu_form::exit1Click);
+
+  QMenu* view = bar->addMenu(fromCp1252("View  "));
+  view->setObjectName("View1");
+  m_hintsItem = item(view, "MNU_hints1", captionWithKey("Show hints", 4, "Ctrl+H"));
+  m_hintsItem->setCheckable(true);
+  connect(m_hintsItem, &QAction::triggered, this, &TQuillonetmnu_form::MNU_hints1Click);
+
+  QMenu* help = bar->addMenu(fromCp1252("Help"));
+  help->setObjectName("Help1");
+  connect(item(help, "About1", "About"), &QAction::triggered, this,
+          &TQuillonetmnu_form::About1Click);
+
+  m_popupMenu = new QMenu(this);
+  m_popupMenu->setObjectName("PopupMenu1");
+  m_popupHintsItem = item(m_popupMenu, "PMNU_hints1", "Show hints");
+  m_popupHintsItem->setCheckable(true);
+  connect(m_popupHintsItem, &QAction::triggered, this, &TQuillonetmnu_form::PMNU_hints1Click);
+}
+
+void TQuillonetmnu_form::contextMenuEvent(QContextMenuEvent* event) {
+  // The window's context menu; the edit fields keep their own (copy, paste).
+  m_popupMenu->exec(event->globalPos());
+}
+
+bool TQuillonetmnu_form::event(QEvent* event) {
+  // The status bar is the program's alone: menu items do not put texts of their own there.
+  if (event->type() == QEvent::StatusTip) return true;
+  return QMainWindow::event(event);
+}
+
+bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) {
+      if (type == QEvent::KeyRelease) {
+        m_lastKey = nullptr;
+      } else {
+        // A key the control does not take travels on to its parents: it acts only once.
+        const bool travelling = event == m_lastKey && m_lastKeyReceiver != nullptr &&
+                                widget->isAncestorOf(m_lastKeyReceiver);
+        m_lastKey = event;
+        m_lastKeyReceiver = widget;
+        if (!travelling) {
+          const auto* key = static_cast<const QKeyEvent*>(event);
+          FormKeyDown(key->key(), key->modifiers());
+        }
+      }
+    }
+  }
+  // The control with the focus receives the key as well.
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TQuillonetmnu_form::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  const Qt::KeyboardModifiers held = modifiers & kShiftCtrlAlt;
+  const bool noMouseButton = QGuiApplication::mouseButtons() == Qt::NoButton;
+  const bool exactlyCtrl = held == Qt::ControlModifier && noMouseButton;
+  const bool exactlyAlt = held == Qt::AltModifier && noMouseButton;
+  // One action per key press, checked in this order.
+  if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    B_searchClick();
+  } else if (key == Qt::Key_H && exactlyCtrl) {
+    MNU_hints1Click();
+  } else if (key == Qt::Key_O && exactlyCtrl) {
+    Open1Click();
+  } else if (key == Qt::Key_S && exactlyCtrl) {
+    Save1Click();
+  } else if (key == Qt::Key_N && exactlyCtrl) {
+    CreatenewIndex1Click();
+  } else if (key == Qt::Key_X && exactlyAlt) {
+    exit1Click();
+  }
+}
+
+void TQuillonetmnu_form::setHintTexts() {
+  // Every hint opens with a blank line: five blanks and a line feed.
+  const std::string shortestWord = decimal(static_cast<std::int64_t>(WORD_LENGTH_MIN) - 1);
+  m_hints = {
+      {m_query, fromCp1252("     \n  Enter the query for searching through the index \n\n"
+                           "  You may enter more then one word. In this case the \n"
+                           "  program searches for documents in which all of the \n"
+                           "  defined words are present.\n\n"
+                           "  Every word may end with a '*', indicating any string.\n"
+                           "  You may include numbers, normal characters and \n"
+                           "  characters such as \xE4 \xEB \xFC \xF6 \xF8 \xDF.\n"
+                           "  Only enter words with more then " +
+                           shortestWord + " characters." + "\n" +
+                           "\n  This entry-field also concerns the view on the right." + "\n")},
+      {m_results, fromCp1252("     \n  After queried the index the document with matching \n"
+                             "  words in it, the documents including full path are\n"
+                             "  shown here\n\n"
+                             "  When clicking on a documents, then on the righthanded- \n"
+                             "  window the contents of a part of the document around  \n"
+                             "  the first matching word is presented\n")},
+      {m_memo, fromCp1252("     \n  A part of the found document is shown here.\n"
+                          "  The part which is shown is that wich holds one of the give\n"
+                          "  words in the searchfield left.\n\n"
+                          "  REMARK:\n"
+                          "  When changing the searchfield-text on the left side, without \n"
+                          "  clicking the 'Search' button, you influence the next and\n"
+                          "  'previous' buttons here.\n")},
+      {m_nextWord,
+       fromCp1252("     \n  Press this button to find the next part of text which helds   \n"
+                  "  one of the words in the search-editfield.\n")},
+      {m_previousWord,
+       fromCp1252("     \n  Press this button to find the prevous texts arounding one of the  \n"
+                  "  words in the search-editfield.\n")},
+      {m_firstWord,
+       fromCp1252("     \n  Press this button to find the first text arounding one of the  \n"
+                  "  words in the search-editfield.\n")},
+      {m_launch,
+       fromCp1252("     \n  Press this button to start the program which corresponds to the   \n"
+                  "  extension of the document; e.g. '.DOC' will launch 'Word'.\n")},
+  };
+  if (m_buildForm) m_buildForm->setHintTexts();
+}
+
+void TQuillonetmnu_form::setHintsShown(bool on) {
+  m_hintsShown = on;
+  m_popupHintsItem->setChecked(on);
+  m_hintsItem->setChecked(on);
+  showHints(m_hints, on);
+  if (m_buildForm) m_buildForm->setHintsShown(on);
+}
+
+bool TQuillonetmnu_form::hintsShown() const { return m_hintsShown; }
+
+}  // namespace quillonet::ui

@@ -1,0 +1,114 @@
+// What the program's logic reads and writes of the main window, and the recent-file
+// items of its Index menu.
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+#include "ui/Quillonetmnu.h"
+#include "ui/busy_cursor.h"
+#include "ui/result_list_box.h"
+#include "ui/text_convert.h"
+
+namespace quillonet::ui {
+namespace {
+
+// Each item of the result list keeps the path's bytes as stored; the text shown is
+// decoded from them.
+constexpr int kPathBytesRole = Qt::UserRole;
+
+}  // namespace
+
+void TQuillonetmnu_form::setStatusText(std::string_view text) {
+  m_statusBar->setText(fromLocalPath(text));
+  // Long work runs without returning to the event loop: the bar is painted now.
+  m_statusBar->repaint();
+}
+
+QString TQuillonetmnu_form::statusText() const { return m_statusBar->text(); }
+
+void TQuillonetmnu_form::setCaption(std::string_view text) { setWindowTitle(fromLocalPath(text)); }
+
+void TQuillonetmnu_form::setScanPathText(std::string_view text) {
+  m_scanPath->setText(fromLocalPath(text));
+}
+
+std::string TQuillonetmnu_form::queryText() const { return toCp1252(m_query->currentText()); }
+
+void TQuillonetmnu_form::setQueryText(std::string_view text) {
+  m_query->setEditText(fromCp1252(text));
+}
+
+bool TQuillonetmnu_form::queryHistoryContains(std::string_view text) const {
+  return m_query->findText(fromCp1252(text), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+}
+
+void TQuillonetmnu_form::appendQueryHistory(std::string_view text) {
+  // Adding to the list must leave the text being edited as it is.
+  const QString editText = m_query->currentText();
+  m_query->addItem(fromCp1252(text));
+  if (m_query->currentText() != editText) m_query->setEditText(editText);
+}
+
+void TQuillonetmnu_form::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
+
+void TQuillonetmnu_form::clearResults() { m_results->clear(); }
+
+void TQuillonetmnu_form::appendResult(std::string_view path) {
+  auto* row = new QListWidgetItem(fromLocalPath(path));
+  row->setData(kPathBytesRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
+  m_results->addItem(row);
+}
+
+std::int32_t TQuillonetmnu_form::resultCount() const {
+  return static_cast<std::int32_t>(m_results->count());
+}
+
+std::string TQuillonetmnu_form::resultText(std::int32_t item) const {
+  const QListWidgetItem* row = m_results->item(item);
+  if (row == nullptr) return {};
+  return row->data(kPathBytesRole).toByteArray().toStdString();
+}
+
+std::int32_t TQuillonetmnu_form::selectedResult() const {
+  const QList<QListWidgetItem*> selected = m_results->selectedItems();
+  if (selected.isEmpty()) return -1;
+  return static_cast<std::int32_t>(m_results->row(selected.first()));
+}
+
+void TQuillonetmnu_form::selectResult(std::int32_t item) {
+  if (item < 0 || item >= m_results->count()) {
+    m_results->clearSelection();
+  } else {
+    m_results->setCurrentRow(item, QItemSelectionModel::ClearAndSelect);
+  }
+}
+
+void TQuillonetmnu_form::clearMemo() { m_memo->clear(); }
+
+void TQuillonetmnu_form::addMemoLine(std::string_view line) {
+  m_memo->appendPlainText(fromCp1252(line));
+}
+
+void TQuillonetmnu_form::scrollMemoToTop() {
+  m_memo->moveCursor(QTextCursor::Start);
+  m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->minimum());
+}
+
+void TQuillonetmnu_form::setBusyCursor(bool busy) { m_cursor.set(busy); }
+
+void TQuillonetmnu_form::setRecentItem(int slot, std::string_view caption, bool visible) {
+  if (slot < 1 || slot > static_cast<int>(m_recentItems.size())) return;
+  QAction* recent = m_recentItems[static_cast<std::size_t>(slot - 1)];
+  // The "&" of "&1 " makes the digit the item's accelerator; the path is bytes of the
+  // system's encoding.
+  recent->setText(fromLocalPath(caption));
+  recent->setVisible(visible);
+}
+
+void TQuillonetmnu_form::setRecentSeparatorVisible(bool visible) {
+  m_recentSeparator->setVisible(visible);
+}
+
+}  // namespace quillonet::ui

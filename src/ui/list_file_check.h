@@ -1,0 +1,20 @@
+// The start-up check of the two list files beside the program (the stop words and the
+// file-name patterns): each must be there and begin with the format version line. A
+// build stops the program at a list file it cannot use, so a problem is told early, on
+// standard error; start-up goes on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillonet::ui {
+
+// One line per list file of `programDirectory` that is missing, cannot be read or does
+// not begin with the version line; nothing when both are fine.
+std::vector<std::string> listFileProblems(std::string_view programDirectory);
+
+// Writes the problems, one line each, to standard error.
+void checkListFiles(std::string_view programDirectory);
+
+}  // namespace quillonet::ui

@@ -1,0 +1,22 @@
+// quillonet: the program with its windows.
+#include <QApplication>
+#include <string>
+#include <vector>
+
+#include "ui/startup.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  // The name the task bar and the window manager know the program by.
+  QApplication::setApplicationName("Quillonet");
+  QGuiApplication::setDesktopFileName("quillonet");
+
+  // Qt has taken its own options out of the command line; the rest is the program's.
+  const std::vector<std::string> parameters(argv + 1, argv + argc);
+  quillonet::ui::RunningProgram program(parameters);
+  program.start();
+
+  program.mainForm().show();
+  QApplication::exec();
+  return 0;
+}

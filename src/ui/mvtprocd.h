@@ -1,0 +1,52 @@
+// Tmvtprocd_form: the program's one message window. Its caption, two lines and buttons
+// are set by every use; OK gives 1, the second button 2. It has no caption-bar buttons,
+// so only its buttons close it, and Escape counts only while the second button is shown.
+#pragma once
+
+#include <QDialog>
+
+#include "support/message_dialog.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+namespace quillonet::ui {
+
+class BusyCursor;
+
+class Tmvtprocd_form : public QDialog, public MessageDialog {
+  Q_OBJECT
+
+ public:
+  explicit Tmvtprocd_form(BusyCursor& cursor, QWidget* parent = nullptr);
+
+  // Fills the window, shows it modally, centred on the screen, and returns the button
+  // pressed. While it is up it cannot be shown a second time: such a use is answered
+  // with OK at once and shows nothing.
+  DialogResult show(const Message& message) override;
+
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private slots:
+  void OKButtonClick();
+  void CbuttonClick();
+
+ private:
+  BusyCursor& m_cursor;
+  QFrame* m_panel;
+  QLabel* m_programIcon;
+  QLabel* m_question1;
+  QLabel* m_question2;
+  QLabel* m_comments;
+  QPushButton* m_okButton;
+  QPushButton* m_secondButton;
+  // Where the focus goes when the window comes up.
+  QWidget* m_focusTarget;
+};
+
+}  // namespace quillonet::ui

@@ -1,0 +1,98 @@
+#include "ui/startup.h"
+
+#include "persistence/command_line_load.h"
+#include "platform/file_system.h"
+#include "platform/process.h"
+#include "support/bounded_string.h"
+#include "support/file_type_registration.h"
+#include "support/fold_upper.h"
+#include "support/recent_files.h"
+#include "ui/hints.h"
+#include "ui/list_file_check.h"
+
+namespace quillonet::ui {
+namespace {
+
+constexpr int kDailyRebuildInterval = 10'000;
+constexpr int kMainWindowLeft = 3;
+constexpr int kMainWindowTop = 40;
+
+std::string withoutTrailingSlash(std::string directory) {
+  while (!directory.empty() && directory.back() == '/') directory.pop_back();
+  return directory;
+}
+
+bool isHintSwitch(const std::string& parameter) {
+  if (parameter.size() != 2) return false;
+  const Text250 folded = foldUpper(parameter);
+  return folded == std::string_view("/H") || folded == std::string_view("-H");
+}
+
+}  // namespace
+
+RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities)
+    : m_parameters(std::move(parameters)),
+      m_mainForm(m_cursor),
+      m_buildForm(m_cursor, &m_mainForm),
+      m_messageForm(m_cursor, &m_mainForm),
+      m_aboutForm(&m_mainForm),
+      m_timerForm(&m_mainForm),
+      m_store(capacities),
+      m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm, {}, {}, {}, 1},
+      m_dialogs(m_mainForm, m_buildForm, m_cursor),
+      m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
+  m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);
+  m_buildForm.attach(m_program, m_timerForm, {&m_messageForm, &m_timerForm});
+}
+
+void RunningProgram::start() {
+  // FORMAT_VERSION is the constant 10 of the index store.
+  initProgramState();
+  m_program.hitNumber = 1;
+  m_aboutForm.setAboutTexts(FORMAT_VERSION);
+  applyHintTimings();
+  m_mainForm.setHintTexts();
+  checkListFiles(m_program.programDirectory);
+
+  // A settings store that cannot be read or written leaves the program working, only
+  // without its recent files.
+  ensureSettingsDefaults(m_settings);
+  refreshRecentMenu(m_settings, m_mainForm);
+
+  const std::string programDirectory = m_program.programDirectory.str();
+  registerFileType("Quillonet", programDirectory + "/quillonet.png",
+                   programDirectory + "/quillonet", "qlx", xdgDataHome());
+
+  m_mainForm.move(kMainWindowLeft, kMainWindowTop);
+  resetIndexState();
+  loadFromCommandLine(m_commands, m_parameters);
+  applyHintSwitch();
+}
+
+void RunningProgram::initProgramState() {
+  m_program.programDirectory = platform::executableDirectory();
+  m_store.indexFileDirectory = platform::currentDirectory();
+  m_store.indexFileName = "noname";
+  m_store.dataModified = false;
+}
+
+void RunningProgram::resetIndexState() {
+  m_timerForm.setTimerInterval(kDailyRebuildInterval);
+  // The first directory to index is the user's home directory.
+  m_store.indexedDirectory = withoutTrailingSlash(platform::homeDirectory());
+  Text255 caption("Quillonet   [");
+  caption.append(currentIndexFilePath(m_program));
+  caption.append("]");
+  m_mainForm.setCaption(caption);
+  m_store.dataModified = false;
+  m_store.indexPresent = false;
+}
+
+void RunningProgram::applyHintSwitch() {
+  m_mainForm.setHintsShown(true);
+  for (const std::string& parameter : m_parameters) {
+    if (isHintSwitch(parameter)) m_mainForm.setHintsShown(false);
+  }
+}
+
+}  // namespace quillonet::ui

@@ -1,0 +1,66 @@
+// RunningProgram: the program while it runs: its five windows (created hidden in this
+// order and alive until the end), the one index store, the state of the run and the
+// services the windows hand the work to. start() runs the start-up sequence up to the
+// event loop.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "core/index_store.h"
+#include "core/program.h"
+#include "persistence/index_file_commands.h"
+#include "platform/desktop_launcher.h"
+#include "platform/qsettings_store.h"
+#include "ui/Quillonetbuildindex.h"
+#include "ui/Quillonetmnu.h"
+#include "ui/about.h"
+#include "ui/busy_cursor.h"
+#include "ui/index_command_dialogs.h"
+#include "ui/mvtprocd.h"
+#include "ui/timer.h"
+
+namespace quillonet::ui {
+
+class RunningProgram {
+ public:
+  // Creates the windows; the application object exists already. `parameters` are the
+  // command line without the program path. Tests may ask for a smaller store.
+  explicit RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities = {});
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Everything from the first values of the state to the hint switch: afterwards the
+  // main window is ready to be shown and the event loop to run.
+  void start();
+
+  TQuillonetmnu_form& mainForm() { return m_mainForm; }
+  TQuillonetbuildindex_form& buildForm() { return m_buildForm; }
+  Tmvtprocd_form& messageForm() { return m_messageForm; }
+  Tabout_form& aboutForm() { return m_aboutForm; }
+  TTimer_form& timerForm() { return m_timerForm; }
+  IndexStore& store() { return m_store; }
+  Program& program() { return m_program; }
+  IndexCommands& commands() { return m_commands; }
+
+ private:
+  void initProgramState();
+  void resetIndexState();
+  void applyHintSwitch();
+
+  std::vector<std::string> m_parameters;
+  BusyCursor m_cursor;
+  TQuillonetmnu_form m_mainForm;
+  TQuillonetbuildindex_form m_buildForm;
+  Tmvtprocd_form m_messageForm;
+  Tabout_form m_aboutForm;
+  TTimer_form m_timerForm;
+  IndexStore m_store;
+  Program m_program;
+  platform::QSettingsStore m_settings;
+  platform::DesktopLauncher m_launcher;
+  IndexCommandDialogs m_dialogs;
+  IndexCommands m_commands;
+};
+
+}  // namespace quillonet::ui

@@ -1,0 +1,91 @@
+#include "ui/timer.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ui/text_convert.h"
+
+namespace quillonet::ui {
+
+TTimer_form::TTimer_form(QWidget* parent) : QDialog(parent) {
+  setObjectName("Timer_form");
+  setWindowTitle("Automatic creation index dialog");
+  setModal(true);
+  setFixedSize(445, 263);
+
+  m_doOnTimer = new QCheckBox("Check to create a new index every day at", this);
+  m_doOnTimer->setObjectName("Cb_do_on_timer");
+  m_doOnTimer->setGeometry(24, 32, 290, 21);
+  m_doOnTimer->setChecked(false);
+
+  m_activateTime = new QLineEdit("0:00", this);
+  m_activateTime->setObjectName("E_activate_time");
+  m_activateTime->setGeometry(318, 31, 45, 23);
+
+  auto* label = new QLabel("o 'clock", this);
+  label->setObjectName("Label1");
+  label->setGeometry(370, 34, 60, 17);
+
+  m_information = new QLabel(this);
+  m_information->setObjectName("L_informatie");
+  m_information->setGeometry(34, 80, 377, 81);
+  m_information->setWordWrap(true);
+  m_information->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_information->setTextFormat(Qt::PlainText);
+
+  m_close = new QPushButton("Close", this);
+  m_close->setObjectName("Button1");
+  m_close->setGeometry(185, 205, 75, 25);
+  m_close->setDefault(true);
+  connect(m_close, &QPushButton::clicked, this, [this] { done(1); });
+
+  m_timer = new QTimer(this);
+  m_timer->setObjectName("Timer1");
+  m_timer->setInterval(10'000);
+
+  // Programmatic changes raise the same events as the user's: textChanged and toggled
+  // fire for both, toggled only when the state really changes.
+  connect(m_activateTime, &QLineEdit::textChanged, this, &TTimer_form::E_activate_timeChange);
+  connect(m_doOnTimer, &QCheckBox::toggled, this, &TTimer_form::Cb_do_on_timerClick);
+  connect(m_timer, &QTimer::timeout, this, &TTimer_form::Timer1Timer);
+  m_timer->start();
+}
+
+void TTimer_form::setActivateTime(std::string_view text) {
+  m_activateTime->setText(fromCp1252(text));
+}
+
+void TTimer_form::setDoOnTimer(bool checked) { m_doOnTimer->setChecked(checked); }
+
+void TTimer_form::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
+
+void TTimer_form::setTimerEnabled(bool enabled) {
+  if (enabled) {
+    m_timer->start();
+  } else {
+    m_timer->stop();
+  }
+}
+
+int TTimer_form::showModal() {
+  m_close->setFocus(Qt::OtherFocusReason);
+  return exec();
+}
+
+// The behaviour of the daily rebuild is connected to these four handlers by the rebuild
+// itself; the dialog only raises them.
+void TTimer_form::E_activate_timeChange() {}
+void TTimer_form::Cb_do_on_timerClick() {}
+void TTimer_form::Timer1Timer() {}
+void TTimer_form::FormActivate() {}
+
+void TTimer_form::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+}
+
+}  // namespace quillonet::ui

@@ -1,0 +1,215 @@
+// The build-index dialog: its states from opening to a finished build, the directory
+// choice, and its activation after the daily rebuild dialog closes; and the whole way
+// from a new index to a document in the quick view.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "platform/file_system.h"
+#include "ui_testing.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+// Which of the dialog's controls are shown, and whether "Build index" is enabled.
+std::string stateOf(const TQuillonetbuildindex_form& dialog) {
+  std::string state;
+  for (const char* name :
+       {"B_find_directory", "L_gevonden_directorie", "CB_inclusief_subdirs", "B_buildindex",
+        "L_aantal_gescande_files", "L_aantal_woorden_in_index", "B_advanced", "B_Close"}) {
+    auto* widget = child<QWidget>(dialog, name);
+    if (widget != nullptr && widget->isVisible()) state += std::string(name) + " ";
+  }
+  state += child<QWidget>(dialog, "B_buildindex")->isEnabled() ? "enabled" : "disabled";
+  return state;
+}
+
+// Types `text` as key presses carrying each character (QTest knows only ASCII keys).
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar character : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
+}
+
+const std::string kFresh = "B_find_directory B_buildindex B_advanced B_Close disabled";
+
+void chooseDirectory(const std::string& directory, std::string* startedIn = nullptr) {
+  whenModalShown<QFileDialog>([directory, startedIn](QFileDialog* dialog) {
+    if (startedIn) *startedIn = dialog->directory().absolutePath().toStdString();
+    // As the user does: browse into the directory and choose it.
+    dialog->setDirectory(QString::fromStdString(directory));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+}
+
+// Three documents, one of them in a subdirectory, with names in mixed case.
+std::string writeDocuments(const quillonet::testing::TempDir& work) {
+  work.write("Docs/Alpha.txt", "Quillonet indexes every word here: elephant giraffe");
+  work.write("Docs/beta.TXT",
+             "Stra\xDF"
+             "e und Gr\xF6\xDF"
+             "e, elephant again");
+  work.write("Docs/Sub/gamma.txt", "a zebra stands by the giraffe");
+  work.write("Docs/ignored.bin", "elephant");
+  return work.file("Docs");
+}
+
+TEST(BuildDialog, FromOpeningToABuiltIndex) {
+  StartedProgram started;
+  const std::string documents = writeDocuments(started.work());
+  TQuillonetbuildindex_form& dialog = started.run().buildForm();
+  const IndexStore& store = started.run().store();
+  std::vector<std::string> states;
+  std::string startedIn;
+  std::string directoryLabel, scanned, words, status;
+  bool subdirectoriesChecked = false;
+
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    states.push_back(stateOf(*shown));
+    chooseDirectory(documents, &startedIn);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    states.push_back(stateOf(*shown));
+    directoryLabel = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
+    subdirectoriesChecked = child<QCheckBox>(*shown, "CB_inclusief_subdirs")->isChecked();
+
+    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    states.push_back(stateOf(*shown));
+    scanned = child<QLabel>(*shown, "L_aantal_gescande_files")->text().toStdString();
+    words = child<QLabel>(*shown, "L_aantal_woorden_in_index")->text().toStdString();
+    status = child<QLabel>(*shown, "StatusBar")->text().toStdString();
+    EXPECT_TRUE(child<QWidget>(*shown, "B_Close")->isEnabled());
+
+    // The daily rebuild dialog on top: when it closes, this dialog is fresh again.
+    whenModalShown<TTimer_form>(
+        [](TTimer_form* timer) { child<QPushButton>(*timer, "Button1")->click(); });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_advanced"), Qt::LeftButton);
+    states.push_back(stateOf(*shown));
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+  // "Create new Index" (Ctrl+N) shows the dialog.
+  QTest::keyClick(child<QWidget>(started.main(), "CbB_zoek_string"), Qt::Key_N,
+                  Qt::ControlModifier);
+
+  ASSERT_EQ(states.size(), 4u);
+  EXPECT_EQ(states[0], kFresh);
+  EXPECT_EQ(states[1],
+            "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
+            "B_advanced B_Close enabled");
+  EXPECT_EQ(states[2],
+            "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
+            "L_aantal_gescande_files L_aantal_woorden_in_index B_advanced B_Close disabled");
+  EXPECT_EQ(states[3], kFresh);
+  EXPECT_EQ(startedIn, platform::homeDirectory());
+  // The chosen directory keeps its case.
+  EXPECT_EQ(directoryLabel, documents);
+  EXPECT_EQ(store.indexedDirectory.str(), documents);
+  EXPECT_TRUE(subdirectoriesChecked);
+
+  EXPECT_EQ(store.documentCount, 3);
+  EXPECT_EQ(scanned, "Number of scanned files    : 3");
+  EXPECT_EQ(words, "Number of words in index  : " + std::to_string(store.entryCount));
+  EXPECT_GT(store.entryCount, 10);
+  EXPECT_EQ(status, "  READY");
+  EXPECT_EQ(started.main().statusText().toStdString(), "  New index created for " + documents);
+}
+
+TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
+  StartedProgram started;
+  TQuillonetbuildindex_form& dialog = started.run().buildForm();
+  const std::string before = started.run().store().indexedDirectory.str();
+  std::string state;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    whenModalShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    state = stateOf(*shown);
+    shown->B_CloseClick();
+  });
+  dialog.showModal();
+  EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
+  EXPECT_EQ(started.run().store().indexedDirectory.str(), before);
+}
+
+TEST(BuildDialog, RootDirectoryIsHeldAsTheEmptyText) {
+  StartedProgram started;
+  std::string label;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    chooseDirectory("/");
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    label = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
+    shown->B_CloseClick();
+  });
+  started.run().buildForm().showModal();
+  EXPECT_EQ(started.run().store().indexedDirectory.str(), "");
+  EXPECT_EQ(label, "/");
+}
+
+// "Create new Index" with the dialog driven as the user does: choose, build, close.
+void createIndexOf(StartedProgram& started, const std::string& documents) {
+  whenModalShown<TQuillonetbuildindex_form>([documents](TQuillonetbuildindex_form* shown) {
+    chooseDirectory(documents);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+  started.main().CreatenewIndex1Click();
+}
+
+TEST(BuildDialog, NewIndexThenQueryWithUmlautsThenQuickView) {
+  StartedProgram started;
+  const std::string documents = writeDocuments(started.work());
+  createIndexOf(started, documents);
+
+  auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
+  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  query->lineEdit()->clear();
+  typeText(query->lineEdit(), QString::fromUtf8("größe elep*"));
+  EXPECT_EQ(started.main().statusText(), "  ");
+  QTest::keyClick(query->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(started.main().statusText(), "  1 documents found");
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text().toStdString(), documents + "/beta.TXT");
+  // The query entered the history once.
+  EXPECT_EQ(query->count(), 1);
+  EXPECT_EQ(query->itemText(0), QString::fromUtf8("größe elep*"));
+
+  const QRect row = list->visualItemRect(list->item(0));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+  EXPECT_TRUE(list->item(0)->isSelected());
+  EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8("Straße und Größe")))
+      << memo->toPlainText().toStdString();
+  EXPECT_EQ(started.main().statusText().toStdString(), "   " + documents + "/beta.TXT");
+}
+
+TEST(BuildDialog, ArrowKeysInTheResultListShowTheDocumentTheyReach) {
+  StartedProgram started;
+  const std::string documents = writeDocuments(started.work());
+  createIndexOf(started, documents);
+  auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
+  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  query->setEditText("elephant");
+  started.main().B_searchClick();
+  ASSERT_EQ(list->count(), 2);
+
+  list->setFocus();
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Down);
+  const QString second = list->item(1)->text();
+  EXPECT_TRUE(list->item(1)->isSelected());
+  EXPECT_EQ(started.main().statusText(), "   " + second);
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing

@@ -1,0 +1,116 @@
+// The message dialog: its buttons, Enter and Escape, its size and its frame.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "support/message_catalogue.h"
+#include "ui/busy_cursor.h"
+#include "ui/mvtprocd.h"
+#include "ui_testing.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+class MessageDialogTest : public ::testing::Test {
+ protected:
+  BusyCursor cursor;
+  Tmvtprocd_form dialog{cursor};
+};
+
+TEST_F(MessageDialogTest, EscapeDoesNothingWhileTheSecondButtonIsHidden) {
+  bool stillUp = false;
+  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    QTest::keyClick(shown, Qt::Key_Escape);
+    stillUp = shown->isVisible();
+    child<QPushButton>(*shown, "OKButton")->click();
+  });
+  EXPECT_EQ(dialog.show(messages::notFoundInIndex()), DialogResult::Ok);
+  EXPECT_TRUE(stillUp);
+}
+
+TEST_F(MessageDialogTest, EscapeChoosesTheSecondButtonWhileItIsShown) {
+  whenModalShown<Tmvtprocd_form>(
+      [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
+  EXPECT_EQ(dialog.show(messages::saveFirstQuestion()), DialogResult::Second);
+}
+
+TEST_F(MessageDialogTest, EnterConfirmsWhereverTheUseLeavesTheFocus) {
+  struct Case {
+    const char* name;
+    Message message;
+  };
+  const Case cases[] = {
+      {"focus-on-ok-second-shown", messages::saveFirstQuestion()},
+      {"focus-on-ok-second-hidden", messages::noIndexLoaded()},
+      {"focus-left-open", messages::wrongVersion("/srv/idx/work.qlx")},
+      {"focus-left-open-after-second", messages::fileOpenFailed("File not found", "/x.qlx")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    whenModalShown<Tmvtprocd_form>([](Tmvtprocd_form* shown) {
+      QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown,
+                      Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.show(c.message), DialogResult::Ok);
+  }
+}
+
+TEST_F(MessageDialogTest, ShowsTheTextsOfTheUseAndKeepsItsSizeForOneLine) {
+  const Message question = messages::saveFirstQuestion();
+  const Message notice = messages::notFoundInIndex();
+  struct Seen {
+    QString caption, line1, line2, ok, second;
+    bool secondVisible = false;
+    QSize size;
+  };
+  Seen seen;
+  auto look = [&](Tmvtprocd_form* shown) {
+    seen = {shown->windowTitle(),
+            child<QLabel>(*shown, "L_vraag1")->text(),
+            child<QLabel>(*shown, "L_vraag2")->text(),
+            child<QPushButton>(*shown, "OKButton")->text(),
+            child<QPushButton>(*shown, "Cbutton")->text(),
+            child<QPushButton>(*shown, "Cbutton")->isVisible(),
+            shown->size()};
+    child<QPushButton>(*shown, "OKButton")->click();
+  };
+
+  whenModalShown<Tmvtprocd_form>(look);
+  dialog.show(question);
+  EXPECT_EQ(seen.caption, "    Message");
+  EXPECT_EQ(seen.line2, "   Do you want to save it first, or continue?");
+  EXPECT_EQ(seen.ok, "SaveAs");
+  EXPECT_EQ(seen.second, "Cont");
+  EXPECT_TRUE(seen.secondVisible);
+  EXPECT_EQ(seen.size, QSize(614, 142));
+
+  whenModalShown<Tmvtprocd_form>(look);
+  dialog.show(notice);
+  EXPECT_EQ(seen.line1, "  Not found in index");
+  EXPECT_EQ(seen.line2, "");
+  EXPECT_EQ(seen.second, "Cancel");
+  EXPECT_FALSE(seen.secondVisible);
+  EXPECT_EQ(seen.size, QSize(614, 142));
+}
+
+TEST_F(MessageDialogTest, HasNoCaptionBarButtonsAndIgnoresACloseRequest) {
+  const Qt::WindowFlags flags = dialog.windowFlags();
+  EXPECT_FALSE(flags.testFlag(Qt::WindowCloseButtonHint));
+  EXPECT_FALSE(flags.testFlag(Qt::WindowSystemMenuHint));
+  EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
+
+  bool stillUp = false;
+  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    shown->close();
+    stillUp = shown->isVisible();
+    child<QPushButton>(*shown, "Cbutton")->click();
+  });
+  EXPECT_EQ(dialog.show(messages::documentOpenFailed("Access denied", "/a/b.txt")),
+            DialogResult::Second);
+  EXPECT_TRUE(stillUp);
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing

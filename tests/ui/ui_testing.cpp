@@ -1,0 +1,72 @@
+#include "ui_testing.h"
+
+#include <unistd.h>
+
+#include <QSettings>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/process.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+constexpr int kPollMs = 10;
+constexpr int kPollsMax = 1000;
+
+std::string environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+}  // namespace
+
+QPointer<QTimer> whenModal(const std::function<bool(QWidget*)>& isIt,
+                           std::function<void(QWidget*)> answer) {
+  auto* timer = new QTimer;
+  auto polls = std::make_shared<int>(0);
+  timer->setInterval(kPollMs);
+  QObject::connect(timer, &QTimer::timeout, [timer, polls, isIt, answer = std::move(answer)] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal->isVisible() && isIt(modal)) {
+      timer->stop();
+      timer->deleteLater();
+      answer(modal);
+    } else if (++*polls > kPollsMax) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the expected modal window did not come up";
+    }
+  });
+  timer->start();
+  return timer;
+}
+
+void forgetSettings() {
+  std::error_code ignored;
+  std::filesystem::remove_all(environment("XDG_CONFIG_HOME") + "/Quillonet", ignored);
+  std::filesystem::remove_all(environment("XDG_DATA_HOME"), ignored);
+}
+
+std::string settingsFileName() {
+  return environment("XDG_CONFIG_HOME") + "/Quillonet/Quillonet.ini";
+}
+
+StartedProgram::StartedProgram(std::vector<std::string> parameters)
+    : m_previousDirectory(platform::currentDirectory()) {
+  forgetSettings();
+  platform::changeDirectory(m_work.path());
+  // Small tables: a test never needs millions of rows.
+  m_run = std::make_unique<RunningProgram>(std::move(parameters),
+                                           StoreCapacities{200'000, 2'000, 1'000});
+  m_run->start();
+  m_run->mainForm().show();
+}
+
+StartedProgram::~StartedProgram() {
+  m_run.reset();
+  platform::changeDirectory(m_previousDirectory);
+}
+
+}  // namespace quillonet::ui::testing

@@ -1,0 +1,81 @@
+// Helpers of the window tests: a started program in a working directory of its own,
+// modal windows answered from a scheduled callback, and controls found by object name.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "testing/temp_dir.h"
+#include "ui/startup.h"
+
+namespace quillonet::ui::testing {
+
+// Calls `answer` with the modal window as soon as one of type T is the active modal
+// window (checked every 10 ms, for at most 10 seconds). A window that never comes fails
+// the running test, unless the returned watch is deleted before.
+QPointer<QTimer> whenModal(const std::function<bool(QWidget*)>& isIt,
+                           std::function<void(QWidget*)> answer);
+
+// Answers every modal window of type T with `answer` until the returned watch is deleted.
+template <typename T>
+QPointer<QTimer> answerEveryModal(std::function<void(T*)> answer) {
+  auto* timer = new QTimer;
+  timer->setInterval(10);
+  QObject::connect(timer, &QTimer::timeout, [answer = std::move(answer)] {
+    if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        modal != nullptr && modal->isVisible())
+      answer(modal);
+  });
+  timer->start();
+  return timer;
+}
+
+template <typename T>
+QPointer<QTimer> whenModalShown(std::function<void(T*)> answer) {
+  return whenModal([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                   [answer = std::move(answer)](QWidget* w) { answer(qobject_cast<T*>(w)); });
+}
+
+// The child of `parent` with this object name and type; fails the test when missing.
+template <typename T>
+T* child(const QObject& parent, const char* name) {
+  T* found = parent.findChild<T*>(QString::fromLatin1(name));
+  EXPECT_NE(found, nullptr) << name;
+  return found;
+}
+
+// The settings and desktop files of the test home, removed: every program starts as on
+// a first start.
+void forgetSettings();
+
+// The settings file the program uses.
+std::string settingsFileName();
+
+// A program started with `parameters` in a fresh working directory, main window shown.
+class StartedProgram {
+ public:
+  explicit StartedProgram(std::vector<std::string> parameters = {});
+  ~StartedProgram();
+  StartedProgram(const StartedProgram&) = delete;
+  StartedProgram& operator=(const StartedProgram&) = delete;
+
+  RunningProgram& run() { return *m_run; }
+  TQuillonetmnu_form& main() { return m_run->mainForm(); }
+  const std::string& workDirectory() const { return m_work.path(); }
+  const quillonet::testing::TempDir& work() const { return m_work; }
+
+ private:
+  quillonet::testing::TempDir m_work;
+  std::string m_previousDirectory;
+  std::unique_ptr<RunningProgram> m_run;
+};
+
+}  // namespace quillonet::ui::testing
