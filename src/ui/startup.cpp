@@ -43,6 +43,7 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
   m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);
   m_buildForm.attach(m_program, m_timerForm, {&m_messageForm, &m_timerForm});
+  m_timerForm.attach(m_program, m_buildForm, m_messageForm);
 }
 
 void RunningProgram::start() {

@@ -2,11 +2,14 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include "core/daily_rebuild.h"
+#include "ui/daily_rebuild_services.h"
 #include "ui/text_convert.h"
 
 namespace quillonet::ui {
@@ -55,6 +58,14 @@ TTimer_form::TTimer_form(QWidget* parent) : QDialog(parent) {
   m_timer->start();
 }
 
+TTimer_form::~TTimer_form() = default;
+
+void TTimer_form::attach(Program& program, TQuillonetbuildindex_form& buildForm,
+                         Tmvtprocd_form& messageForm) {
+  m_program = &program;
+  m_services = std::make_unique<DailyRebuildServices>(program, buildForm, *this, messageForm);
+}
+
 void TTimer_form::setActivateTime(std::string_view text) {
   m_activateTime->setText(fromCp1252(text));
 }
@@ -76,12 +87,29 @@ int TTimer_form::showModal() {
   return exec();
 }
 
-// The behaviour of the daily rebuild is connected to these four handlers by the rebuild
-// itself; the dialog only raises them.
-void TTimer_form::E_activate_timeChange() {}
-void TTimer_form::Cb_do_on_timerClick() {}
-void TTimer_form::Timer1Timer() {}
-void TTimer_form::FormActivate() {}
+void TTimer_form::E_activate_timeChange() {
+  if (m_program) quillonet::E_activate_timeChange(*m_program, toCp1252(m_activateTime->text()));
+}
+
+void TTimer_form::Cb_do_on_timerClick() {
+  if (m_program) quillonet::Cb_do_on_timerClick(*m_program, m_doOnTimer->isChecked());
+}
+
+void TTimer_form::Timer1Timer() {
+  if (m_program) quillonet::Timer1Timer(*m_program, *m_services);
+}
+
+void TTimer_form::FormActivate() {
+  // The text names a directory and a file: paths, shown with the local codec.
+  if (m_program) m_information->setText(fromLocalPath(timerInformationText(*m_program).view()));
+}
+
+// Being shown is the first activation; the window system may report it late or, offscreen,
+// not at all.
+void TTimer_form::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  FormActivate();
+}
 
 void TTimer_form::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
 #include <string_view>
 
+#include "core/program.h"
 #include "support/timer_dialog_view.h"
 
 class QCheckBox;
@@ -16,11 +18,21 @@ class QTimer;
 
 namespace quillonet::ui {
 
+class DailyRebuildServices;
+class TQuillonetbuildindex_form;
+class Tmvtprocd_form;
+
 class TTimer_form : public QDialog, public TimerDialogView {
   Q_OBJECT
 
  public:
   explicit TTimer_form(QWidget* parent = nullptr);
+  ~TTimer_form() override;
+
+  // The program the handlers work on, the build dialog whose "Build index" a rebuild
+  // runs, and the message dialog, which a rebuild never meets twice.
+  void attach(Program& program, TQuillonetbuildindex_form& buildForm,
+              Tmvtprocd_form& messageForm);
 
   // Loading an index sets the two controls; each raises the control's own change event.
   void setActivateTime(std::string_view text) override;
@@ -39,6 +51,7 @@ class TTimer_form : public QDialog, public TimerDialogView {
 
  protected:
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   QCheckBox* m_doOnTimer;
@@ -46,6 +59,8 @@ class TTimer_form : public QDialog, public TimerDialogView {
   QLabel* m_information;
   QPushButton* m_close;
   QTimer* m_timer;
+  Program* m_program = nullptr;
+  std::unique_ptr<DailyRebuildServices> m_services;
 };
 
 }  // namespace quillonet::ui

@@ -1,0 +1,38 @@
+#include "ui/daily_rebuild_services.h"
+
+#include "persistence/index_file.h"
+#include "platform/qt_clock.h"
+#include "support/event_pump.h"
+#include "ui/Quillonetbuildindex.h"
+#include "ui/mvtprocd.h"
+#include "ui/text_convert.h"
+#include "ui/timer.h"
+
+namespace quillonet::ui {
+
+DailyRebuildServices::DailyRebuildServices(Program& program, TQuillonetbuildindex_form& buildForm,
+                                           TTimer_form& timerForm, Tmvtprocd_form& messageForm)
+    : m_program(program),
+      m_buildForm(buildForm),
+      m_timerForm(timerForm),
+      m_messageForm(messageForm) {}
+
+std::string DailyRebuildServices::timeText() {
+  return toCp1252(platform::longTimeText());
+}
+
+void DailyRebuildServices::buildIndexClick() { m_buildForm.B_buildindexClick(); }
+
+void DailyRebuildServices::saveIndexFile(std::string_view path) {
+  quillonet::saveIndexFile(m_program, path);
+}
+
+void DailyRebuildServices::pauseWithEvents(std::int64_t ms) {
+  quillonet::pauseWithEvents(m_pump, ms);
+}
+
+void DailyRebuildServices::setTimerEnabled(bool enabled) { m_timerForm.setTimerEnabled(enabled); }
+
+bool DailyRebuildServices::messageDialogShowing() { return m_messageForm.isVisible(); }
+
+}  // namespace quillonet::ui

@@ -1,0 +1,35 @@
+// DailyRebuildServices: what a tick of the daily rebuild's timer uses of the running
+// program: the clock text, the build dialog's "Build index", the save, the pause with
+// the window messages running, the timer itself and the message dialog's state.
+#pragma once
+
+#include "core/daily_rebuild.h"
+#include "ui/event_loop_pump.h"
+
+namespace quillonet::ui {
+
+class TQuillonetbuildindex_form;
+class TTimer_form;
+class Tmvtprocd_form;
+
+class DailyRebuildServices : public RebuildServices {
+ public:
+  DailyRebuildServices(Program& program, TQuillonetbuildindex_form& buildForm,
+                       TTimer_form& timerForm, Tmvtprocd_form& messageForm);
+
+  std::string timeText() override;
+  void buildIndexClick() override;
+  void saveIndexFile(std::string_view path) override;
+  void pauseWithEvents(std::int64_t ms) override;
+  void setTimerEnabled(bool enabled) override;
+  bool messageDialogShowing() override;
+
+ private:
+  Program& m_program;
+  TQuillonetbuildindex_form& m_buildForm;
+  TTimer_form& m_timerForm;
+  Tmvtprocd_form& m_messageForm;
+  EventLoopPump m_pump;
+};
+
+}  // namespace quillonet::ui

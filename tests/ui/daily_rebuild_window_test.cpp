@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "core/daily_rebuild.h"
+#include "persistence/index_file.h"
+#include "platform/clock.h"
+#include "platform/qt_clock.h"
+#include "support/event_pump.h"
+#include "testing/temp_dir.h"
+#include "ui/event_loop_pump.h"
+#include "ui/text_convert.h"
+#include "ui_testing.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+TEST(DailyRebuildWindow, EditingTheFieldAndTheBoxChangesTheSettings) {
+  StartedProgram started;
+  TTimer_form& timer = started.run().timerForm();
+  IndexStore& store = started.run().store();
+  auto* field = child<QLineEdit>(timer, "E_activate_time");
+  field->clear();
+  QTest::keyClicks(field, "7.30");
+  EXPECT_EQ(field->text(), "7.30");  // the field keeps what was typed
+  EXPECT_EQ(store.autoBuildTime.view(), "07:30");
+  EXPECT_TRUE(store.dataModified);
+
+  store.dataModified = false;
+  child<QCheckBox>(timer, "Cb_do_on_timer")->click();
+  EXPECT_TRUE(store.autoBuildEnabled);
+  EXPECT_TRUE(store.dataModified);
+}
+
+TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
+  StartedProgram started;
+  const std::string path = started.work().write(
+      "timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
+  ASSERT_TRUE(loadIndexFile(started.run().program(), path));
+  TTimer_form& timer = started.run().timerForm();
+  IndexStore& store = started.run().store();
+  EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "21.15");
+  EXPECT_TRUE(child<QCheckBox>(timer, "Cb_do_on_timer")->isChecked());
+  EXPECT_EQ(store.autoBuildTime.view(), "21:15");  // normalised again by the field's event
+  EXPECT_TRUE(store.autoBuildEnabled);
+  EXPECT_FALSE(store.dataModified);
+}
+
+TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
+  StartedProgram started;
+  IndexStore& store = started.run().store();
+  store.indexedDirectory = "/home/Ann/Docs";
+  store.indexFileDirectory = "/home/Ann/idx";
+  store.indexFileName = "Work";
+  TTimer_form& timer = started.run().timerForm();
+  QString shown;
+  whenModalShown<TTimer_form>([&](TTimer_form* dialog) {
+    shown = child<QLabel>(*dialog, "L_informatie")->text();
+    QTest::mouseClick(child<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+  });
+  EXPECT_EQ(timer.showModal(), 1);
+  EXPECT_EQ(shown.toStdString(),
+            "Information:\n   The automatically to be indexed directory will be: \n"
+            "      /home/Ann/Docs\n   and the index will be automatically saved as: \n"
+            "      /home/Ann/idx/Work.qlx.");
+}
+
+TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
+  StartedProgram started;
+  IndexStore& store = started.run().store();
+  started.work().write("docs/a.txt", "alpha");
+  started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
+  store.indexedDirectory = started.work().file("docs");
+  store.autoBuildEnabled = true;
+  TTimer_form& timer = started.run().timerForm();
+  auto* timer1 = timer.findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer1, nullptr);
+
+  int dialogs = 0;
+  std::int64_t tickTook = -1;
+  bool timerOnAfterTick = false;
+  auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+    if (++dialogs == 1) {
+      // The set minute is now: a tick that were not refused would rebuild at once.
+      store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
+      const std::int64_t before = platform::tickCount();
+      timer.Timer1Timer();
+      tickTook = platform::tickCount() - before;
+      timerOnAfterTick = timer1->isActive();
+      store.autoBuildTime = "";
+    }
+    QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+  });
+  started.run().buildForm().B_buildindexClick();
+  delete watch;
+
+  EXPECT_EQ(dialogs, 1);
+  EXPECT_GE(tickTook, 0);
+  EXPECT_LT(tickTook, 5000);  // no build, no save, no minute of pause
+  EXPECT_TRUE(timerOnAfterTick);
+  EXPECT_EQ(store.documentCount, 1);
+}
+
+TEST(DailyRebuildWindow, ThePauseLetsEventsRunUntilItsDeadline) {
+  EventLoopPump pump;
+  int ticks = 0;
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+  ticker.start(20);
+  const std::int64_t start = platform::tickCount();
+  pauseWithEvents(pump, 250);
+  EXPECT_GE(platform::tickCount() - start, 250);
+  EXPECT_GE(ticks, 3);  // timer events were handled while waiting
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
