@@ -23,10 +23,15 @@ QSettingsStore::QSettingsStore() : m_fileName(userSettingsFileName()) {}
 
 QSettingsStore::QSettingsStore(QString fileName) : m_fileName(std::move(fileName)) {}
 
-bool QSettingsStore::keyExists() { return QFileInfo::exists(m_fileName); }
+// A settings file that cannot be read is a key that cannot be opened: it holds nothing.
+bool QSettingsStore::keyExists() {
+  const QFileInfo file(m_fileName);
+  return file.exists() && file.isReadable();
+}
 
 bool QSettingsStore::createKey() {
   if (keyExists()) return true;
+  if (QFileInfo::exists(m_fileName)) return false;  // there, but not ours to read
   if (!QDir().mkpath(QFileInfo(m_fileName).absolutePath())) return false;
   // An empty INI file is a key without values.
   QFile file(m_fileName);

@@ -98,6 +98,12 @@ Text250 shortenMenuPath(std::string_view path) {
 
 void refreshRecentMenu(platform::SettingsStore& store, RecentMenuView& menu) {
   menu.setRecentSeparatorVisible(false);
+  // A store that cannot be opened holds no recent files: the program goes on without
+  // them rather than offering four items that name nothing.
+  if (!store.keyExists() && !store.createKey()) {
+    for (int slot = 1; slot <= RECENT_SLOTS; ++slot) menu.setRecentItem(slot, "", false);
+    return;
+  }
   bool anyShown = false;
   for (int slot = 1; slot <= RECENT_SLOTS; ++slot) {
     const Text250 path = readSetting(store, pathName(slot));

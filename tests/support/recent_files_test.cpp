@@ -202,8 +202,10 @@ TEST(RecentFilesRefusedStore, ReadsAreEmptyAndWritesAreSkipped) {
   EXPECT_EQ(readSetting(store, "menu_path_1").str(), "");
   RecordingRecentMenu menu;
   refreshRecentMenu(store, menu);
+  // The program goes on without recent files.
   EXPECT_EQ(menu.itemUpdates, RECENT_SLOTS);
-  EXPECT_EQ(menu.items[1].caption, "&1 /.");
+  for (int slot = 1; slot <= RECENT_SLOTS; ++slot) EXPECT_FALSE(menu.items[slot].visible);
+  EXPECT_FALSE(menu.separatorVisible);
 }
 
 TEST(RecentFilesReading, CreatesTheKeyLikeEveryOtherUse) {
