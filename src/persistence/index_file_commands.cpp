@@ -53,7 +53,11 @@ void splitChosenPath(IndexStore& store, std::string_view chosen) {
     store.indexFileName = nameWithoutExtension(chosen);
     return;
   }
-  store.indexFileDirectory = chosen.substr(0, slash);
+  // The directory part with its '/' is cut to 250 characters before the '/' comes off, so
+  // a directory of 250 characters or more keeps 249.
+  Text250 directory(chosen.substr(0, slash + 1));
+  directory.truncate(directory.size() - 1);
+  store.indexFileDirectory = directory;
   store.indexFileName = nameWithoutExtension(chosen.substr(slash + 1));
 }
 

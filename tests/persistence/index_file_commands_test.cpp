@@ -158,6 +158,16 @@ TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) 
   EXPECT_EQ(slotOf(settings, 1), (Slot{"", "quillonet-test-no-such-index-file", "qlx"}));
 }
 
+TEST_F(IndexFileCommandsTest, ChosenDirectoryOfMoreThan250CharactersKeeps249) {
+  // The directory part is cut to 250 characters with its '/' and then loses its last
+  // character: what is left is 249 characters of the directory.
+  const std::string directory = "/" + std::string(259, 'd');
+  dialogs.openAnswers = {directory + "/A.qlx"};
+  Open1Click(commands);
+  EXPECT_EQ(store().indexFileDirectory.view(), directory.substr(0, 249));
+  EXPECT_EQ(store().indexFileName.view(), "A");
+}
+
 TEST_F(IndexFileCommandsTest, SaveAfterChoosingAFileWritesThatFile) {
   dialogs.openAnswers = {root + "/A.qlx"};  // not there yet: the load fails
   Open1Click(commands);
