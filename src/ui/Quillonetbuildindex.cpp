@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "core/index_build.h"
 #include "core/program.h"
@@ -14,6 +15,7 @@
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "ui/busy_cursor.h"
+#include "ui/elided_label.h"
 #include "ui/hints.h"
 #include "ui/text_convert.h"
 #include "ui/timer.h"
@@ -21,11 +23,11 @@
 namespace quillonet::ui {
 namespace {
 
+// The buttons keep the dialog's way with Enter: it presses the button with the focus.
 QPushButton* button(QWidget* parent, const char* name, const char* caption, const QRect& place) {
   auto* b = new QPushButton(caption, parent);
   b->setObjectName(name);
   b->setGeometry(place);
-  b->setAutoDefault(false);
   return b;
 }
 
@@ -59,8 +61,11 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
   m_panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
 
   m_findDirectory = button(m_panel, "B_find_directory", "Find directory", QRect(152, 14, 145, 27));
-  m_directoryLabel =
-      label(m_panel, "L_gevonden_directorie", QRect(8, 50, 432, 20), Qt::AlignHCenter);
+  // A long directory is shortened in the middle rather than cut at both ends.
+  m_directoryLabel = new ElidedLabel(m_panel);
+  m_directoryLabel->setObjectName("L_gevonden_directorie");
+  m_directoryLabel->setGeometry(8, 50, 432, 20);
+  m_directoryLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
   m_includeSubdirectories = new QCheckBox("Incl. sub directories", m_panel);
   m_includeSubdirectories->setObjectName("CB_inclusief_subdirs");
   m_includeSubdirectories->setGeometry(152, 78, 180, 22);
@@ -74,8 +79,10 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
 
   m_close = button(this, "B_Close", "Close", QRect(182, 242, 100, 27));
 
-  m_statusBar = label(this, "StatusBar", QRect(0, 286, 464, 24), Qt::AlignLeft);
-  m_statusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  m_statusBar = new QStatusBar(this);
+  m_statusBar->setObjectName("StatusBar");
+  m_statusBar->setSizeGripEnabled(false);
+  m_statusBar->setGeometry(0, 286, 464, 24);
   QFont small = m_statusBar->font();
   small.setPointSize(7);
   m_statusBar->setFont(small);
@@ -100,10 +107,12 @@ void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
 }
 
 void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
-  m_statusBar->setText(fromLocalPath(text));
+  m_statusBar->showMessage(fromLocalPath(text));
   // The build runs without returning to the event loop; the bar shows each file now.
   m_statusBar->repaint();
 }
+
+QString TQuillonetbuildindex_form::statusText() const { return m_statusBar->currentMessage(); }
 
 bool TQuillonetbuildindex_form::includeSubdirectories() const {
   return m_includeSubdirectories->isChecked();

@@ -15,6 +15,7 @@ class QFileDialog;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QStatusBar;
 
 namespace quillonet {
 struct Program;
@@ -39,6 +40,8 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
+  // The text of the status bar, as shown.
+  QString statusText() const;
 
   // The four hint texts, and whether hints are shown.
   void setHintTexts();
@@ -74,7 +77,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   QLabel* m_wordsInIndex;
   QPushButton* m_advanced;
   QPushButton* m_close;
-  QLabel* m_statusBar;
+  QStatusBar* m_statusBar;
   QFileDialog* m_openDialog;
   HintList m_hints;
 };

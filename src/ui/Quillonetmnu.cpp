@@ -28,7 +28,7 @@ TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
   resize(800, 471 + menuBar()->sizeHint().height());
 
   connect(m_search, &QPushButton::clicked, this, &TQuillonetmnu_form::B_searchClick);
-  connect(m_query, &QComboBox::editTextChanged, this, &TQuillonetmnu_form::CbB_zoek_stringChange);
+  connect(m_query, &QComboBox::editTextChanged, this, &TQuillonetmnu_form::queryTextChanged);
   connect(m_results, &QListWidget::itemClicked, this, &TQuillonetmnu_form::resultClicked);
   connect(m_results, &ResultListBox::keyboardSelection, this, &TQuillonetmnu_form::ListBox1Click);
   connect(m_nextWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_next_wordClick);
@@ -58,6 +58,13 @@ void TQuillonetmnu_form::B_searchClick() {
 
 void TQuillonetmnu_form::CbB_zoek_stringChange() {
   if (m_program) quillonet::CbB_zoek_stringChange(*m_program);
+}
+
+void TQuillonetmnu_form::queryTextChanged() {
+  // The box's change event is the user's: typing, or choosing an earlier query from the
+  // list. The texts the program puts there itself (while saving, after a search) raise
+  // none, so that the status bar keeps what it says.
+  if (!m_programSetsQuery) CbB_zoek_stringChange();
 }
 
 void TQuillonetmnu_form::resultClicked(QListWidgetItem* item) {

@@ -25,6 +25,7 @@ class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QStatusBar;
 
 namespace quillonet {
 struct IndexCommands;
@@ -120,6 +121,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void showIndexInfo();
   void resultClicked(QListWidgetItem* item);
+  void queryTextChanged();
 
   BusyCursor& m_cursor;
   Program* m_program = nullptr;
@@ -142,7 +144,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   QPushButton* m_previousWord = nullptr;
   QPushButton* m_firstWord = nullptr;
   QPushButton* m_launch = nullptr;
-  QLabel* m_statusBar = nullptr;
+  QStatusBar* m_statusBar = nullptr;
 
   // Menus
   QAction* m_hintsItem = nullptr;
@@ -151,6 +153,8 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   QAction* m_recentSeparator = nullptr;
   QMenu* m_popupMenu = nullptr;
 
+  // True while the program itself changes the query box.
+  bool m_programSetsQuery = false;
   HintList m_hints;
   // The check mark of both "Show hints" items.
   bool m_hintsShown = false;

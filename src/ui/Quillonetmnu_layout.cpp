@@ -5,8 +5,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include "ui/Quillonetmnu.h"
+#include "ui/elided_label.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 
@@ -63,7 +65,9 @@ void TQuillonetmnu_form::createControls() {
 
   // Left: the query area and the result list.
   m_leftPanel = panel(client, "Panel1", QRect(4, 16, 373, 417));
-  m_scanPath = new QLabel(fromCp1252("Document-directory: . . . . ."), m_leftPanel);
+  // A long directory is shortened in the middle rather than cut at both ends.
+  m_scanPath = new ElidedLabel(m_leftPanel);
+  m_scanPath->setText(fromCp1252("Document-directory: . . . . ."));
   m_scanPath->setObjectName("L_scan_path");
   QFont bold = m_scanPath->font();
   bold.setBold(true);
@@ -97,6 +101,8 @@ void TQuillonetmnu_form::createControls() {
   m_memo->setGeometry(8, 28, 389, 297);
   m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Tab goes on to the next control, as in the rest of the window.
+  m_memo->setTabChangesFocus(true);
   QPalette silver = m_memo->palette();
   silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
   m_memo->setPalette(silver);
@@ -108,11 +114,10 @@ void TQuillonetmnu_form::createControls() {
   m_launch = button(m_viewPanel, "B_launch", "Launch application", QRect(8, 374, 389, 27));
 
   // One simple bold text across the whole bar.
-  m_statusBar = new QLabel(client);
+  m_statusBar = new QStatusBar(client);
   m_statusBar->setObjectName("StatusBar");
+  m_statusBar->setSizeGripEnabled(false);
   m_statusBar->setFont(bold);
-  m_statusBar->setTextFormat(Qt::PlainText);
-  m_statusBar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   m_statusBar->setGeometry(0, 446, 792, 25);
 
   // The order of the Tab key: the query panel (Search, then the box), the list, then

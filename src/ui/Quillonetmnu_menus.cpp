@@ -121,7 +121,9 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
                                 widget->isAncestorOf(m_lastKeyReceiver);
         m_lastKey = event;
         m_lastKeyReceiver = widget;
-        if (!travelling) {
+        // Keys that reach the menu bar (it has the keyboard after Alt or F10) belong to
+        // the menus, also when they travel on from there.
+        if (!travelling && qobject_cast<QMenuBar*>(widget) == nullptr) {
           const auto* key = static_cast<const QKeyEvent*>(event);
           FormKeyDown(key->key(), key->modifiers());
         }

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStatusBar>
 
 #include "ui/Quillonetmnu.h"
 #include "ui/busy_cursor.h"
@@ -21,14 +22,20 @@ constexpr int kPathBytesRole = Qt::UserRole;
 }  // namespace
 
 void TQuillonetmnu_form::setStatusText(std::string_view text) {
-  m_statusBar->setText(fromLocalPath(text));
+  m_statusBar->showMessage(fromLocalPath(text));
   // Long work runs without returning to the event loop: the bar is painted now.
   m_statusBar->repaint();
 }
 
-QString TQuillonetmnu_form::statusText() const { return m_statusBar->text(); }
+QString TQuillonetmnu_form::statusText() const { return m_statusBar->currentMessage(); }
 
-void TQuillonetmnu_form::setCaption(std::string_view text) { setWindowTitle(fromLocalPath(text)); }
+void TQuillonetmnu_form::setCaption(std::string_view text) {
+  // Qt reads "[*]" in a title as its mark for unsaved changes; doubled, it is shown as it
+  // is (a directory may be named so).
+  QString caption = fromLocalPath(text);
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  setWindowTitle(caption);
+}
 
 void TQuillonetmnu_form::setScanPathText(std::string_view text) {
   m_scanPath->setText(fromLocalPath(text));
@@ -37,7 +44,9 @@ void TQuillonetmnu_form::setScanPathText(std::string_view text) {
 std::string TQuillonetmnu_form::queryText() const { return toCp1252(m_query->currentText()); }
 
 void TQuillonetmnu_form::setQueryText(std::string_view text) {
+  m_programSetsQuery = true;
   m_query->setEditText(fromCp1252(text));
+  m_programSetsQuery = false;
 }
 
 bool TQuillonetmnu_form::queryHistoryContains(std::string_view text) const {
@@ -47,8 +56,10 @@ bool TQuillonetmnu_form::queryHistoryContains(std::string_view text) const {
 void TQuillonetmnu_form::appendQueryHistory(std::string_view text) {
   // Adding to the list must leave the text being edited as it is.
   const QString editText = m_query->currentText();
+  m_programSetsQuery = true;
   m_query->addItem(fromCp1252(text));
   if (m_query->currentText() != editText) m_query->setEditText(editText);
+  m_programSetsQuery = false;
 }
 
 void TQuillonetmnu_form::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }

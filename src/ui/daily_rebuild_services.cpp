@@ -17,9 +17,7 @@ DailyRebuildServices::DailyRebuildServices(Program& program, TQuillonetbuildinde
       m_timerForm(timerForm),
       m_messageForm(messageForm) {}
 
-std::string DailyRebuildServices::timeText() {
-  return toCp1252(platform::longTimeText());
-}
+std::string DailyRebuildServices::timeText() { return toCp1252(platform::longTimeText()); }
 
 void DailyRebuildServices::buildIndexClick() { m_buildForm.B_buildindexClick(); }
 

@@ -2,10 +2,10 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QShowEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "core/daily_rebuild.h"
@@ -35,14 +35,15 @@ TTimer_form::TTimer_form(QWidget* parent) : QDialog(parent) {
 
   m_information = new QLabel(this);
   m_information->setObjectName("L_informatie");
-  m_information->setGeometry(34, 80, 377, 81);
+  // Tall enough for the longest text (255 characters) in nine lines of this font.
+  m_information->setGeometry(34, 76, 377, 126);
   m_information->setWordWrap(true);
   m_information->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   m_information->setTextFormat(Qt::PlainText);
 
   m_close = new QPushButton("Close", this);
   m_close->setObjectName("Button1");
-  m_close->setGeometry(185, 205, 75, 25);
+  m_close->setGeometry(185, 210, 75, 25);
   m_close->setDefault(true);
   connect(m_close, &QPushButton::clicked, this, [this] { done(1); });
 

@@ -31,8 +31,7 @@ class TTimer_form : public QDialog, public TimerDialogView {
 
   // The program the handlers work on, the build dialog whose "Build index" a rebuild
   // runs, and the message dialog, which a rebuild never meets twice.
-  void attach(Program& program, TQuillonetbuildindex_form& buildForm,
-              Tmvtprocd_form& messageForm);
+  void attach(Program& program, TQuillonetbuildindex_form& buildForm, Tmvtprocd_form& messageForm);
 
   // Loading an index sets the two controls; each raises the control's own change event.
   void setActivateTime(std::string_view text) override;

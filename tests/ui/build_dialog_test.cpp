@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "platform/file_system.h"
+#include "ui/elided_label.h"
 #include "ui_testing.h"
 
 namespace quillonet::ui::testing {
@@ -69,7 +70,6 @@ std::string writeDocuments(const quillonet::testing::TempDir& work) {
 TEST(BuildDialog, FromOpeningToABuiltIndex) {
   StartedProgram started;
   const std::string documents = writeDocuments(started.work());
-  TQuillonetbuildindex_form& dialog = started.run().buildForm();
   const IndexStore& store = started.run().store();
   std::vector<std::string> states;
   std::string startedIn;
@@ -88,7 +88,7 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
     states.push_back(stateOf(*shown));
     scanned = child<QLabel>(*shown, "L_aantal_gescande_files")->text().toStdString();
     words = child<QLabel>(*shown, "L_aantal_woorden_in_index")->text().toStdString();
-    status = child<QLabel>(*shown, "StatusBar")->text().toStdString();
+    status = shown->statusText().toStdString();
     EXPECT_TRUE(child<QWidget>(*shown, "B_Close")->isEnabled());
 
     // The daily rebuild dialog on top: when it closes, this dialog is fresh again.
@@ -139,6 +139,65 @@ TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
   dialog.showModal();
   EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
   EXPECT_EQ(started.run().store().indexedDirectory.str(), before);
+}
+
+TEST(BuildDialog, EnterPressesTheButtonWithTheFocus) {
+  StartedProgram started;
+  QString focusedAtOpening;
+  bool directoryDialogCame = false;
+  std::string state;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    focusedAtOpening = shown->focusWidget() ? shown->focusWidget()->objectName() : QString();
+    whenModalShown<QFileDialog>([&](QFileDialog* files) {
+      directoryDialogCame = true;
+      files->reject();
+    });
+    QTest::keyClick(shown->focusWidget(), Qt::Key_Return);
+    state = stateOf(*shown);
+    shown->B_CloseClick();
+  });
+  started.run().buildForm().showModal();
+  EXPECT_EQ(focusedAtOpening, "B_find_directory");
+  EXPECT_TRUE(directoryDialogCame);
+  EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
+}
+
+TEST(BuildDialog, LongDirectoryIsShortenedInTheMiddleOnlyWhereItIsShown) {
+  StartedProgram started;
+  struct Case {
+    const char* name;
+    std::string directory;
+    bool shortened;
+  };
+  const std::string deep =
+      "a-directory-with-a-rather-long-name/and-another-one-below-it/"
+      "and-a-third-that-goes-on-and-on/the-end";
+  const Case cases[] = {
+      {"short", started.work().mkdir("short"), false},
+      {"deep", started.work().mkdir(deep), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString text, shown;
+    whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* dialog) {
+      chooseDirectory(c.directory);
+      QTest::mouseClick(child<QPushButton>(*dialog, "B_find_directory"), Qt::LeftButton);
+      auto* label = child<ElidedLabel>(*dialog, "L_gevonden_directorie");
+      text = label->text();
+      shown = label->shownText();
+      dialog->B_CloseClick();
+    });
+    started.run().buildForm().showModal();
+    EXPECT_EQ(text.toStdString(), c.directory);
+    EXPECT_EQ(started.run().store().indexedDirectory.str(), c.directory);
+    if (c.shortened) {
+      EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+      EXPECT_TRUE(shown.startsWith(text.left(8)));
+      EXPECT_TRUE(shown.endsWith("/the-end"));
+    } else {
+      EXPECT_EQ(shown, text);
+    }
+  }
 }
 
 TEST(BuildDialog, RootDirectoryIsHeldAsTheEmptyText) {

@@ -39,8 +39,8 @@ TEST(DailyRebuildWindow, EditingTheFieldAndTheBoxChangesTheSettings) {
 
 TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
   StartedProgram started;
-  const std::string path = started.work().write(
-      "timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
+  const std::string path =
+      started.work().write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
   ASSERT_TRUE(loadIndexFile(started.run().program(), path));
   TTimer_form& timer = started.run().timerForm();
   IndexStore& store = started.run().store();
@@ -59,11 +59,18 @@ TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   store.indexFileName = "Work";
   TTimer_form& timer = started.run().timerForm();
   QString shown;
-  whenModalShown<TTimer_form>([&](TTimer_form* dialog) {
-    shown = child<QLabel>(*dialog, "L_informatie")->text();
-    QTest::mouseClick(child<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
-  });
-  EXPECT_EQ(timer.showModal(), 1);
+  QStringList focused;
+  for (int opening = 1; opening <= 2; ++opening) {
+    whenModalShown<TTimer_form>([&](TTimer_form* dialog) {
+      shown = child<QLabel>(*dialog, "L_informatie")->text();
+      focused << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
+      // The user was in the time field when the dialog closed the first time.
+      child<QLineEdit>(*dialog, "E_activate_time")->setFocus();
+      QTest::mouseClick(child<QPushButton>(*dialog, "Button1"), Qt::LeftButton);
+    });
+    EXPECT_EQ(timer.showModal(), 1);
+  }
+  EXPECT_EQ(focused, QStringList({"Button1", "Button1"}));
   EXPECT_EQ(shown.toStdString(),
             "Information:\n   The automatically to be indexed directory will be: \n"
             "      /home/Ann/Docs\n   and the index will be automatically saved as: \n"

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "ui_testing.h"
@@ -23,6 +24,7 @@ std::string textOf(QObject* object) {
   if (auto* label = qobject_cast<QLabel*>(object)) return label->text().toStdString();
   if (auto* button = qobject_cast<QAbstractButton*>(object)) return button->text().toStdString();
   if (auto* edit = qobject_cast<QLineEdit*>(object)) return edit->text().toStdString();
+  if (auto* bar = qobject_cast<QStatusBar*>(object)) return bar->currentMessage().toStdString();
   return {};
 }
 
@@ -33,7 +35,9 @@ void expectControls(const QWidget& window, std::initializer_list<Control> contro
     if (object == nullptr) continue;
     EXPECT_TRUE(object->inherits(c.kind));
     EXPECT_EQ(object->parent()->objectName(), c.parent);
-    if (c.caption != nullptr) EXPECT_EQ(textOf(object), c.caption);
+    if (c.caption != nullptr) {
+      EXPECT_EQ(textOf(object), c.caption);
+    }
   }
 }
 
@@ -52,7 +56,7 @@ TEST(DialogControls, EveryDialogHasItsControls) {
                   {"L_aantal_woorden_in_index", "QLabel", "Panel1", nullptr},
                   {"B_advanced", "QPushButton", "Panel1", "Advanced"},
                   {"B_Close", "QPushButton", "Quillonetbuildindex_form", "Close"},
-                  {"StatusBar", "QLabel", "Quillonetbuildindex_form", ""},
+                  {"StatusBar", "QStatusBar", "Quillonetbuildindex_form", ""},
                   {"OpenDialog1", "QFileDialog", "Quillonetbuildindex_form", nullptr}});
   EXPECT_TRUE(child<QCheckBox>(run.buildForm(), "CB_inclusief_subdirs")->isChecked());
 

@@ -13,7 +13,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QWindow>
+#include <functional>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -48,7 +52,7 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
       {"B_previous_word", "QPushButton", "Panel3", "Previous word"},
       {"B_first_word", "QPushButton", "Panel3", "First word in document"},
       {"B_launch", "QPushButton", "Panel3", "Launch application"},
-      {"StatusBar", "QLabel", "ClientArea", ""},
+      {"StatusBar", "QStatusBar", "ClientArea", nullptr},
   };
   for (const Control& c : controls) {
     SCOPED_TRACE(c.name);
@@ -57,7 +61,9 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
     EXPECT_TRUE(widget->inherits(c.kind));
     EXPECT_EQ(widget->parentWidget()->objectName(), c.parent);
     if (c.caption == nullptr) continue;
-    if (auto* label = qobject_cast<QLabel*>(widget)) EXPECT_EQ(label->text(), c.caption);
+    if (auto* label = qobject_cast<QLabel*>(widget)) {
+      EXPECT_EQ(label->text(), c.caption);
+    }
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       EXPECT_EQ(button->text(), c.caption);
       EXPECT_FALSE(button->isDefault());
@@ -90,7 +96,9 @@ TEST(MainWindow, MenuCaptionsAreExactBlanksIncluded) {
   for (const Caption& c : captions) {
     SCOPED_TRACE(c.name);
     auto* action = child<QAction>(started.main(), c.name);
-    if (action != nullptr) EXPECT_EQ(action->text().toStdString(), c.text);
+    if (action != nullptr) {
+      EXPECT_EQ(action->text().toStdString(), c.text);
+    }
   }
   QStringList titles;
   for (QAction* menu : started.main().menuBar()->actions()) titles << menu->text();
@@ -176,6 +184,95 @@ TEST(MainWindow, EnterOnAButtonThatIgnoresItSearchesOnce) {
   delete watch.data();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(started.main().statusText(), "  0 documents found");
+}
+
+TEST(MainWindow, KeysInTheMenuBarBelongToTheMenus) {
+  StartedProgram started;
+  int messages = 0;
+  QPointer<QTimer> watch = answerEveryModal<Tmvtprocd_form>([&messages](Tmvtprocd_form* dialog) {
+    ++messages;
+    child<QPushButton>(*dialog, "OKButton")->click();
+  });
+  // Enter while the menu bar has the keyboard opens a menu; it is no search.
+  QTest::keyClick(started.main().menuBar(), Qt::Key_Return);
+  for (QMenu* menu : started.main().menuBar()->findChildren<QMenu*>()) menu->close();
+  delete watch.data();
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(started.main().statusText(), "");
+}
+
+TEST(MainWindow, TabWalksTheControlsInTheirOrderAndLeavesTheQuickView) {
+  StartedProgram started;
+  TQuillonetmnu_form& window = started.main();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  child<QWidget>(window, "B_search")->setFocus(Qt::TabFocusReason);
+  QStringList order;
+  for (int press = 0; press < 9; ++press) {
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    // The query box's edit field stands for the box.
+    if (qobject_cast<QComboBox*>(focused->parentWidget())) focused = focused->parentWidget();
+    order << focused->objectName();
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+  EXPECT_EQ(order, QStringList({"B_search", "CbB_zoek_string", "ListBox1", "Memo1", "B_next_word",
+                                "B_previous_word", "B_first_word", "B_launch", "B_search"}));
+  // Tab moved on instead of going into the text.
+  EXPECT_FALSE(child<QPlainTextEdit>(window, "Memo1")->toPlainText().contains('\t'));
+}
+
+TEST(MainWindow, QueryBoxRaisesItsChangeEventOnlyForTheUser) {
+  StartedProgram started;
+  TQuillonetmnu_form& window = started.main();
+  MainWindowView& view = window;
+  auto* query = child<QComboBox>(window, "CbB_zoek_string");
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool statusCleared;
+  };
+  const Case cases[] = {
+      // What the save puts into the box, and the history a search adds to.
+      {"program-sets-text", [&] { view.setQueryText("  loading . . . "); }, false},
+      {"program-adds-history", [&] { view.appendQueryHistory("alpha"); }, false},
+      {"program-adds-more-history", [&] { view.appendQueryHistory("beta"); }, false},
+      {"user-types", [&] { QTest::keyClicks(query->lineEdit(), "x"); }, true},
+      {"user-picks-an-earlier-query", [&] { QTest::keyClick(query->lineEdit(), Qt::Key_Down); },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.setStatusText("  Saving /srv/idx/work.qlx  . . .");
+    c.change();
+    EXPECT_EQ(window.statusText(), c.statusCleared ? "  " : "  Saving /srv/idx/work.qlx  . . .");
+  }
+}
+
+TEST(MainWindow, QuickViewEndsScrolledToItsFirstLine) {
+  StartedProgram started;
+  MainWindowView& view = started.main();
+  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  memo->setFocus();
+  view.clearMemo();
+  for (int line = 1; line <= 300; ++line) view.addMemoLine("line " + std::to_string(line));
+  view.scrollMemoToTop();
+  QApplication::processEvents();
+  EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+  EXPECT_EQ(memo->cursorForPosition(QPoint(4, 4)).block().text(), "line 1");
+}
+
+TEST(MainWindow, CaptionIsShownAsGivenAlsoWithQtsChangeMark) {
+  StartedProgram started;
+  MainWindowView& view = started.main();
+  for (const std::string caption :
+       {"Quillonet   [/srv/idx/work.qlx]", "Quillonet   [/srv/[*]/noname.qlx]"}) {
+    SCOPED_TRACE(caption);
+    view.setCaption(caption);
+    ASSERT_NE(started.main().windowHandle(), nullptr);
+    EXPECT_EQ(started.main().windowHandle()->title().toStdString(), caption);
+  }
 }
 
 TEST(MainWindow, CtrlSSavesAndCtrlShiftSDoesNot) {

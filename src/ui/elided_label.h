@@ -1,0 +1,23 @@
+// ElidedLabel: a one-line label of fixed size for a path. A text too long for the label
+// is drawn with "…" in its middle, so that both the start and the end of the path stay
+// in sight; text() is always the whole text.
+#pragma once
+
+#include <QLabel>
+
+namespace quillonet::ui {
+
+class ElidedLabel : public QLabel {
+  Q_OBJECT
+
+ public:
+  explicit ElidedLabel(QWidget* parent = nullptr);
+
+  // The text as drawn: the whole text when it fits, else shortened in its middle.
+  QString shownText() const;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace quillonet::ui
