@@ -23,7 +23,7 @@ bool skipPattern(BlockCursor& cursor, BlockFile& file, unsigned char taken, unsi
 
 }  // namespace
 
-BlockFile::BlockFile() : m_chunk(new char[kChunkSize]) {}
+BlockFile::BlockFile() : m_chunk(new char[kChunkSize + kBlockPadding]()) {}
 BlockFile::~BlockFile() { close(); }
 
 std::int32_t BlockFile::open(std::string_view path) {
@@ -47,8 +47,7 @@ bool BlockFile::fill() {
 
 std::string_view BlockFile::nextBlock() {
   if (m_chunkPosition == m_chunkSize && !fill()) return {};
-  const std::size_t size =
-      std::min<std::size_t>(READ_BLOCK_SIZE, m_chunkSize - m_chunkPosition);
+  const std::size_t size = std::min<std::size_t>(READ_BLOCK_SIZE, m_chunkSize - m_chunkPosition);
   if (size < static_cast<std::size_t>(READ_BLOCK_SIZE) && !m_ended) {
     // A short piece at the end of a chunk: complete the block from the next chunk, so
     // that blocks are those of 1,024-byte reads.
@@ -69,7 +68,8 @@ std::string_view BlockFile::nextBlock() {
 
 std::int32_t BlockFile::readBlock(char* buffer) {
   const std::string_view block = nextBlock();
-  std::memcpy(buffer, block.data(), block.size());
+  // At the end of the file the block is empty and has no data pointer to copy from.
+  if (!block.empty()) std::memcpy(buffer, block.data(), block.size());
   return static_cast<std::int32_t>(block.size());
 }
 

@@ -14,6 +14,7 @@
 namespace quillonet {
 
 inline constexpr std::int32_t READ_BLOCK_SIZE = 1024;
+inline constexpr std::size_t kBlockPadding = 128;
 
 class BlockFile {
  public:
@@ -29,7 +30,8 @@ class BlockFile {
 
   // The next logical block, at most READ_BLOCK_SIZE bytes; empty at the end of the file
   // or when the read failed (a failed read counts as the end). The view stays valid
-  // until the next call.
+  // until the next call, and kBlockPadding bytes after its end may be read (their
+  // values are of no use), so that a scan can read whole vectors past the block's end.
   std::string_view nextBlock();
   // The next block copied into `buffer` (room for READ_BLOCK_SIZE bytes); its size.
   std::int32_t readBlock(char* buffer);

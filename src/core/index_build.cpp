@@ -7,6 +7,7 @@
 #include "persistence/io_error_text.h"
 #include "persistence/line_file.h"
 #include "persistence/text_file_access.h"
+#include "platform/directory_listing.h"
 #include "platform/directory_search.h"
 #include "platform/file_attributes.h"
 #include "support/fold_upper.h"
@@ -58,8 +59,11 @@ class IndexBuilder {
   void walkDirectory(std::string_view directoryName);
 
  private:
-  void indexDirectory(const Text250& directory);
-  void indexMatchingFiles(const Text250& directory, const Text250& pattern);
+  void indexDirectory(const Text250& directory, const platform::DirectoryListing& listing);
+  void indexMatchingFiles(const Text250& directory, const Text250& pattern,
+                          const platform::DirectoryListing& listing);
+  void indexEntries(const Text250& directory, bool skipHeader,
+                    platform::DirectoryListing::Search& listed, platform::DirectorySearch* search);
 
   Program& m_program;
   IndexStore& m_store;
@@ -74,14 +78,17 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
   if (!directory.empty() && directory[directory.size() - 1] == '/')
     directory.truncate(directory.size() - 1);
 
+  // The directory is read once; every scan of it (one per pattern, and the search for
+  // its subdirectories) goes over what was read, in the order the system gave it.
+  platform::DirectoryListing listing;
+  listing.read(directory);
+
   // The files of a directory come before any of its subdirectories.
-  indexDirectory(directory);
+  indexDirectory(directory, listing);
   if (!m_program.buildDialog.includeSubdirectories()) return;
 
-  Text255 mask(directory);
-  mask += "/*.*";
-  platform::DirectorySearch search;
-  if (!search.start(mask, platform::SearchKinds::NoHiddenNoSystem)) return;
+  platform::DirectoryListing::Search search(listing, "*.*", platform::SearchKinds::NoHiddenNoSystem,
+                                            /*withAttributes=*/true);
   platform::DirectoryEntry entry;
   for (int taken = 0; taken < kWalkEntriesMax && search.next(entry); ++taken) {
     if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
@@ -96,7 +103,8 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
   }
 }
 
-void IndexBuilder::indexDirectory(const Text250& directory) {
+void IndexBuilder::indexDirectory(const Text250& directory,
+                                  const platform::DirectoryListing& listing) {
   const Text250 path = listFilePath(m_program, kPatternFileName);
   LineFile file(m_program.pendingIoError);
   if (!openTextForReading(m_program, file, path, /*haltOnFailure=*/true)) return;
@@ -109,24 +117,44 @@ void IndexBuilder::indexDirectory(const Text250& directory) {
     m_program.mainWindow.setBusyCursor(true);
     const Text250 pattern = foldUpper(file.readLine(kListLineMax));
     file.skipLine();
-    indexMatchingFiles(directory, pattern);
+    indexMatchingFiles(directory, pattern, listing);
   } while (!file.atEnd());
   file.close();
 }
 
-void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern) {
+void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern,
+                                      const platform::DirectoryListing& listing) {
   const bool skipHeader = pattern == kWpdPattern;
   m_assembler.beginScan();
   if (m_store.documentCount >= m_store.capacities().documents) return;
 
+  // The mask is cut to 255 characters, which may cut the pattern; a pattern with a '/'
+  // in it names another directory, which only a search of its own can read.
   Text255 mask(directory);
   mask += "/";
   mask += pattern;
+  const std::string_view maskText = mask.view();
+  const std::size_t slash = maskText.rfind('/');
+  const std::string_view maskPattern = maskText.substr(slash + 1);
+  // The attributes are read afresh for each entry below; the listing need not read them.
+  platform::DirectoryListing::Search listed(listing, maskPattern, platform::SearchKinds::Everything,
+                                            /*withAttributes=*/false);
+  if (slash == directory.size()) {
+    indexEntries(directory, skipHeader, listed, nullptr);
+    return;
+  }
   platform::DirectorySearch search;
   if (!search.start(mask, platform::SearchKinds::Everything)) return;
+  indexEntries(directory, skipHeader, listed, &search);
+}
+
+// The entries of one scan, from the listing or, when given, from `search`.
+void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
+                                platform::DirectoryListing::Search& listed,
+                                platform::DirectorySearch* search) {
   platform::DirectoryEntry entry;
   std::string path;
-  while (search.next(entry)) {
+  while (search != nullptr ? search->next(entry) : listed.next(entry)) {
     path.assign(directory.view());
     path += '/';
     path += entry.name;

@@ -4,15 +4,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/zeroed_memory.h"
+
 namespace quillonet {
 namespace {
 
-// calloc of a large block maps zero pages that the system commits on first touch, so a
-// full-size store costs only the rows an index really uses.
+template <typename T>
+std::size_t bytesOfRows(std::int32_t capacity) {
+  return (static_cast<std::size_t>(capacity) + 1) * sizeof(T);
+}
+
+// Zero pages that the system commits on first touch, so that a full-size store costs
+// only the rows an index really uses.
 template <typename T>
 T* allocateRows(std::int32_t capacity, const char* what) {
   const std::size_t rows = static_cast<std::size_t>(capacity) + 1;
-  void* memory = std::calloc(rows, sizeof(T));
+  void* memory = platform::allocateZeroedPages(bytesOfRows<T>(capacity));
   if (memory == nullptr) {
     std::fprintf(stderr,
                  "quillonet: out of memory: cannot allocate the %s table (%zu MB); "
@@ -33,10 +40,10 @@ IndexStore::IndexStore(StoreCapacities capacities) : m_capacities(capacities) {
 }
 
 IndexStore::~IndexStore() {
-  std::free(m_entryWords);
-  std::free(m_entryDocuments);
-  std::free(m_documentPaths);
-  std::free(m_stopWords);
+  platform::freeZeroedPages(m_entryWords, bytesOfRows<WordCell>(m_capacities.entries));
+  platform::freeZeroedPages(m_entryDocuments, bytesOfRows<std::int32_t>(m_capacities.entries));
+  platform::freeZeroedPages(m_documentPaths, bytesOfRows<PathCell>(m_capacities.documents));
+  platform::freeZeroedPages(m_stopWords, bytesOfRows<WordCell>(m_capacities.stopWords));
 }
 
 void IndexStore::resetForBuild() {

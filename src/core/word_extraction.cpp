@@ -44,65 +44,51 @@ inline std::uint64_t positions(std::size_t a, std::size_t b) {
   return upToB & ~upToA;
 }
 
-// The word and separator positions of `count` (at most 64) bytes, one bit each.
-inline void classifyBytes(const unsigned char* bytes, std::size_t count, std::uint64_t& words,
-                          std::uint64_t& separators) {
-  std::uint64_t w = 0;
-  std::uint64_t s = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint64_t split = kSplitClasses[bytes[i]];
-    w |= (split & kSplitWord) << i;
-    s |= (split >> 1) << i;
-  }
-  words = w;
-  separators = s;
-}
-
+// The word and dropped positions of 64 bytes, one bit each.
+inline void classifyChunk(const unsigned char* bytes, std::uint64_t& words,
+                          std::uint64_t& dropped) {
 #if defined(__SSE2__)
-// The same for 16 bytes with vector compares: digits, letters, '.' and byte 31 directly;
-// the few bytes above 127 through the table.
-inline void classify16(const unsigned char* bytes, std::uint64_t& words, std::uint64_t& dropped) {
-  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  // Digits, letters, '.' and byte 31 by vector compares; the few bytes above 127
+  // through the table.
   const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  // Unsigned "v - low < n" as a signed compare of both sides with the high bit flipped.
+  // Unsigned "x < n" as a signed compare of both sides with the high bit flipped.
   auto below = [&](__m128i x, int n) {
     return _mm_cmplt_epi8(_mm_xor_si128(x, flip), _mm_set1_epi8(static_cast<char>(n - 128)));
   };
-  const __m128i digit = below(_mm_sub_epi8(v, _mm_set1_epi8('0')), 10);
-  const __m128i letter =
-      below(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 26);
-  const __m128i drop =
-      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(31)));
-  std::uint32_t w = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digit, letter)));
-  for (std::uint32_t high = static_cast<std::uint32_t>(_mm_movemask_epi8(v)); high != 0;
-       high &= high - 1) {
+  std::uint64_t w = 0;
+  std::uint64_t d = 0;
+  std::uint64_t high = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+    const __m128i digit = below(_mm_sub_epi8(v, _mm_set1_epi8('0')), 10);
+    const __m128i letter =
+        below(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 26);
+    const __m128i drop =
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(31)));
+    const int shift = 16 * part;
+    w |= static_cast<std::uint64_t>(
+             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digit, letter))))
+         << shift;
+    d |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(drop))) << shift;
+    high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v))) << shift;
+  }
+  for (; high != 0; high &= high - 1) {
     const int i = std::countr_zero(high);
-    w |= static_cast<std::uint32_t>(kSplitClasses[bytes[i]] & kSplitWord) << i;
+    w |= static_cast<std::uint64_t>(kSplitClasses[bytes[i]] & kSplitWord) << i;
   }
   words = w;
-  dropped = static_cast<std::uint32_t>(_mm_movemask_epi8(drop));
-}
-#endif
-
-inline void classifyChunk(const unsigned char* bytes, std::size_t count, std::uint64_t& words,
-                          std::uint64_t& separators) {
-#if defined(__SSE2__)
-  if (count == kChunk) {
-    std::uint64_t w = 0;
-    std::uint64_t d = 0;
-    for (int part = 0; part < 4; ++part) {
-      std::uint64_t pw;
-      std::uint64_t pd;
-      classify16(bytes + 16 * part, pw, pd);
-      w |= pw << (16 * part);
-      d |= pd << (16 * part);
-    }
-    words = w;
-    separators = ~(w | d);
-    return;
+  dropped = d;
+#else
+  std::uint64_t w = 0;
+  std::uint64_t d = 0;
+  for (std::size_t i = 0; i < kChunk; ++i) {
+    const std::uint64_t split = kSplitClasses[bytes[i]];
+    w |= (split & kSplitWord) << i;
+    d |= static_cast<std::uint64_t>(split == 0) << i;
   }
+  words = w;
+  dropped = d;
 #endif
-  classifyBytes(bytes, count, words, separators);
 }
 
 }  // namespace
@@ -148,11 +134,15 @@ void WordAssembler::recordWord() {
 
 void WordAssembler::recordKey(const WordKey& key) {
   const std::uint64_t hash = key.hash();
+  recordNew(key, hash, m_documentWords.find(key, hash));
+}
+
+void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
+                              const WordHashSet::Probe& probe) {
   // The stop words met in this document are kept among its words, marked, so that one
   // look-up answers both tests for a word met before, with the answers of testing the
   // stop words first: a stop word is never recorded and never counts as a word of the
   // document. Beyond DOCUMENT_WORD_CAPACITY words repeats are no longer suppressed.
-  const WordHashSet::Probe probe = m_documentWords.find(key, hash);
   if (probe.found) {
     if (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY) return;
   } else if (m_stopWords.size() != 0 && m_stopWords.contains(key, hash)) {
@@ -162,7 +152,7 @@ void WordAssembler::recordKey(const WordKey& key) {
     m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
     ++m_documentWordCount;
   }
-  if (m_store.entryCount >= m_store.capacities().entries) {
+  if (m_store.entryCount >= m_store.capacities().entries) [[unlikely]] {
     m_scanStopped = true;
     m_program.dialog.show(messages::entryTableFull());
     return;
@@ -170,59 +160,107 @@ void WordAssembler::recordKey(const WordKey& key) {
   m_store.appendEntry(key.view());
 }
 
+// Appends the word bytes of block positions a..b-1 to the word in progress, keeping at
+// most its first 30 bytes.
+void WordAssembler::appendBytes(const unsigned char* bytes, std::size_t a, std::size_t b) {
+  for (std::size_t i = a; i < b && m_length < WORD_LENGTH_MAX; ++i)
+    if (isWordChar(bytes[i])) m_word[m_length++] = static_cast<char>(bytes[i]);
+}
+
 // feedByte over a whole block, 64 bytes at a time: the bytes are classified into bit
-// masks first, and then each run between two separators is appended to the word at once.
+// masks, and the runs of word and dropped bytes between separators are found from where
+// they start and end. A run that holds no dropped byte is recorded straight from the
+// block; only a run with a dropped byte, or one that goes on into the next block, goes
+// through the word buffer.
 void WordAssembler::feedBlock(std::string_view block) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
   const std::size_t size = block.size();
-  std::memcpy(m_block, block.data(), size);
-  std::size_t length = m_length;
+  // The run not yet ended: where it starts, and whether it holds a dropped byte so far.
+  // A word in progress from the block before is in the word buffer and goes on here
+  // from position 0 (a run of dropped bytes alone, with no word byte yet, ends nothing
+  // and may be taken as no run at all).
+  bool pending = m_length > 0;
+  bool carried = pending;
+  std::size_t pendingStart = 0;
+  bool pendingDropped = false;
+
   for (std::size_t base = 0; base < size; base += kChunk) {
-    const unsigned char* chunk = m_block + base;
+    const unsigned char* chunk = bytes + base;
     const std::size_t count = std::min(kChunk, size - base);
     std::uint64_t words;
-    std::uint64_t separators;
-    classifyChunk(chunk, count, words, separators);
-    std::size_t at = 0;
-    while (at < count) {
-      const std::uint64_t ahead = separators & ~positions(0, at);
-      const std::size_t end =
-          ahead == 0 ? count : static_cast<std::size_t>(std::countr_zero(ahead));
-      // The run at..end-1 holds word bytes and dropped bytes only.
-      if (length == 0 && ahead != 0 && (words & positions(at, end)) == positions(at, end)) {
-        // The usual word: whole within the chunk, no dropped byte. Its key is made from
-        // the block itself.
-        const std::size_t run = end - at;
-        if (run >= WORD_LENGTH_MIN)
-          recordKey(WordKey::folded(reinterpret_cast<const char*>(chunk) + at,
-                                    std::min(run, WORD_LENGTH_MAX)));
-        const std::uint64_t next = ~separators & ~positions(0, end + 1);
-        at = next == 0 ? count : static_cast<std::size_t>(std::countr_zero(next));
+    std::uint64_t dropped;
+    classifyChunk(chunk, words, dropped);
+    const std::uint64_t valid = count == kChunk ? ~0ull : (1ull << count) - 1;
+    words &= valid;
+    dropped &= valid;
+    const std::uint64_t run = words | dropped;
+    const std::uint64_t separators = ~run & valid;
+    const std::uint64_t before = (run << 1) | (pending ? 1 : 0);
+    std::uint64_t starts = run & ~before;
+    std::uint64_t ends = separators & before;
+
+    if (pending) {
+      if (ends == 0) {
+        pendingDropped |= dropped != 0;
         continue;
       }
-      if (end > at && length < WORD_LENGTH_MAX) {
-        const std::uint64_t run = positions(at, end);
-        if ((words & run) == run) {
-          // No dropped byte: copy the run whole. The word buffer and the block copy have
-          // room for 32 bytes beyond, so the copy need not know its length.
-          std::memcpy(m_word + length, chunk + at, 32);
-          length = std::min(WORD_LENGTH_MAX, length + (end - at));
-        } else {
-          for (std::size_t i = at; i < end && length < WORD_LENGTH_MAX; ++i)
-            if (words >> i & 1) m_word[length++] = static_cast<char>(chunk[i]);
-        }
+      const std::size_t end = static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      pendingDropped |= (dropped & positions(0, end)) != 0;
+      finishRun(bytes, carried, pendingStart, base + end, pendingDropped);
+      pending = carried = false;
+    }
+    while (starts != 0) {
+      const std::size_t start = static_cast<std::size_t>(std::countr_zero(starts));
+      starts &= starts - 1;
+      if (ends == 0) {
+        // The run goes on into the next chunk.
+        pending = true;
+        pendingStart = base + start;
+        pendingDropped = (dropped & positions(start, kChunk)) != 0;
+        break;
       }
-      if (ahead == 0) break;
-      // A separator ends the word; the separators after it end nothing more.
-      if (length >= WORD_LENGTH_MIN) {
-        m_length = length;
-        recordWord();
+      const std::size_t end = static_cast<std::size_t>(std::countr_zero(ends));
+      ends &= ends - 1;
+      const std::uint64_t runBits = positions(start, end);
+      const std::uint64_t runDropped = dropped & runBits;
+      // Dropped bytes only after the last word byte (a word before a full stop) leave the
+      // word whole in the block as well.
+      const std::size_t wordEnd =
+          runDropped == 0 ? end : static_cast<std::size_t>(std::countr_zero(runDropped));
+      if ((words & runBits & ~positions(0, wordEnd)) == 0) [[likely]] {
+        const std::size_t length = wordEnd - start;
+        if (length >= WORD_LENGTH_MIN)
+          recordFolded(reinterpret_cast<const char*>(chunk) + start,
+                       std::min(length, WORD_LENGTH_MAX));
+      } else {
+        finishRun(bytes, false, base + start, base + end, true);
       }
-      length = 0;
-      const std::uint64_t next = ~separators & ~positions(0, end + 1);
-      at = next == 0 ? count : static_cast<std::size_t>(std::countr_zero(next));
     }
   }
-  m_length = length;
+  // A run that reaches the end of the block goes on in the next one, from the word buffer.
+  if (pending) {
+    if (!carried) {
+      m_length = 0;
+      appendBytes(bytes, pendingStart, size);
+    } else {
+      appendBytes(bytes, 0, size);
+    }
+  }
+}
+
+void WordAssembler::finishRun(const unsigned char* bytes, bool carried, std::size_t start,
+                              std::size_t end, bool withDropped) {
+  if (!carried && !withDropped) {
+    const std::size_t length = end - start;
+    if (length >= WORD_LENGTH_MIN)
+      recordFolded(reinterpret_cast<const char*>(bytes) + start, std::min(length, WORD_LENGTH_MAX));
+    return;
+  }
+  if (!carried) m_length = 0;
+  appendBytes(bytes, carried ? 0 : start, end);
+  recordWord();
+  m_length = 0;
 }
 
 void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFile& file,

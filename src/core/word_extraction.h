@@ -68,9 +68,37 @@ class WordAssembler {
   bool scanStopped() const { return m_scanStopped; }
 
  private:
+  // Requires BlockFile's padding: reads of up to 96 bytes beyond the end of the block.
   void feedBlock(std::string_view block);
+  void appendBytes(const unsigned char* bytes, std::size_t a, std::size_t b);
+  // The run start..end-1 of the block ends: recorded straight from the block, or through
+  // the word buffer when it holds a dropped byte or began in the block before (carried).
+  void finishRun(const unsigned char* bytes, bool carried, std::size_t start, std::size_t end,
+                 bool withDropped);
+  // recordWord for the `length` (3..30) bytes at `raw`, not yet folded. A word already
+  // met in the document, the most common case by far, costs one look-up and no call.
+  [[gnu::always_inline]] void recordFolded(const char* raw, std::size_t length) {
+    if (length <= kShortWordMax) [[likely]] {
+      std::uint64_t lo;
+      std::uint64_t hi;
+      foldedShortLanes(raw, length, lo, hi);
+      const std::uint64_t hash = shortHash(lo, hi);
+      const WordHashSet::Probe probe = m_documentWords.findShort(lo, hi, hash);
+      if (probe.found && (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY)) [[likely]]
+        return;
+      recordNew(WordKey::folded(raw, length), hash, probe);
+      return;
+    }
+    const WordKey key = WordKey::folded(raw, length);
+    const std::uint64_t hash = key.hash();
+    const WordHashSet::Probe probe = m_documentWords.find(key, hash);
+    if (probe.found && (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY)) [[likely]]
+      return;
+    recordNew(key, hash, probe);
+  }
   // recordWord from the stop-word test on, for the folded key of the word.
   void recordKey(const WordKey& key);
+  void recordNew(const WordKey& key, std::uint64_t hash, const WordHashSet::Probe& probe);
 
   Program& m_program;
   IndexStore& m_store;
@@ -82,8 +110,6 @@ class WordAssembler {
   // The word in progress; the block loop and the key building may touch 32 bytes
   // beyond its end.
   char m_word[WORD_LENGTH_MAX + 34] = {};
-  // The block being fed, with room for reads of 32 bytes beyond its end.
-  unsigned char m_block[READ_BLOCK_SIZE + 64] = {};
   std::size_t m_length = 0;
   bool m_scanStopped = false;
 };

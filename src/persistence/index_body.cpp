@@ -1,5 +1,6 @@
 #include "persistence/index_body.h"
 
+#include "persistence/buffered_lines.h"
 #include "persistence/number_text.h"
 #include "persistence/text_lines.h"
 #include "support/bounded_string.h"
@@ -50,24 +51,40 @@ bool numberOfLine(std::string_view line, std::int32_t& value) {
   return i == line.size();
 }
 
-// The integer of a number line that the check has found sound.
-std::int32_t numberOfSoundLine(std::string_view line) {
-  std::int32_t value = 0;
-  if (!plainDigits(line, value)) numberOfLine(line, value);
-  return value;
-}
-
 std::string documentsText(std::int32_t documents) {
   if (documents == 0) return "the file has no documents";
   if (documents == 1) return "the file has one document";
   return "the file has " + decimal(documents) + " documents";
 }
 
-// One pass over the body that stops at the first thing wrong with it.
+// The rows a pass hands on: nowhere (the check), or into the store.
+struct NoRows {
+  void word(std::int32_t, std::string_view) {}
+  void documentNumber(std::int32_t, std::int32_t) {}
+  void path(std::int32_t, std::string_view) {}
+};
+
+struct StoreRows {
+  explicit StoreRows(IndexStore& s) : store(s) {}
+  void word(std::int32_t row, std::string_view line) {
+    store.entryWord(row).assign(line);  // the cell keeps its first 30 characters
+  }
+  void documentNumber(std::int32_t row, std::int32_t document) {
+    store.entryDocument(row) = document;
+  }
+  void path(std::int32_t row, std::string_view line) {
+    store.documentPath(row).assign(line);  // the cell keeps its first 160
+  }
+  IndexStore& store;
+};
+
+// One pass over the body that stops at the first thing wrong with it, handing each row
+// on as soon as it has been checked.
+template <typename Lines, typename Rows>
 class BodyCheck {
  public:
-  BodyCheck(std::string_view body, const StoreCapacities& capacities)
-      : m_lines(body), m_capacities(capacities) {}
+  BodyCheck(Lines& lines, const StoreCapacities& capacities, Rows& rows)
+      : m_lines(lines), m_capacities(capacities), m_rows(rows) {}
 
   std::string problem() {
     std::int32_t entries = 0;
@@ -77,30 +94,49 @@ class BodyCheck {
       return m_problem;
     m_announced = kHeaderLines + 2 * static_cast<std::int64_t>(entries) + documents;
     std::string_view line;
-    for (int setting = 0; setting < 3; ++setting)
+    for (int setting = 0; setting < 3; ++setting) {
       if (!take(line)) return m_problem;
+      settings[setting] = line.substr(0, kSettingsLineMax);
+    }
     std::int32_t previous = 1;
     for (std::int32_t row = 1; row <= entries; ++row) {
-      if (!take(line) || !take(line)) return m_problem;
-      std::int32_t document = 0;
-      if (!numberOfLine(line, document)) return at("the document number is not a number");
-      if (document < 1 || document > documents) return noSuchDocument(document, documents);
-      if (document < previous) return decreasing(document, previous);
-      previous = document;
-    }
-    for (std::int32_t row = 1; row <= documents; ++row)
       if (!take(line)) return m_problem;
+      // Taken at once: the line stays valid only until the next one is taken.
+      m_rows.word(row, line);
+      if (!take(line)) return m_problem;
+      std::int32_t document = 0;
+      if (!numberOfLine(line, document)) [[unlikely]]
+        return at("the document number is not a number");
+      if (document < 1 || document > documents) [[unlikely]]
+        return noSuchDocument(document, documents);
+      if (document < previous) [[unlikely]]
+        return decreasing(document, previous);
+      previous = document;
+      m_rows.documentNumber(row, document);
+    }
+    for (std::int32_t row = 1; row <= documents; ++row) {
+      if (!take(line)) return m_problem;
+      m_rows.path(row, line);
+    }
     if (!m_lines.atEnd()) {
       ++m_lineNumber;
       return at("more lines follow than the counts announce (" + decimal(m_announced) + " lines)");
     }
+    entryCount = entries;
+    documentCount = documents;
     return {};
   }
+
+  // What a sound body holds besides its rows.
+  std::int32_t entryCount = 0;
+  std::int32_t documentCount = 0;
+  Text250 settings[3];  // the directory, the time text, the switch line
 
  private:
   // The next line, which must be there and end with its CR.
   bool take(std::string_view& line) {
-    if (m_lines.atEnd()) return endsAfterLine();
+    if (m_lines.atEnd()) [[unlikely]]
+      return endsAfterLine();
     ++m_lineNumber;
     bool ended = false;
     line = m_lines.next(ended);
@@ -150,39 +186,54 @@ class BodyCheck {
     return false;
   }
 
-  TextLines m_lines;
+  Lines& m_lines;
   const StoreCapacities& m_capacities;
+  Rows& m_rows;
   std::int64_t m_lineNumber = 1;  // the version line has been read
   std::int64_t m_announced = 0;   // lines the counts announce; 0 until both are read
   std::string m_problem;
 };
 
+template <typename Lines>
+std::string problemOf(Lines& lines, const StoreCapacities& capacities) {
+  NoRows rows;
+  return BodyCheck<Lines, NoRows>(lines, capacities, rows).problem();
+}
+
 }  // namespace
 
 std::string indexBodyProblem(std::string_view body, const StoreCapacities& capacities) {
-  return BodyCheck(body, capacities).problem();
+  TextLines lines(body);
+  return problemOf(lines, capacities);
 }
 
-void takeOverIndexBody(Program& program, std::string_view body) {
+std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities) {
+  BufferedLines lines(file);
+  return problemOf(lines, capacities);
+}
+
+std::string takeOverIndexBody(Program& program, LineFile& file) {
   IndexStore& store = program.store;
-  TextLines lines(body);
-  store.entryCount = numberOfSoundLine(lines.next());
-  store.documentCount = numberOfSoundLine(lines.next());
-  store.indexedDirectory = lines.next().substr(0, kSettingsLineMax);
-  store.autoBuildTime = lines.next().substr(0, kSettingsLineMax);
+  BufferedLines lines(file);
+  StoreRows rows(store);
+  BodyCheck<BufferedLines, StoreRows> check(lines, store.capacities(), rows);
+  std::string problem = check.problem();
+  if (!problem.empty()) {
+    // Some rows may have been replaced already: what is left is no index at all.
+    store.entryCount = 0;
+    store.documentCount = 0;
+    return problem;
+  }
+  store.entryCount = check.entryCount;
+  store.documentCount = check.documentCount;
+  store.indexedDirectory = check.settings[0];
+  store.autoBuildTime = check.settings[1];
   // A copy: the dialog's change handler writes autoBuildTime while it runs.
   const Text250 time = store.autoBuildTime;
   program.timerDialog.setActivateTime(time);
-  store.autoBuildEnabled = foldUpper(lines.next().substr(0, kSettingsLineMax)) == kEnabledText;
+  store.autoBuildEnabled = foldUpper(check.settings[2]) == kEnabledText;
   program.timerDialog.setDoOnTimer(store.autoBuildEnabled);
-  const std::int32_t entries = store.entryCount;
-  for (std::int32_t row = 1; row <= entries; ++row) {
-    store.entryWord(row).assign(lines.next());  // the cell keeps its first 30 characters
-    store.entryDocument(row) = numberOfSoundLine(lines.next());
-  }
-  const std::int32_t documents = store.documentCount;
-  for (std::int32_t row = 1; row <= documents; ++row)
-    store.documentPath(row).assign(lines.next());  // the cell keeps its first 160
+  return {};
 }
 
 }  // namespace quillonet

@@ -10,6 +10,7 @@
 #include "persistence/io_error_text.h"
 #include "persistence/number_text.h"
 #include "persistence/text_file_access.h"
+#include "persistence/text_file_replacement.h"
 #include "support/bounded_string.h"
 #include "support/message_catalogue.h"
 
@@ -33,19 +34,34 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
   return text;
 }
 
-// Lines 2 to the end of an open file positioned at line 2. The whole rest is read into
-// memory and checked before the store is touched, so a damaged file changes nothing; it
-// is shown to the user with what is wrong. The file is closed in every case.
+// The second pass of a load: the file opened again and read into the store. Empty on
+// success; otherwise what went wrong, with the store as takeOverIndexBody leaves it.
+std::string readSoundBody(Program& program, LineFile& file) {
+  file.openForReading();
+  if (!file.isOpenForReading()) {
+    // Nothing has been taken over yet: the store is as it was.
+    return "the file could not be opened again to be read (" +
+           ioErrorText(program.pendingIoError.peek()).str() + ")";
+  }
+  file.skipLine();
+  std::string problem = takeOverIndexBody(program, file);
+  file.close();
+  if (!problem.empty()) problem = "the file changed while it was read: " + problem;
+  return problem;
+}
+
+// Lines 2 to the end of an open file positioned at line 2, in two passes through the
+// file's buffer, so that a file of any size is never held whole in memory. The first
+// checks the whole body before the store is touched, so that a damaged file changes
+// nothing; it is shown to the user with what is wrong. The second reads the rows into
+// the store. The file is closed in every case.
 bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
   program.mainWindow.setBusyCursor(true);
-  const std::string_view body = file.readRest();
-  std::string problem;
+  std::string problem = indexBodyProblem(file, program.store.capacities());
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0)
     problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
-  else
-    problem = indexBodyProblem(body, program.store.capacities());
-  if (problem.empty()) takeOverIndexBody(program, body);
   file.close();
+  if (problem.empty()) problem = readSoundBody(program, file);
   program.mainWindow.setBusyCursor(false);
   if (!problem.empty()) {
     program.dialog.show(messages::damagedIndexFile(path, problem));
@@ -115,8 +131,11 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Saving ", path, "  . . ."));
   LineFile file(program.pendingIoError);
+  // The rows go to a new file beside the old one, which stays whole until the new one
+  // is complete on the disk.
+  platform::FileReplacement replacement;
   bool saved = false;
-  if (openTextForWriting(program, file, path, false)) {
+  if (openTextForReplacing(program, file, replacement, path)) {
     file.writeInteger(FORMAT_VERSION);
     file.endLine();
     file.writeInteger(store.entryCount);
@@ -143,12 +162,15 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     }
     file.close();
     // The open cleared any older code, so whatever is recorded now is this file's: a
-    // write that failed after the open (a full disk). The index then counts as unsaved.
-    const std::int32_t code = program.pendingIoError.take();
+    // write that failed after the open (a full disk, a file-size limit). The new file is
+    // then removed, the old one kept, and the index counts as unsaved.
+    std::int32_t code = program.pendingIoError.take();
+    if (code == 0) code = replacement.commit();
     if (code == 0) {
       store.dataModified = false;
       saved = true;
     } else {
+      replacement.abandon();
       window.setBusyCursor(false);
       program.dialog.show(messages::fileWriteFailed(ioErrorText(code), path));
     }

@@ -9,10 +9,11 @@
 
 namespace quillonet {
 
-// Writes the whole store to `path` (cut to 250). When the file could be written,
-// dataModified becomes false and the result is true; a failure has been shown (a file
-// that could not be created, or a write that failed after the open, such as a full
-// disk; dataModified then stays as it was).
+// Writes the whole store to `path` (cut to 250), through a new file beside it that takes
+// the place of the file already there only once it is whole on the disk. When the file
+// could be written, dataModified becomes false and the result is true; a failure has
+// been shown (a file that could not be created, or a write that failed after the open,
+// such as a full disk; the old file is then as it was, and so is dataModified).
 bool saveIndexFile(Program& program, std::string_view path);
 // Replaces the store with the file `path` (cut to 250) and brings the main window up to
 // date. True on success; a failure has been shown to the user and leaves the store,

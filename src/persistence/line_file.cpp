@@ -303,6 +303,30 @@ std::string_view LineFile::readRest() {
   return rest;
 }
 
+std::string_view LineFile::buffered() {
+  Impl& f = *m_impl;
+  if (f.mode != Mode::Reading) {
+    m_pendingIoError.record(kNotOpenForInput);
+    return {};
+  }
+  if (f.begin == f.end) f.readMore();
+  return {f.data + f.begin, f.end - f.begin};
+}
+
+bool LineFile::bufferMore() {
+  Impl& f = *m_impl;
+  if (f.mode != Mode::Reading) {
+    m_pendingIoError.record(kNotOpenForInput);
+    return false;
+  }
+  return f.readMore();
+}
+
+void LineFile::consume(std::size_t count) {
+  Impl& f = *m_impl;
+  f.begin += std::min(count, f.end - f.begin);
+}
+
 void LineFile::writeText(std::string_view text) {
   Impl& f = *m_impl;
   if (f.mode != Mode::Writing) {

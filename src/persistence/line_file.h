@@ -52,6 +52,16 @@ class LineFile {
   // valid until the next operation on the file.
   std::string_view readRest();
 
+  // For readers that go over a large file line by line without holding it whole: the
+  // characters read and not yet consumed (reading some when there are none; empty at
+  // the end of the readable text); bufferMore() reads more behind them and keeps them (a
+  // full buffer grows), false when nothing more could be read; consume(n) takes the
+  // first n of them. A failed read records its code. The view is valid until the next
+  // operation on the file.
+  std::string_view buffered();
+  bool bufferMore();
+  void consume(std::size_t count);
+
   void writeText(std::string_view text);
   void writeInteger(std::int64_t value);
   // Writes CR LF.

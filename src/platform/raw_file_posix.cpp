@@ -69,6 +69,11 @@ std::int32_t RawFile::openForReading(std::string_view path) {
     const int error = errno;
     m_lastError = errorCodeFromErrno(error, false, false);
     if (error == ENOENT && parentMissing(name)) m_lastError = 3;
+    // A socket, or a device without a driver, refuses the open itself (ENXIO, ENODEV):
+    // like every entry that is not a regular file, it cannot be opened.
+    struct stat info;
+    if (error != ENOENT && ::stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+      m_lastError = 5;
     return m_lastError;
   }
   struct stat info;

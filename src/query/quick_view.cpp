@@ -1,6 +1,8 @@
 #include "query/quick_view.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -11,6 +13,10 @@
 #include "query/query.h"
 #include "support/bounded_string.h"
 #include "support/fold_upper.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillonet {
 namespace {
@@ -96,6 +102,62 @@ class HitCounter {
   std::int32_t m_occurrences = 0;
 };
 
+// The bytes that can begin an occurrence: those that fold to the first character of a
+// query word. A stretch of the document without any of them, and without the backslash of a
+// soft hyphen, holds no occurrence and only needs counting.
+class FirstBytes {
+ public:
+  explicit FirstBytes(const QueryWordList& words) {
+    for (std::int32_t i = 0; i < words.count; ++i) {
+      const std::string_view word = words.words[i].view();
+      if (word.empty()) continue;
+      const auto first = static_cast<unsigned char>(word[0]);
+      // A '*' alone would begin with any word; then nothing is passed over.
+      if (word.size() == 1 && first == '*') m_everything = true;
+      for (int b = 0; b < 256; ++b)
+        if (kFoldUpperTable[b] == first) add(static_cast<unsigned char>(b));
+    }
+  }
+
+  bool contains(unsigned char b) const { return m_table[b]; }
+
+  // True when the 64 bytes at `bytes` hold none of the bytes, no backslash and end with a
+  // separator or a word byte (not a dropped one).
+  bool passable(const unsigned char* bytes) const {
+    if (m_everything || m_count > kMaxCompared) return false;
+    if (isDroppedChar(bytes[63])) return false;
+#if defined(__SSE2__)
+    __m128i hits = _mm_setzero_si128();
+    for (int part = 0; part < 4; ++part) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
+      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
+      for (int i = 0; i < m_count; ++i)
+        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(m_bytes[i]))));
+    }
+    return _mm_movemask_epi8(hits) == 0;
+#else
+    for (int i = 0; i < 64; ++i)
+      if (bytes[i] == '\\' || m_table[bytes[i]]) return false;
+    return true;
+#endif
+  }
+
+ private:
+  static constexpr int kMaxCompared = 8;
+
+  void add(unsigned char b) {
+    if (m_table[b]) return;
+    m_table[b] = true;
+    if (m_count < kMaxCompared + 1) m_bytes[m_count] = b;
+    ++m_count;
+  }
+
+  bool m_table[256] = {};
+  unsigned char m_bytes[kMaxCompared + 1] = {};
+  int m_count = 0;
+  bool m_everything = false;
+};
+
 // The first pass: reads only as far as the wanted occurrence. True when it was found,
 // with its byte count in `hitPosition`.
 bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber,
@@ -103,11 +165,27 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
   BlockCursor cursor;
   readFirstBlock(cursor, file);
   HitCounter counter(words, hitNumber);
+  const FirstBytes firsts(words);
   std::int64_t c = 0;
   char word[WORD_LENGTH_MAX];
   std::size_t wordLength = 0;
+  // Whether the word can be an occurrence at all: its first character begins a query
+  // word. The characters of a word that cannot are not kept.
+  bool candidate = false;
   while (cursor.filled > 0 && !counter.found) {
     while (cursor.position < cursor.filled && !counter.found) {
+      // 64 bytes that cannot hold an occurrence, entered outside a candidate word, are
+      // only counted: the word in progress afterwards is one that cannot be an
+      // occurrence, or none.
+      if (!candidate && cursor.filled - cursor.position >= 64 &&
+          firsts.passable(
+              reinterpret_cast<const unsigned char*>(cursor.buffer + cursor.position))) {
+        const unsigned char last = byteAt(cursor, cursor.position + 63);
+        cursor.position += 64;
+        c += 64;
+        wordLength = isWordChar(last) ? 1 : 0;
+        continue;
+      }
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;
@@ -116,16 +194,18 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
       } else if (skipSoftHyphen(cursor, file)) {
         // The hyphen and the byte after it belong to no word and are not counted.
       } else if (isSeparatorChar(b)) {
-        counter.check({word, wordLength}, c);
+        if (candidate) counter.check({word, wordLength}, c);
         wordLength = 0;
+        candidate = false;
       } else if (wordLength < WORD_LENGTH_MAX) {
+        if (wordLength == 0) candidate = firsts.contains(b);
         word[wordLength++] = static_cast<char>(b);
       }
     }
     if (!counter.found) readFirstBlock(cursor, file);
   }
   file.close();
-  if (!counter.found) counter.check({word, wordLength}, c);
+  if (!counter.found && candidate) counter.check({word, wordLength}, c);
   hitPosition = counter.hitPosition;
   return counter.found;
 }
@@ -137,6 +217,21 @@ void passOverToStretch(BlockCursor& cursor, BlockFile& file, std::int64_t hitPos
   const std::int64_t start = hitPosition - VIEW_CHARS_BEFORE;
   for (;;) {
     while (cursor.position < cursor.filled && c <= start) {
+      // Up to the next backslash every byte is taken and counted, and nothing else happens.
+      const char* from = cursor.buffer + cursor.position;
+      const auto available = static_cast<std::size_t>(cursor.filled - cursor.position);
+      const void* backslash = std::memchr(from, '\\', available);
+      const std::size_t plain =
+          backslash != nullptr
+              ? static_cast<std::size_t>(static_cast<const char*>(backslash) - from)
+              : available;
+      const auto taken = static_cast<std::int32_t>(
+          std::min<std::int64_t>(static_cast<std::int64_t>(plain), start + 1 - c));
+      if (taken > 0) {
+        cursor.position += taken;
+        c += taken;
+        continue;
+      }
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;

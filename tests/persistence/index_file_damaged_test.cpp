@@ -2,7 +2,10 @@
 // with what is wrong and where, and leaves the store, its flags and the window alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
@@ -28,9 +31,10 @@ const HandIndex kInMemory{"/in/memory",
 
 // Loads `bytes` over the index in memory and checks that the load was refused with a
 // damaged-file message whose first line is `problem`, and changed nothing.
-void expectRefused(std::string_view bytes, const std::string& problem) {
+void expectRefused(std::string_view bytes, const std::string& problem,
+                   StoreCapacities capacities = kSmallTables) {
   TempDir dir;
-  TestProgram t(kSmallTables);
+  TestProgram t(capacities);
   putIntoStore(kInMemory, t.store);
   t.store.dataModified = true;
   t.store.indexPresent = false;
@@ -163,6 +167,49 @@ TEST(DamagedIndexFile, TruncatedSavedFileIsRefusedWhereverItIsCut) {
   TestProgram target(kSmallTables);
   EXPECT_TRUE(loadIndexFile(target.program, path));
   EXPECT_EQ(target.store.entryCount, 5);
+}
+
+// A saved file cut after any of its bytes, between a CR and its LF too, is refused with
+// where it ends; only the cut of the very last LF leaves a file that loads, since a line
+// ends at its CR.
+TEST(DamagedIndexFile, SavedFileCutAtRandomBytesIsRefused) {
+  constexpr StoreCapacities kTables{400, 40, 5};
+  TempDir dir;
+  TestProgram source(kTables);
+  HandIndex index{"/random/cuts", "23:45", true, {}, {}};
+  for (int d = 1; d <= 30; ++d) {
+    index.paths.push_back("/random/cuts/document " + std::to_string(d) + ".txt");
+    for (int w = 0; w < 10; ++w) index.entries.push_back({"WORD" + std::to_string(d * 100 + w), d});
+  }
+  putIntoStore(index, source.store);
+  const std::string path = dir.file("sound.qlx");
+  ASSERT_TRUE(saveIndexFile(source.program, path));
+  const std::string sound = readFile(path);
+  const std::string announced =
+      ", but its counts announce " + std::to_string(6 + 2 * 300 + 30) + " lines";
+
+  std::mt19937 rng(20240607);  // fixed random start value
+  std::uniform_int_distribution<std::size_t> cutAt(1, sound.size() - 2);
+  for (int cut = 0; cut < 120; ++cut) {
+    const std::size_t kept = cutAt(rng);
+    SCOPED_TRACE("bytes kept: " + std::to_string(kept));
+    const std::string_view bytes = std::string_view(sound).substr(0, kept);
+    // Lines ended so far; the version line is read before the body is looked at.
+    const std::size_t ended =
+        static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r'));
+    ASSERT_GE(ended, 1u);
+    const bool atLineEnd =
+        bytes.back() == '\r' || (bytes.back() == '\n' && bytes[kept - 2] == '\r');
+    const std::string where = atLineEnd ? "the file ends after line " + std::to_string(ended)
+                                        : "the file ends inside line " + std::to_string(ended + 1);
+    // The counts are known once line 3 has ended.
+    expectRefused(bytes, where + (ended >= 3 ? announced : ""), kTables);
+  }
+  TestProgram target(kTables);
+  EXPECT_TRUE(loadIndexFile(target.program,
+                            dir.write("without_last_lf.qlx", sound.substr(0, sound.size() - 1))));
+  EXPECT_EQ(target.store.entryCount, 300);
+  EXPECT_EQ(target.store.documentCount, 30);
 }
 
 }  // namespace

@@ -298,29 +298,8 @@ TEST(IndexFile, AfterAnySaveTheQueryBoxHoldsOneBlankAndTheStatusIsReady) {
   }
 }
 
-TEST(IndexFile, AWriteThatFailsAfterTheOpenIsShownAndLeavesTheDataUnsaved) {
-  TestProgram t(kSmallTables);
-  putIntoStore(kEarlierIndex, t.store);
-  t.store.dataModified = true;
-  {
-    PendingIoError probe;
-    LineFile file(probe);
-    file.assign("/dev/full");
-    file.openForWriting();
-    if (probe.take() != 0) GTEST_SKIP() << "/dev/full cannot be opened here";
-    file.close();
-  }
-  EXPECT_FALSE(saveIndexFile(t.program, "/dev/full"));
-  EXPECT_TRUE(t.store.dataModified);
-  ASSERT_EQ(t.dialog.shown.size(), 1u);
-  EXPECT_EQ(t.dialog.shown[0].caption, "  Check while file write procedure");
-  EXPECT_EQ(t.dialog.shown[0].line1, "Error 101: Disk write error");
-  EXPECT_EQ(t.dialog.shown[0].line2, "/dev/full");
-  EXPECT_EQ(t.mainWindow.query, " ");
-  EXPECT_EQ(t.mainWindow.status, "  Ready");
-  EXPECT_FALSE(t.mainWindow.busy);
-  EXPECT_EQ(t.program.pendingIoError.peek(), 0);
-}
+// A write that fails after the open, made real with a file-size limit, a full file system
+// and a killed process: index_file_replace_test.cpp.
 
 TEST(IndexFile, AFailedLoadLeavesTheStoreAndTheCaptionAlone) {
   const struct {

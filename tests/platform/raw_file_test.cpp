@@ -1,7 +1,9 @@
 #include "platform/raw_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,6 +103,26 @@ TEST(RawFile, ReadsWhatWasWritten) {
   ASSERT_EQ(again.openForWriting(path), 0);
   again.close();
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
+}
+
+TEST(RawFile, ASocketIsNoFileToRead) {
+  // The system refuses to open a socket (ENXIO) rather than opening it as something
+  // that is not a file; the program's answer is the same for both.
+  TempDir dir;
+  const std::string path = dir.file("socket.txt");
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  std::filesystem::create_symlink(path, dir.file("link.txt"));
+  RawFile file;
+  EXPECT_EQ(file.openForReading(path), 5);
+  EXPECT_EQ(file.openForReading(dir.file("link.txt")), 5);
+  EXPECT_FALSE(file.isOpen());
+  ::close(listener);
 }
 
 TEST(RawFile, ReadOnlyFileRefusesWritingForOrdinaryUsers) {

@@ -1,0 +1,21 @@
+// The guarded open of a text file that is written in place of another one: the text goes
+// to a new file beside it, which replaces it only when every byte was written, so a save
+// that fails never destroys the file it was to replace.
+#pragma once
+
+#include <string_view>
+
+#include "core/program.h"
+#include "persistence/line_file.h"
+#include "platform/replace_file.h"
+
+namespace quillonet {
+
+// Opens `file` for writing the new file of `replacement`, which is to take the place of
+// `name` (cut to 250); true when open. A failure is shown as openTextForWriting shows
+// one, with the code of the failed create and the name: "  Check while file write
+// procedure". After the file is closed, `replacement.commit()` puts it in place.
+bool openTextForReplacing(Program& program, LineFile& file, platform::FileReplacement& replacement,
+                          std::string_view name);
+
+}  // namespace quillonet

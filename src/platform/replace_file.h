@@ -1,0 +1,47 @@
+// FileReplacement: a new file written beside an existing one and put in its place in one
+// step, so that the old file stays whole until every byte of the new one is on the disk.
+// Failures are given as the program's error codes (see raw_file.h).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quillonet::platform {
+
+class FileReplacement {
+ public:
+  FileReplacement() = default;
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+  // Removes a new file that was not committed.
+  ~FileReplacement();
+
+  // Creates an empty new file ".<name>.XXXXXX" in the directory of `target` (a link is
+  // followed to the file it names). New files of earlier replacements of `target` whose
+  // process ended before they were committed (killed mid-way) are removed first; one
+  // that another process is still writing is left alone. 0, or the code of the create
+  // that failed: 3 for a missing directory, 5 for a directory that may not be written,
+  // and 5 for a `target` that exists but may not be written or is not a regular file.
+  std::int32_t begin(std::string_view target);
+  // The new file's name. Open it by this name to write it; it is empty after begin().
+  const std::string& temporaryPath() const { return m_temporary; }
+  // Flushes the new file to the disk, gives it the permissions (and, where allowed, the
+  // owner) of the file it replaces, or those of a newly created file, and renames it
+  // over `target`. 0, or the code of the step that failed (101 when nothing better is
+  // known); the new file is then removed and `target` is as it was.
+  std::int32_t commit();
+  // Removes the new file unless it was committed; nothing when there is none.
+  void abandon();
+
+ private:
+  std::string m_target;
+  std::string m_temporary;
+  int m_fd = -1;  // the new file, locked while the replacement is under way
+  bool m_targetExisted = false;
+  std::uint32_t m_targetMode = 0;  // permission bits
+  std::uint32_t m_targetOwner = 0;
+  std::uint32_t m_targetGroup = 0;
+};
+
+}  // namespace quillonet::platform

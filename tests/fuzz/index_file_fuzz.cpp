@@ -1,0 +1,99 @@
+// The index file loader on arbitrary bytes. A file that loads must hold a sound index
+// (counts within the tables, document numbers in 1..D and never decreasing) and save
+// back to a file that loads to the same index; a file that is refused must leave the
+// store exactly as it was and say so in one message. No file may stay open.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "fuzz_support.h"
+#include "persistence/index_file.h"
+#include "testing/recorders.h"
+
+namespace {
+
+using quillonet::IndexStore;
+using quillonet::StoreCapacities;
+using quillonet::fuzzing::require;
+using quillonet::testing::TestProgram;
+
+constexpr StoreCapacities kTables{64, 12, 4};
+
+// Everything the load may change, rows above the counts included.
+std::string snapshot(const IndexStore& store) {
+  std::string s = std::to_string(store.entryCount) + "/" + std::to_string(store.documentCount) +
+                  "/" + store.indexedDirectory.str() + "/" + store.autoBuildTime.str() + "/" +
+                  (store.autoBuildEnabled ? "T" : "F") + (store.dataModified ? "M" : "-") +
+                  (store.indexPresent ? "P" : "-") + "\n";
+  for (std::int32_t i = 1; i <= store.capacities().entries; ++i)
+    s += std::string(store.entryWord(i).view()) + "=" + std::to_string(store.entryDocument(i)) +
+         "\n";
+  for (std::int32_t d = 1; d <= store.capacities().documents; ++d)
+    s += std::string(store.documentPath(d).view()) + "\n";
+  return s;
+}
+
+// The index itself: counts, settings and the rows in use.
+std::string indexOf(const IndexStore& store) {
+  std::string s = std::to_string(store.entryCount) + "/" + std::to_string(store.documentCount) +
+                  "/" + store.indexedDirectory.str() + "/" + store.autoBuildTime.str() + "/" +
+                  (store.autoBuildEnabled ? "T" : "F") + "\n";
+  for (std::int32_t i = 1; i <= store.entryCount; ++i)
+    s += std::string(store.entryWord(i).view()) + "=" + std::to_string(store.entryDocument(i)) +
+         "\n";
+  for (std::int32_t d = 1; d <= store.documentCount; ++d)
+    s += std::string(store.documentPath(d).view()) + "\n";
+  return s;
+}
+
+void requireSound(const IndexStore& store) {
+  require(store.entryCount >= 0 && store.entryCount <= kTables.entries, "entry count out of range");
+  require(store.documentCount >= 0 && store.documentCount <= kTables.documents,
+          "document count out of range");
+  std::int32_t previous = 1;
+  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
+    const std::int32_t d = store.entryDocument(i);
+    require(d >= 1 && d <= store.documentCount, "document number out of range");
+    require(d >= previous, "document numbers decrease");
+    previous = d;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static quillonet::fuzzing::MemoryFile input;
+  static const std::string again = quillonet::fuzzing::scratchDirectory() + "/again.qlx";
+  const int freeBefore = quillonet::fuzzing::lowestFreeDescriptor();
+  input.hold({reinterpret_cast<const char*>(data), size});
+
+  TestProgram t(kTables);
+  t.store.indexedDirectory = "/before";
+  t.store.entryCount = 1;
+  t.store.documentCount = 1;
+  t.store.entryWord(1).assign("BEFORE");
+  t.store.entryDocument(1) = 1;
+  t.store.documentPath(1).assign("/before/one");
+  t.store.dataModified = true;
+  const std::string before = snapshot(t.store);
+
+  const bool loaded = quillonet::loadIndexFile(t.program, input.path());
+  require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
+  require(t.mainWindow.status == "  Ready" && !t.mainWindow.busy, "window not put back");
+  if (!loaded) {
+    require(snapshot(t.store) == before, "a refused file changed the store");
+    require(t.dialog.shown.size() == 1, "a refused file shows one message");
+    return 0;
+  }
+  require(t.dialog.shown.empty(), "a loaded file shows no message");
+  require(!t.store.dataModified && t.store.indexPresent, "flags after a load");
+  requireSound(t.store);
+
+  // Writer and reader agree: what was loaded saves to a file that loads to the same.
+  require(quillonet::saveIndexFile(t.program, again), "a loaded index cannot be saved");
+  TestProgram back(kTables);
+  require(quillonet::loadIndexFile(back.program, again), "a saved index does not load");
+  require(indexOf(back.store) == indexOf(t.store), "saved and loaded index differ");
+  require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the save left a file open");
+  return 0;
+}
