@@ -34,18 +34,18 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
   return text;
 }
 
-// The second pass of a load: the file opened again and read into the store. Empty on
-// success; otherwise what went wrong, with the store as takeOverIndexBody leaves it.
+// The second pass of a load: the same open file read again from its start, into the
+// store. Reading the file it has just checked (not the name again) keeps a file saved
+// over it meanwhile from mixing in. Empty on success; otherwise what went wrong, with the
+// store as takeOverIndexBody leaves it.
 std::string readSoundBody(Program& program, LineFile& file) {
-  file.openForReading();
-  if (!file.isOpenForReading()) {
+  if (!file.rewind()) {
     // Nothing has been taken over yet: the store is as it was.
-    return "the file could not be opened again to be read (" +
+    return "the file could not be read again (" +
            ioErrorText(program.pendingIoError.peek()).str() + ")";
   }
   file.skipLine();
   std::string problem = takeOverIndexBody(program, file);
-  file.close();
   if (!problem.empty()) problem = "the file changed while it was read: " + problem;
   return problem;
 }
@@ -60,8 +60,8 @@ bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
   std::string problem = indexBodyProblem(file, program.store.capacities());
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0)
     problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
-  file.close();
   if (problem.empty()) problem = readSoundBody(program, file);
+  file.close();
   program.mainWindow.setBusyCursor(false);
   if (!problem.empty()) {
     program.dialog.show(messages::damagedIndexFile(path, problem));

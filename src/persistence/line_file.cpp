@@ -209,6 +209,22 @@ void LineFile::openForWriting() {
   f.mode = Mode::Writing;
 }
 
+bool LineFile::rewind() {
+  Impl& f = *m_impl;
+  if (f.mode != Mode::Reading) {
+    m_pendingIoError.record(f.mode == Mode::Closed ? kFileNotOpen : kNotOpenForInput);
+    return false;
+  }
+  if (!f.raw.rewind()) {
+    m_pendingIoError.record(f.raw.lastError());
+    return false;
+  }
+  f.begin = 0;
+  f.end = 0;
+  f.sourceDone = false;
+  return true;
+}
+
 bool LineFile::isOpen() const { return m_impl->mode != Mode::Closed; }
 bool LineFile::isOpenForReading() const { return m_impl->mode == Mode::Reading; }
 bool LineFile::isOpenForWriting() const { return m_impl->mode == Mode::Writing; }

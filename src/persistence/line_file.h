@@ -30,6 +30,9 @@ class LineFile {
   void openForReading();
   // Creates the bound file, emptying an existing one; a failure records its code.
   void openForWriting();
+  // Goes back to the first line of a file open for reading; false (with its code
+  // recorded) when that fails.
+  bool rewind();
   bool isOpen() const;
   bool isOpenForReading() const;
   bool isOpenForWriting() const;

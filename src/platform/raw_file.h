@@ -29,6 +29,8 @@ class RawFile {
   // Reads up to `size` bytes; returns the count, 0 at the end of the file. A failed
   // read returns 0 and leaves its code in `lastError()`.
   std::size_t read(void* buffer, std::size_t size);
+  // Goes back to the first byte of the file; false (with `lastError()`) on failure.
+  bool rewind();
   // Writes all `size` bytes; false (with `lastError()`) when they could not be written.
   bool write(const void* data, std::size_t size);
   // Flushes the written bytes to the disk; false (with `lastError()`) on failure.

@@ -117,6 +117,18 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
   return total;
 }
 
+bool RawFile::rewind() {
+  if (m_fd < 0) {
+    m_lastError = 103;
+    return false;
+  }
+  if (::lseek(m_fd, 0, SEEK_SET) != 0) {
+    m_lastError = errorCodeFromErrno(errno, false, false);
+    return false;
+  }
+  return true;
+}
+
 bool RawFile::write(const void* data, std::size_t size) {
   if (m_fd < 0) {
     m_lastError = 103;

@@ -32,12 +32,12 @@ bool isHintSwitch(const std::string& parameter) {
 
 RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities)
     : m_parameters(std::move(parameters)),
+      m_store(capacities),
       m_mainForm(m_cursor),
       m_buildForm(m_cursor, &m_mainForm),
       m_messageForm(m_cursor, &m_mainForm),
       m_aboutForm(&m_mainForm),
       m_timerForm(&m_mainForm),
-      m_store(capacities),
       m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm, {}, {}, {}, 1},
       m_dialogs(m_mainForm, m_buildForm, m_cursor),
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {

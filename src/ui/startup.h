@@ -49,13 +49,15 @@ class RunningProgram {
   void applyHintSwitch();
 
   std::vector<std::string> m_parameters;
+  // First of all: when the system cannot provide the tables, the program ends before any
+  // window exists.
+  IndexStore m_store;
   BusyCursor m_cursor;
   TQuillonetmnu_form m_mainForm;
   TQuillonetbuildindex_form m_buildForm;
   Tmvtprocd_form m_messageForm;
   Tabout_form m_aboutForm;
   TTimer_form m_timerForm;
-  IndexStore m_store;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -211,6 +212,27 @@ TEST(LineFile, OpenForWritingEmptiesAnExistingFile) {
   file.close();
   EXPECT_EQ(error.take(), 0);
   EXPECT_EQ(readFile(path), "new");
+}
+
+TEST(LineFile, RewindReadsTheSameOpenFileAgainFromItsStart) {
+  TempDir dir;
+  PendingIoError error;
+  LineFile file(error);
+  file.assign(dir.write("two.txt", "first\r\nsecond\r\n"));
+  EXPECT_FALSE(file.rewind());
+  EXPECT_EQ(error.take(), 103) << "not open";
+
+  file.openForReading();
+  file.skipLine();
+  EXPECT_EQ(file.readLine(10), "second");
+  // The name now names another file, saved over it; the open one is read again.
+  std::filesystem::rename(dir.write("new.txt", "other\r\n"), dir.file("two.txt"));
+  ASSERT_TRUE(file.rewind());
+  EXPECT_EQ(file.readLine(10), "first");
+  file.skipLine();
+  EXPECT_EQ(file.readLine(10), "second");
+  file.close();
+  EXPECT_EQ(error.take(), 0);
 }
 
 TEST(LineFile, RecordsTheCodesOfMisuseAndFailedOpens) {
