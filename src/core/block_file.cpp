@@ -66,13 +66,6 @@ std::string_view BlockFile::nextBlock() {
   return {block, size};
 }
 
-std::int32_t BlockFile::readBlock(char* buffer) {
-  const std::string_view block = nextBlock();
-  // At the end of the file the block is empty and has no data pointer to copy from.
-  if (!block.empty()) std::memcpy(buffer, block.data(), block.size());
-  return static_cast<std::int32_t>(block.size());
-}
-
 void BlockFile::discard(std::size_t count) {
   while (count > 0) {
     if (m_chunkPosition == m_chunkSize && !fill()) return;
@@ -84,11 +77,15 @@ void BlockFile::discard(std::size_t count) {
 
 void skipWpdHeader(BlockFile& file) { file.discard(146 + 4 * READ_BLOCK_SIZE); }
 
+void readNextBlock(BlockCursor& cursor, BlockFile& file) {
+  const std::string_view block = file.nextBlock();
+  cursor.buffer = block.empty() ? kNoBlock : block.data();
+  cursor.filled = static_cast<std::int32_t>(block.size());
+  cursor.position = 0;
+}
+
 void refillBuffer(BlockCursor& cursor, BlockFile& file) {
-  if (cursor.position >= cursor.filled - 1) {
-    cursor.filled = file.readBlock(cursor.buffer);
-    cursor.position = 0;
-  }
+  if (cursor.position >= cursor.filled - 1) readNextBlock(cursor, file);
 }
 
 bool skipFormatCode(BlockCursor& cursor, BlockFile& file) {

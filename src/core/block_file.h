@@ -33,8 +33,6 @@ class BlockFile {
   // until the next call, and kBlockPadding bytes after its end may be read (their
   // values are of no use), so that a scan can read whole vectors past the block's end.
   std::string_view nextBlock();
-  // The next block copied into `buffer` (room for READ_BLOCK_SIZE bytes); its size.
-  std::int32_t readBlock(char* buffer);
   // Reads and discards `count` bytes (fewer at the end of the file).
   void discard(std::size_t count);
 
@@ -52,15 +50,24 @@ class BlockFile {
 // word extraction and the quick view: 146 bytes, then four blocks.
 void skipWpdHeader(BlockFile& file);
 
-// Block reading state of one reader: a buffer of READ_BLOCK_SIZE bytes, `filled` valid
-// bytes in it (0 at the end of the file) and `position`, the index of the next byte
-// to take (the byte taken last is at position - 1).
+// Bytes that stand for "no block yet": a cursor's view is never null, and a scan may read
+// kBlockPadding bytes past its end as after any block.
+inline constexpr char kNoBlock[kBlockPadding] = {};
+
+// Block reading state of one reader: the current block, `filled` valid bytes at `buffer`
+// (0 at the end of the file), and `position`, the index of the next byte to take (the
+// byte taken last is at position - 1). The block is not copied: `buffer` points into the
+// BlockFile's chunk and stays valid until the next block is read, which is when a
+// buffer of READ_BLOCK_SIZE bytes would be overwritten; kBlockPadding bytes after the
+// block may be read.
 struct BlockCursor {
-  char buffer[READ_BLOCK_SIZE];
+  const char* buffer = kNoBlock;
   std::int32_t filled = 0;
   std::int32_t position = 0;
 };
 
+// The next block of the file becomes the cursor's block, from its first byte.
+void readNextBlock(BlockCursor& cursor, BlockFile& file);
 // When position >= filled - 1, reads the next block into the buffer and sets position
 // to 0; otherwise nothing happens.
 void refillBuffer(BlockCursor& cursor, BlockFile& file);

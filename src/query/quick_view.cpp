@@ -1,6 +1,7 @@
 #include "query/quick_view.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -12,6 +13,7 @@
 #include "core/index_store.h"
 #include "query/query.h"
 #include "support/bounded_string.h"
+#include "support/cp1252.h"
 #include "support/fold_upper.h"
 
 #if defined(__SSE2__)
@@ -39,8 +41,10 @@ void showMissingDocument(MainWindowView& view, std::string_view path) {
   view.addMemoLine("  ");
   view.addMemoLine("  ");
   view.addMemoLine(" Document:");
+  // The memo holds 1252 text; a path is bytes of the system's encoding (UTF-8), so its
+  // letters are carried over into 1252 (one that 1252 lacks becomes '?').
   std::string line = " ";
-  line += path;
+  line += utf8ToCp1252(path);
   line += ',';
   view.addMemoLine(line);
   view.addMemoLine(" ");
@@ -60,11 +64,6 @@ bool openDocument(BlockFile& file, std::string_view path, DocumentKind kind) {
   if (file.open(path) != 0) return false;
   if (kind == DocumentKind::kWpd) skipWpdHeader(file);
   return true;
-}
-
-void readFirstBlock(BlockCursor& cursor, BlockFile& file) {
-  cursor.filled = file.readBlock(cursor.buffer);
-  cursor.position = 0;
 }
 
 unsigned char byteAt(const BlockCursor& cursor, std::int32_t index) {
@@ -102,12 +101,14 @@ class HitCounter {
   std::int32_t m_occurrences = 0;
 };
 
-// The bytes that can begin an occurrence: those that fold to the first character of a
-// query word. A stretch of the document without any of them, and without the backslash of a
-// soft hyphen, holds no occurrence and only needs counting.
+// The bytes the first pass has to look at one by one: those that fold to the first
+// character of a query word, which can begin an occurrence, and the backslash of a soft
+// hyphen. Every other byte only ends a word or goes on with one that cannot be an
+// occurrence.
 class FirstBytes {
  public:
   explicit FirstBytes(const QueryWordList& words) {
+    look('\\');
     for (std::int32_t i = 0; i < words.count; ++i) {
       const std::string_view word = words.words[i].view();
       if (word.empty()) continue;
@@ -115,76 +116,130 @@ class FirstBytes {
       // A '*' alone would begin with any word; then nothing is passed over.
       if (word.size() == 1 && first == '*') m_everything = true;
       for (int b = 0; b < 256; ++b)
-        if (kFoldUpperTable[b] == first) add(static_cast<unsigned char>(b));
+        if (kFoldUpperTable[b] == first) {
+          m_begins[b] = true;
+          look(static_cast<unsigned char>(b));
+        }
     }
+    m_scannable = !m_everything && m_count <= kMaxCompared;
   }
 
-  bool contains(unsigned char b) const { return m_table[b]; }
+  // Whether `b` can begin an occurrence.
+  bool begins(unsigned char b) const { return m_begins[b]; }
 
-  // True when the 64 bytes at `bytes` hold none of the bytes, no backslash and end with a
-  // separator or a word byte (not a dropped one).
-  bool passable(const unsigned char* bytes) const {
-    if (m_everything || m_count > kMaxCompared) return false;
-    if (isDroppedChar(bytes[63])) return false;
+  // The index of the first byte of bytes[from..to) that has to be looked at, or `to`.
+  // Reads whole vectors, up to 63 bytes past `to` (the block's padding).
+  std::int32_t next(const unsigned char* bytes, std::int32_t from, std::int32_t to) const {
+    if (!m_scannable) return from;
 #if defined(__SSE2__)
-    __m128i hits = _mm_setzero_si128();
-    for (int part = 0; part < 4; ++part) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-      hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8('\\')));
-      for (int i = 0; i < m_count; ++i)
-        hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(m_bytes[i]))));
+    switch (m_count) {
+      case 1:
+        return scan<1>(bytes, from, to);
+      case 2:
+        return scan<2>(bytes, from, to);
+      case 3:
+        return scan<3>(bytes, from, to);
+      case 4:
+        return scan<4>(bytes, from, to);
+      case 5:
+        return scan<5>(bytes, from, to);
+      case 6:
+        return scan<6>(bytes, from, to);
+      case 7:
+        return scan<7>(bytes, from, to);
+      default:
+        return scan<8>(bytes, from, to);
     }
-    return _mm_movemask_epi8(hits) == 0;
 #else
-    for (int i = 0; i < 64; ++i)
-      if (bytes[i] == '\\' || m_table[bytes[i]]) return false;
-    return true;
+    std::int32_t i = from;
+    while (i < to && !m_looked[bytes[i]]) ++i;
+    return i;
 #endif
   }
 
  private:
   static constexpr int kMaxCompared = 8;
 
-  void add(unsigned char b) {
-    if (m_table[b]) return;
-    m_table[b] = true;
-    if (m_count < kMaxCompared + 1) m_bytes[m_count] = b;
+#if defined(__SSE2__)
+  // N bytes compared: the vectors of the needles stay in registers.
+  template <int N>
+  std::int32_t scan(const unsigned char* bytes, std::int32_t from, std::int32_t to) const {
+    __m128i needles[N];
+    for (int n = 0; n < N; ++n) needles[n] = _mm_set1_epi8(static_cast<char>(m_bytes[n]));
+    const auto hitsOf = [&](const unsigned char* at) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+      __m128i hits = _mm_cmpeq_epi8(v, needles[0]);
+      for (int n = 1; n < N; ++n) hits = _mm_or_si128(hits, _mm_cmpeq_epi8(v, needles[n]));
+      return hits;
+    };
+    for (std::int32_t i = from; i < to; i += 64) {
+      const __m128i a = hitsOf(bytes + i);
+      const __m128i b = hitsOf(bytes + i + 16);
+      const __m128i c = hitsOf(bytes + i + 32);
+      const __m128i d = hitsOf(bytes + i + 48);
+      if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d))) == 0) continue;
+      const std::uint64_t found =
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(a))) |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(b))) << 16 |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(c))) << 32 |
+          static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(d))) << 48;
+      return std::min(to, i + static_cast<std::int32_t>(std::countr_zero(found)));
+    }
+    return to;
+  }
+#endif
+
+  void look(unsigned char b) {
+    if (m_looked[b]) return;
+    m_looked[b] = true;
+    if (m_count < kMaxCompared) m_bytes[m_count] = b;
     ++m_count;
   }
 
-  bool m_table[256] = {};
-  unsigned char m_bytes[kMaxCompared + 1] = {};
+  bool m_begins[256] = {};
+  bool m_looked[256] = {};
+  unsigned char m_bytes[kMaxCompared] = {};
   int m_count = 0;
   bool m_everything = false;
+  bool m_scannable = false;
 };
+
+// Whether a word is in progress after the bytes [from, to), none of them a backslash,
+// when `inWord` told it before them: the last byte that is not dropped decides.
+bool inWordAfter(const unsigned char* bytes, std::int32_t from, std::int32_t to, bool inWord) {
+  for (std::int32_t i = to; i > from; --i)
+    if (!isDroppedChar(bytes[i - 1])) return isWordChar(bytes[i - 1]);
+  return inWord;
+}
 
 // The first pass: reads only as far as the wanted occurrence. True when it was found,
 // with its byte count in `hitPosition`.
 bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber,
              std::int64_t& hitPosition) {
   BlockCursor cursor;
-  readFirstBlock(cursor, file);
+  readNextBlock(cursor, file);
   HitCounter counter(words, hitNumber);
   const FirstBytes firsts(words);
   std::int64_t c = 0;
   char word[WORD_LENGTH_MAX];
   std::size_t wordLength = 0;
-  // Whether the word can be an occurrence at all: its first character begins a query
-  // word. The characters of a word that cannot are not kept.
+  bool inWord = false;
+  // Whether the word in progress can be an occurrence at all: its first character begins
+  // a query word. Only the characters of such a word are kept.
   bool candidate = false;
   while (cursor.filled > 0 && !counter.found) {
     while (cursor.position < cursor.filled && !counter.found) {
-      // 64 bytes that cannot hold an occurrence, entered outside a candidate word, are
-      // only counted: the word in progress afterwards is one that cannot be an
-      // occurrence, or none.
-      if (!candidate && cursor.filled - cursor.position >= 64 &&
-          firsts.passable(
-              reinterpret_cast<const unsigned char*>(cursor.buffer + cursor.position))) {
-        const unsigned char last = byteAt(cursor, cursor.position + 63);
-        cursor.position += 64;
-        c += 64;
-        wordLength = isWordChar(last) ? 1 : 0;
-        continue;
+      if (!candidate) {
+        // Outside a candidate word, the bytes up to the next one that has to be looked at
+        // are only counted; they end or go on with words that cannot be occurrences.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(cursor.buffer);
+        const std::int32_t next = firsts.next(bytes, cursor.position, cursor.filled);
+        if (next > cursor.position) {
+          inWord = inWordAfter(bytes, cursor.position, next, inWord);
+          c += next - cursor.position;
+          cursor.position = next;
+          if (next == cursor.filled) break;
+        }
       }
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
@@ -195,14 +250,19 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
         // The hyphen and the byte after it belong to no word and are not counted.
       } else if (isSeparatorChar(b)) {
         if (candidate) counter.check({word, wordLength}, c);
-        wordLength = 0;
+        inWord = false;
         candidate = false;
-      } else if (wordLength < WORD_LENGTH_MAX) {
-        if (wordLength == 0) candidate = firsts.contains(b);
-        word[wordLength++] = static_cast<char>(b);
+      } else {
+        if (!inWord) {
+          inWord = true;
+          candidate = firsts.begins(b);
+          wordLength = 0;
+        }
+        // The characters after the first WORD_LENGTH_MAX are dropped.
+        if (candidate && wordLength < WORD_LENGTH_MAX) word[wordLength++] = static_cast<char>(b);
       }
     }
-    if (!counter.found) readFirstBlock(cursor, file);
+    if (!counter.found) readNextBlock(cursor, file);
   }
   file.close();
   if (!counter.found && candidate) counter.check({word, wordLength}, c);
@@ -261,7 +321,7 @@ class StretchPrinter {
         ended = !showCurrentByte();
       }
       if (ended || c >= end) break;
-      readFirstBlock(m_cursor, m_file);
+      readNextBlock(m_cursor, m_file);
       if (m_cursor.filled == 0) break;
     }
     m_view.addMemoLine(m_line);
@@ -389,7 +449,7 @@ void showDocument(Program& program, BlockFile& file) {
     return;
   }
   BlockCursor cursor;
-  readFirstBlock(cursor, file);
+  readNextBlock(cursor, file);
   std::int64_t c = 0;
   if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(cursor, file, hitPosition, c);
   view.clearMemo();

@@ -75,5 +75,66 @@ TEST(QueryDifferential, SearchListsWhatThePlainWalkFinds) {
   }
 }
 
+// Long words, whose characters after the seventh decide, cells that hold the characters
+// of an earlier, longer word after their end, query words longer than any entry word, and a
+// table whose document numbers do not rise run by run.
+TEST(QueryDifferential, LongWordsLeftoverCellsAndOddTables) {
+  std::mt19937 rng(11);
+  TestProgram test;
+  IndexStore& store = test.store;
+  auto word = [&](std::size_t shortest, std::size_t longest) {
+    std::string w;
+    for (std::size_t n = std::uniform_int_distribution<std::size_t>(shortest, longest)(rng); n > 0;
+         --n)
+      w += "AB"[rng() % 2];
+    return w;
+  };
+  // A first build of long words leaves its characters in the cells the second one reuses.
+  for (std::int32_t d = 1; d <= 60; ++d) {
+    store.registerDocument("/old/" + std::to_string(d));
+    for (int i = 0; i < 20; ++i) store.appendEntry(std::string(30, "AB"[rng() % 2]));
+  }
+  store.resetForBuild();
+  for (std::int32_t d = 1; d <= 120; ++d) {
+    store.registerDocument("/docs/" + std::to_string(d));
+    for (int i = std::uniform_int_distribution<int>(0, 12)(rng); i > 0; --i)
+      store.appendEntry(word(3, 12));
+  }
+  // Some of the last rows moved to other documents, out of order: a run ends at the first
+  // row of another document, and the cursor never goes back for a lower number.
+  for (int i = 0; i < 12; ++i)
+    store.entryDocument(store.entryCount -
+                        std::uniform_int_distribution<std::int32_t>(0, 60)(rng)) =
+        std::uniform_int_distribution<std::int32_t>(90, 120)(rng);
+  store.indexPresent = true;
+  for (int q = 0; q < 400; ++q) {
+    std::vector<std::string> words;
+    std::string text;
+    for (int n = std::uniform_int_distribution<int>(1, 2)(rng); n > 0; --n) {
+      std::string w;
+      switch (rng() % 8) {
+        case 0:
+          w = word(29, 30);
+          break;
+        case 1:
+          w = word(31, 33);
+          break;
+        case 2:
+          w = word(31, 32) + "*";
+          break;
+        default:
+          w = word(3, 12);
+          if (rng() % 2) w.back() = '*';
+      }
+      words.push_back(w);
+      text += w + ' ';
+    }
+    SCOPED_TRACE(text);
+    test.mainWindow.setQueryText(text);
+    B_searchClick(test.program);
+    EXPECT_EQ(test.mainWindow.results, plainSearch(store, words));
+  }
+}
+
 }  // namespace
 }  // namespace quillonet
