@@ -21,4 +21,14 @@ void PieceReader::close() {
   if (m_file.isOpen()) m_file.close();
 }
 
+std::uint64_t fileSize(const std::string& path) {
+  PieceReader reader(1024 * 1024);
+  std::uint64_t size = 0;
+  if (!reader.open(path)) return 0;
+  for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+    size += piece.size();
+  reader.close();
+  return size;
+}
+
 }  // namespace quillonet::bench

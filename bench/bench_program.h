@@ -104,6 +104,9 @@ class PieceReader {
   std::size_t m_size;
 };
 
+// The size of a file, counted by reading it whole; 0 when it cannot be opened.
+std::uint64_t fileSize(const std::string& path);
+
 // Registration of each group of kernels, for what the settings provide; each kernel
 // keeps a copy of what it needs.
 void registerBuildKernels(const BenchSettings& settings);

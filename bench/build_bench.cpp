@@ -25,16 +25,6 @@ struct Corpus {
   std::uint64_t bytes = 0;
 };
 
-std::uint64_t fileSize(const std::string& path) {
-  PieceReader reader(kPieceSize);
-  std::uint64_t size = 0;
-  if (!reader.open(path)) return 0;
-  for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
-    size += piece.size();
-  reader.close();
-  return size;
-}
-
 // One build of the corpus, to learn which files it reads and in which order.
 Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
   Corpus corpus;

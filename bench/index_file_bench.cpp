@@ -16,16 +16,6 @@ namespace {
 
 constexpr std::size_t kPieceSize = 1024 * 1024;
 
-std::uint64_t fileSize(const std::string& path) {
-  PieceReader reader(kPieceSize);
-  std::uint64_t size = 0;
-  if (!reader.open(path)) return 0;
-  for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
-    size += piece.size();
-  reader.close();
-  return size;
-}
-
 void countRows(benchmark::State& state, const IndexStore& store, std::uint64_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
   state.counters["rows"] = store.entryCount;

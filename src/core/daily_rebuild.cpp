@@ -1,5 +1,6 @@
 #include "core/daily_rebuild.h"
 
+#include "persistence/index_file_commands.h"
 #include "support/fold_upper.h"
 
 namespace quillonet {
@@ -43,8 +44,7 @@ void Cb_do_on_timerClick(Program& program, bool checked) {
 
 Text255 timerInformationText(const Program& program) {
   const IndexStore& store = program.store;
-  Text250 indexFile(store.indexFileDirectory.view());
-  indexFile.append("/").append(store.indexFileName.view()).append(".qlx");
+  const Text250 indexFile = currentIndexFilePath(program);
   // Paths keep their case here: on this system two names that differ in case are two
   // files.
   Text255 text("Information:\n   The automatically to be indexed directory will be: \n      ");
@@ -63,9 +63,7 @@ void Timer1Timer(Program& program, RebuildServices& services) {
 
   services.setTimerEnabled(false);
   services.buildIndexClick();
-  Text250 path(store.indexFileDirectory.view());
-  path.append("/").append(store.indexFileName.view()).append(".qlx");
-  services.saveIndexFile(path.view());
+  services.saveIndexFile(currentIndexFilePath(program).view());
   store.indexPresent = true;
   services.pauseWithEvents(kPauseAfterRebuildMs);
   services.setTimerEnabled(true);

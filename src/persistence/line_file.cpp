@@ -79,6 +79,26 @@ struct LineFile::Impl {
     mode = Mode::Closed;
   }
 
+  // Opens the assigned file for reading or writing, closing first whatever is open.
+  void open(Mode to) {
+    if (!assigned) {
+      record(kFileNotAssigned);
+      return;
+    }
+    if (mode != Mode::Closed) closeQuietly();
+    const std::int32_t code =
+        to == Mode::Reading ? raw.openForReading(name) : raw.openForWriting(name);
+    if (code != 0) {
+      record(code);
+      return;
+    }
+    if (!allocate()) {
+      raw.close();
+      return;
+    }
+    mode = to;
+  }
+
   // Moves the unread bytes to the front, makes room (growing a full buffer) and reads
   // more of the file behind them. False when nothing more could be read: the end of the
   // data, a byte 26, a failed read (its code recorded) or no memory to grow.
@@ -171,43 +191,9 @@ void LineFile::assign(std::string_view name) {
   m_impl->assigned = true;
 }
 
-void LineFile::openForReading() {
-  Impl& f = *m_impl;
-  if (!f.assigned) {
-    m_pendingIoError.record(kFileNotAssigned);
-    return;
-  }
-  if (f.mode != Mode::Closed) f.closeQuietly();
-  const std::int32_t code = f.raw.openForReading(f.name);
-  if (code != 0) {
-    m_pendingIoError.record(code);
-    return;
-  }
-  if (!f.allocate()) {
-    f.raw.close();
-    return;
-  }
-  f.mode = Mode::Reading;
-}
+void LineFile::openForReading() { m_impl->open(Mode::Reading); }
 
-void LineFile::openForWriting() {
-  Impl& f = *m_impl;
-  if (!f.assigned) {
-    m_pendingIoError.record(kFileNotAssigned);
-    return;
-  }
-  if (f.mode != Mode::Closed) f.closeQuietly();
-  const std::int32_t code = f.raw.openForWriting(f.name);
-  if (code != 0) {
-    m_pendingIoError.record(code);
-    return;
-  }
-  if (!f.allocate()) {
-    f.raw.close();
-    return;
-  }
-  f.mode = Mode::Writing;
-}
+void LineFile::openForWriting() { m_impl->open(Mode::Writing); }
 
 bool LineFile::rewind() {
   Impl& f = *m_impl;

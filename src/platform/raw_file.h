@@ -39,7 +39,6 @@ class RawFile {
   bool close();
 
   bool isOpen() const { return m_fd >= 0; }
-  int descriptor() const { return m_fd; }
   std::int32_t lastError() const { return m_lastError; }
 
  private:

@@ -50,19 +50,6 @@ bool splitCrLfLines(const std::string& text, std::vector<std::string>& lines) {
   return !text.empty();
 }
 
-// Names in the order the system lists them, "." and ".." left out.
-std::vector<std::string> listingOrder(const std::string& directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(directory.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
-  return names;
-}
-
 // A program directory with both list files and a documents directory to index.
 class IndexBuildTest : public ::testing::Test {
  protected:
@@ -150,7 +137,7 @@ TEST_F(IndexBuildTest, DocumentsComeInWalkOrderPatternByPattern) {
   // The files of a directory first, then each subdirectory completely, in the order the
   // system lists them.
   std::vector<std::string> expected{m_docs + "/b.doc", m_docs + "/a.txt"};
-  for (const std::string& sub : listingOrder(m_docs)) {
+  for (const std::string& sub : testing::namesIn(m_docs)) {
     if (sub == "sub1") {
       expected.push_back(m_docs + "/sub1/c.txt");
       expected.push_back(m_docs + "/sub1/deep/d.txt");

@@ -2,7 +2,6 @@
 // one and takes its place only when it is whole on the disk. Every failure here is made
 // real (a file-size limit, a directory or mount that may not be written, a full file
 // system, a process killed mid-way) and must leave the old file as it was.
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -45,14 +44,7 @@ const std::string kOldBytes = "10\r\n1\r\n1\r\n/old\r\n\r\nFALSE\r\nSTALE\r\n1\r
 
 // The names in a directory, "." and ".." left out, sorted.
 std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  if (DIR* dir = ::opendir(directory.c_str())) {
-    while (const dirent* e = ::readdir(dir)) {
-      const std::string name = e->d_name;
-      if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-  }
+  std::vector<std::string> names = testing::namesIn(directory);
   std::sort(names.begin(), names.end());
   return names;
 }

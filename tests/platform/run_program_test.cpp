@@ -12,14 +12,8 @@
 namespace quillonet::platform {
 namespace {
 
+using testing::namesIn;
 using testing::TempDir;
-
-std::vector<std::string> namesIn(const std::string& directory) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(directory))
-    names.push_back(entry.path().filename().string());
-  return names;
-}
 
 TEST(RunProgram, PassesEachArgumentUnchangedWithoutAShell) {
   TempDir temp;

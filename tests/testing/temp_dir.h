@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quillonet::testing {
 
@@ -27,5 +28,9 @@ class TempDir {
 
 // The whole content of a file ("" when it cannot be read).
 std::string readFile(const std::string& path);
+
+// The names in a directory in the order the system lists them, "." and ".." left out
+// (none when it cannot be read).
+std::vector<std::string> namesIn(const std::string& directory);
 
 }  // namespace quillonet::testing

@@ -56,8 +56,7 @@ TEST(Startup, HintSwitchIsExactlyTwoCharactersInEitherCase) {
 
 TEST(Startup, FirstStartWritesTheSettingsAndTheDesktopEntryAndShowsNoRecentFiles) {
   StartedProgram started;
-  std::ifstream settings(settingsFileName());
-  const std::string text((std::istreambuf_iterator<char>(settings)), {});
+  const std::string text = quillonet::testing::readFile(settingsFileName());
   EXPECT_NE(text.find("menu_path_1=noname"), std::string::npos) << text;
   EXPECT_NE(text.find("menu_ext_4=noname"), std::string::npos) << text;
 
