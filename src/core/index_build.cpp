@@ -36,10 +36,11 @@ constexpr int kWalkEntriesMax = 1000;
 constexpr std::int32_t kPlainDirectory = platform::kAttrDirectory;
 constexpr std::int32_t kReadOnlyDirectory = platform::kAttrDirectory | platform::kAttrReadOnly;
 
-// An index file holds one path per line and ends its readable text at a byte 26, so a
-// name with a CR, an LF or a byte 26 could be indexed but never saved and loaded back.
+// A line of an index file ends at its CR (an LF alone is an ordinary character) and a
+// byte 26 ends the readable text, so a path with a CR or a byte 26 could be indexed but
+// never saved and loaded back.
 bool storableName(std::string_view name) {
-  return name.find_first_of(std::string_view("\r\n\x1a", 3)) == std::string_view::npos;
+  return name.find_first_of(std::string_view("\r\x1a", 2)) == std::string_view::npos;
 }
 
 Text250 listFilePath(const Program& program, std::string_view fileName) {

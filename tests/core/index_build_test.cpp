@@ -448,15 +448,15 @@ TEST_F(IndexBuildTest, DeepAndOddPathsEndTheWalk) {
 }
 
 TEST_F(IndexBuildTest, NamesAnIndexFileCannotHoldAreNotDocuments) {
-  // One path per line, and a byte 26 ends the text: such a path could never be saved and
-  // loaded back, so the file is passed over without a message.
-  doc("line\nbreak.txt", "odd");
+  // A line ends at its CR, and a byte 26 ends the text: such a path could never be saved
+  // and loaded back, so the file is passed over without a message. An LF alone is an
+  // ordinary character of a line, so a name holding one is indexed.
   doc("carriage\rreturn.txt", "odd");
   doc(std::string("end\x1aof.txt"), "odd");
-  doc("new\nline/inside.txt", "odd");
-  doc("plain.txt", "even");
+  doc("carriage\rdir/inside.txt", "odd");
+  doc("line\nbreak.txt", "even");
   build();
-  EXPECT_EQ(documents(), std::vector<std::string>{m_docs + "/plain.txt"});
+  EXPECT_EQ(documents(), std::vector<std::string>{m_docs + "/line\nbreak.txt"});
   EXPECT_TRUE(m_test.dialog.shown.empty());
 }
 

@@ -96,6 +96,9 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
   index.entries.push_back({"\xC9T\xC9", 12});  // code page 1252 bytes, written as they are
   index.paths.push_back("/" + std::string(159, 'p'));
   index.entries.push_back({"LAST", 13});
+  // An LF alone is an ordinary character of a line: a file name may hold one.
+  index.paths.push_back("/data/line\nbreak.txt");
+  index.entries.push_back({"BREAK", 14});
 
   TempDir dir;
   TestProgram source(capacities);
