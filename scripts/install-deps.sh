@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the project needs. Quick when all are present; uses sudo
-# when not run as root.
+# Installs every Debian package the project needs, and any further packages named as
+# arguments. Quick when all are present; uses sudo when not run as root.
 set -euo pipefail
 
 packages=(
@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev ripgrep time python3
   qt6-base-dev qt6-qpa-plugins
+  "$@"
 )
 
 missing=()
