@@ -8,6 +8,7 @@
 #include "persistence/pending_io_error.h"
 #include "query/query_word_list.h"
 #include "support/bounded_string.h"
+#include "support/compatibility.h"
 #include "support/build_dialog_view.h"
 #include "support/main_window_view.h"
 #include "support/message_dialog.h"
@@ -32,6 +33,9 @@ struct Program {
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;
+  // The switches back to the classic behaviour; all off unless the settings or a flag
+  // turn one on.
+  Compatibility compatibility;
 };
 
 }  // namespace quillonet
