@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::bench {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "support/decimal.h"
 
 namespace quillonet::cli {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "support/build_dialog_view.h"
 #include "support/main_window_view.h"
 #include "support/message_dialog.h"

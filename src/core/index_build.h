@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace quillonet {
 

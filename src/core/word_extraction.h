@@ -10,7 +10,7 @@
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
-#include "core/program.h"
+#include "state/program.h"
 #include "core/word_hash_set.h"
 
 namespace quillonet {

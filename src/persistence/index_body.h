@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/index_store.h"
-#include "core/program.h"
+#include "state/index_store.h"
+#include "state/program.h"
 #include "persistence/line_file.h"
 
 namespace quillonet {

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/pending_io_error.h"
+#include "state/pending_io_error.h"
 #include "platform/raw_file.h"
 
 namespace quillonet {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "persistence/line_file.h"
 
 namespace quillonet {

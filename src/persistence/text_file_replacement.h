@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "persistence/line_file.h"
 #include "platform/replace_file.h"
 

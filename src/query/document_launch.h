@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "platform/launcher.h"
 
 namespace quillonet {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "core/byte_classes.h"
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"

@@ -10,7 +10,7 @@
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "query/query.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace quillonet {
 

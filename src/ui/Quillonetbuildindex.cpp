@@ -10,7 +10,7 @@
 #include <QStatusBar>
 
 #include "core/index_build.h"
-#include "core/program.h"
+#include "state/program.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"

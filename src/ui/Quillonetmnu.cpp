@@ -8,8 +8,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "core/program.h"
-#include "persistence/index_file_commands.h"
+#include "state/program.h"
+#include "app/index_file_commands.h"
 #include "query/document_launch.h"
 #include "query/query.h"
 #include "query/quick_view.h"

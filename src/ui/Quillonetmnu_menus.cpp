@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <string>
 
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "support/decimal.h"
 #include "ui/Quillonetbuildindex.h"
 #include "ui/Quillonetmnu.h"

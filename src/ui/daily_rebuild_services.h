@@ -3,7 +3,7 @@
 // the window messages running, the timer itself and the message dialog's state.
 #pragma once
 
-#include "core/daily_rebuild.h"
+#include "app/daily_rebuild.h"
 #include "ui/event_loop_pump.h"
 
 namespace quillonet::ui {

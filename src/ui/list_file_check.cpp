@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/index_build.h"
-#include "core/index_store.h"
+#include "state/index_store.h"
 #include "platform/raw_file.h"
 #include "support/decimal.h"
 

@@ -1,6 +1,6 @@
 #include "ui/startup.h"
 
-#include "persistence/command_line_load.h"
+#include "app/command_line_load.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/index_store.h"
-#include "core/program.h"
-#include "persistence/index_file_commands.h"
+#include "state/index_store.h"
+#include "state/program.h"
+#include "app/index_file_commands.h"
 #include "platform/desktop_launcher.h"
 #include "platform/qsettings_store.h"
 #include "ui/Quillonetbuildindex.h"

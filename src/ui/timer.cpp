@@ -8,7 +8,7 @@
 #include <QShowEvent>
 #include <QTimer>
 
-#include "core/daily_rebuild.h"
+#include "app/daily_rebuild.h"
 #include "ui/daily_rebuild_services.h"
 #include "ui/text_convert.h"
 

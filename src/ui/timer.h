@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "support/timer_dialog_view.h"
 
 class QCheckBox;

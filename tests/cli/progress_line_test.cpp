@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cli/terminal_views.h"
-#include "core/index_store.h"
+#include "state/index_store.h"
 
 namespace quillonet::cli {
 namespace {

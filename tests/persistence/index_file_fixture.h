@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/index_store.h"
+#include "state/index_store.h"
 
 namespace quillonet::testing {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/program.h"
+#include "state/program.h"
 
 namespace quillonet::testing {
 

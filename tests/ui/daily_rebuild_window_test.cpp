@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "core/daily_rebuild.h"
+#include "app/daily_rebuild.h"
 #include "persistence/index_file.h"
 #include "platform/clock.h"
 #include "platform/qt_clock.h"

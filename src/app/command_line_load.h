@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/index_file_commands.h"
+#include "app/index_file_commands.h"
 
 namespace quillonet {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/index_file_commands.h"
+#include "app/index_file_commands.h"
 #include "platform/process.h"
 #include "support/message_catalogue.h"
 #include "support/recent_files.h"

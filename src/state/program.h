@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "core/index_store.h"
-#include "persistence/pending_io_error.h"
-#include "query/query_word_list.h"
+#include "state/index_store.h"
+#include "state/pending_io_error.h"
+#include "state/query_word_list.h"
 #include "support/bounded_string.h"
 #include "support/compatibility.h"
 #include "support/build_dialog_view.h"

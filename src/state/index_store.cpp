@@ -1,4 +1,4 @@
-#include "core/index_store.h"
+#include "state/index_store.h"
 
 #include <cassert>
 #include <cstdio>

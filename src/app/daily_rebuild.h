@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "support/bounded_string.h"
 
 namespace quillonet {

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "core/program.h"
+#include "state/program.h"
 #include "platform/settings_store.h"
 #include "support/command_dialogs.h"
 #include "support/recent_menu_view.h"

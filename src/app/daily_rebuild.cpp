@@ -1,6 +1,6 @@
-#include "core/daily_rebuild.h"
+#include "app/daily_rebuild.h"
 
-#include "persistence/index_file_commands.h"
+#include "app/index_file_commands.h"
 #include "support/fold_upper.h"
 
 namespace quillonet {

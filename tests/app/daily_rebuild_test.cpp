@@ -1,4 +1,4 @@
-#include "core/daily_rebuild.h"
+#include "app/daily_rebuild.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "persistence/command_line_load.h"
+#include "app/command_line_load.h"
 
 #include "persistence/index_file.h"
 #include "platform/process.h"

@@ -1,4 +1,4 @@
-#include "persistence/index_file_commands.h"
+#include "app/index_file_commands.h"
 
 #include <optional>
 #include <string>
