@@ -35,7 +35,7 @@ struct Program {
   bool buildInProgress = false;
   // The switches back to the classic behaviour; all off unless the settings or a flag
   // turn one on.
-  Compatibility compatibility;
+  Compatibility compatibility{};
 };
 
 }  // namespace quillonet
