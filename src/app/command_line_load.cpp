@@ -3,6 +3,7 @@
 #include "persistence/index_file.h"
 #include "platform/process.h"
 #include "support/fold_upper.h"
+#include "support/path_capacity.h"
 #include "support/recent_files.h"
 
 namespace quillonet {
@@ -27,18 +28,23 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   Program& program = commands.program;
   IndexStore& store = program.store;
 
-  Text250 fileName;
+  std::string wholeName;
   bool first = true;
-  for (const std::string& parameterText : parameters) {
-    const Text250 parameter(parameterText);
+  for (const std::string& parameter : parameters) {
     if (isSwitch(parameter)) continue;
     // A path with blanks reaches the program as several parameters when it was not
     // quoted; one blank between neighbours puts it together again.
-    if (!first) fileName.append(" ");
-    fileName.append(parameter);
+    if (!first) wholeName += ' ';
+    wholeName += parameter;
     first = false;
   }
-  if (fileName.size() < kNameLengthMin) return;
+  if (wholeName.size() < kNameLengthMin) return;
+  if (!pathHeldWhole(program.compatibility, wholeName)) {
+    // Refused by the load, which names the whole path; cut, it would name another file.
+    loadIndexFile(program, wholeName);
+    return;
+  }
+  Text250 fileName(wholeName);
   if (fileName.size() >= kExtensionWithDot && fileName[fileName.size() - kExtensionWithDot] == '.')
     fileName.truncate(fileName.size() - kExtensionWithDot);
 

@@ -44,13 +44,13 @@ void Cb_do_on_timerClick(Program& program, bool checked) {
 
 Text255 timerInformationText(const Program& program) {
   const IndexStore& store = program.store;
-  const Text250 indexFile = currentIndexFilePath(program);
+  const std::string indexFile = currentIndexFilePath(program);
   // Paths keep their case here: on this system two names that differ in case are two
   // files.
   Text255 text("Information:\n   The automatically to be indexed directory will be: \n      ");
   text.append(store.indexedDirectory.view());
   text.append("\n   and the index will be automatically saved as: \n      ");
-  text.append(indexFile.view());
+  text.append(indexFile);
   text.append(".");
   return text;
 }
@@ -63,7 +63,7 @@ void Timer1Timer(Program& program, RebuildServices& services) {
 
   services.setTimerEnabled(false);
   services.buildIndexClick();
-  services.saveIndexFile(currentIndexFilePath(program).view());
+  services.saveIndexFile(currentIndexFilePath(program));
   store.indexPresent = true;
   services.pauseWithEvents(kPauseAfterRebuildMs);
   services.setTimerEnabled(true);

@@ -7,6 +7,7 @@
 #include "platform/process.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
+#include "support/path_capacity.h"
 #include "support/recent_files.h"
 
 namespace quillonet {
@@ -74,12 +75,12 @@ void clearResultsAndMemo(MainWindowView& window) {
 
 }  // namespace
 
-Text250 currentIndexFilePath(const Program& program) {
-  Text250 path(program.store.indexFileDirectory);
-  path.append("/");
-  path.append(program.store.indexFileName);
-  path.append(".");
-  path.append(kIndexExtension);
+std::string currentIndexFilePath(const Program& program) {
+  std::string path(program.store.indexFileDirectory);
+  path += '/';
+  path += program.store.indexFileName;
+  path += '.';
+  path += kIndexExtension;
   return path;
 }
 
@@ -101,7 +102,11 @@ void Open1Click(IndexCommands& commands) {
   window.setBusyCursor(true);
   const std::optional<std::string> chosen =
       commands.dialogs.chooseFileToOpen(program.store.indexFileName);
-  if (chosen) {
+  if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
+    // Refused by the load itself, which names the whole path; the index file in use and
+    // the recent files stay as they were.
+    loadIndexFile(program, *chosen);
+  } else if (chosen) {
     splitChosenPath(program.store, *chosen);
     loadIndexFile(program, currentIndexFilePath(program));
     // Recorded whether or not the load succeeded.
@@ -126,7 +131,11 @@ void Saveas1Click(IndexCommands& commands) {
     window.setBusyCursor(true);
     const std::optional<std::string> chosen =
         commands.dialogs.chooseFileToSave(program.store.indexFileName);
-    if (chosen) {
+    if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
+      // Refused by the save itself, which names the whole path and writes nothing; the
+      // index file in use, the caption and the recent files stay as they were.
+      saveIndexFile(program, *chosen);
+    } else if (chosen) {
       splitChosenPath(program.store, *chosen);
       window.setBusyCursor(true);
       saveIndexFile(program, currentIndexFilePath(program));
@@ -171,11 +180,12 @@ void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument
     program.pendingIoError.record(code);
   program.store.indexFileDirectory = directory;
   program.store.indexFileName = name;
-  Text250 path(directory);
-  path.append("/");
-  path.append(name);
-  path.append(".");
-  path.append(extension);
+  // Joined whole: a path too long to hold is refused by the load, not cut.
+  std::string path(directory);
+  path += '/';
+  path += name;
+  path += '.';
+  path += extension;
   loadIndexFile(program, path);
   program.mainWindow.setBusyCursor(false);
 }

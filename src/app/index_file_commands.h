@@ -4,6 +4,7 @@
 // files and the caption in step with the index file in use.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "state/program.h"
@@ -21,8 +22,8 @@ struct IndexCommands {
   CommandDialogs& dialogs;
 };
 
-// indexFileDirectory + "/" + indexFileName + ".qlx".
-Text250 currentIndexFilePath(const Program& program);
+// indexFileDirectory + "/" + indexFileName + ".qlx", whole.
+std::string currentIndexFilePath(const Program& program);
 
 // When dataModified: asks whether to save under a new name first (Save as) or go on.
 void askSaveFirst(IndexCommands& commands);

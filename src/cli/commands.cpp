@@ -17,6 +17,7 @@
 #include "query/quick_view.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
+#include "support/path_capacity.h"
 
 namespace quillonet::cli {
 namespace {
@@ -73,6 +74,10 @@ int runBuild(const CommandLine& line) {
       line.listDirectory.empty() ? platform::executableDirectory() : line.listDirectory);
   TerminalProgram terminal(line.subdirectories, listDirectory);
   IndexStore& store = terminal.store();
+  // An index file that could not be saved is refused before the build, by the save
+  // itself: it names the whole path and writes nothing.
+  if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
+    return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
   store.indexedDirectory = absoluteDirectory(line.directory, platform::currentDirectory());
   // The build itself takes a missing directory for an empty one; say so, then build.
   const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory);

@@ -135,7 +135,7 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
   // is complete on the disk.
   platform::FileReplacement replacement;
   bool saved = false;
-  if (openTextForReplacing(program, file, replacement, path)) {
+  if (openTextForReplacing(program, file, replacement, pathArgument)) {
     file.writeInteger(FORMAT_VERSION);
     file.endLine();
     file.writeInteger(store.entryCount);
@@ -188,7 +188,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   LineFile file(program.pendingIoError);
   bool loaded = false;
-  if (openTextForReading(program, file, path, false) &&
+  if (openTextForReading(program, file, pathArgument, false) &&
       checkFormatVersion(program, file, path, FORMAT_VERSION) &&
       readIndexBody(program, file, path)) {
     window.setCaption(joined("Quillonet   [", path, "]"));

@@ -9,17 +9,20 @@
 
 namespace quillonet {
 
-// Writes the whole store to `path` (cut to 250), through a new file beside it that takes
+// Writes the whole store to `path`, through a new file beside it that takes
 // the place of the file already there only once it is whole on the disk. When the file
 // could be written, dataModified becomes false and the result is true; a failure has
 // been shown (a file that could not be created, or a write that failed after the open,
 // such as a full disk; the old file is then as it was, and so is dataModified).
+// A path longer than the program holds is refused as a missing path would be ("Error 3:
+// path not found" and the whole path); nothing is written.
 bool saveIndexFile(Program& program, std::string_view path);
-// Replaces the store with the file `path` (cut to 250) and brings the main window up to
+// Replaces the store with the file `path` and brings the main window up to
 // date. True on success; a failure has been shown to the user and leaves the store,
 // the caption, dataModified and indexPresent as they were. The whole file is checked
 // before the store is touched: a damaged file (see the format document) is shown with
 // what is wrong and where, and nothing of it is taken over.
+// A path longer than the program holds is refused the same way.
 bool loadIndexFile(Program& program, std::string_view path);
 
 }  // namespace quillonet

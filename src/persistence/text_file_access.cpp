@@ -5,6 +5,7 @@
 #include "platform/process.h"
 #include "support/bounded_string.h"
 #include "support/message_catalogue.h"
+#include "support/path_capacity.h"
 
 namespace quillonet {
 namespace {
@@ -18,19 +19,23 @@ enum class OpenFor { Reading, Writing };
 
 bool openGuarded(Program& program, LineFile& file, std::string_view name, bool haltOnFailure,
                  OpenFor purpose) {
-  const Text250 fileName(name);
   // An error left by an earlier, unchecked operation must not be taken for this one.
   program.pendingIoError.take();
-  file.assign(fileName);
-  if (purpose == OpenFor::Reading)
-    file.openForReading();
-  else
-    file.openForWriting();
-  const std::int32_t code = program.pendingIoError.take();
+  // A name longer than the program holds is refused whole: cut, it would name another
+  // file. The message names the whole of it.
+  std::int32_t code = kPathTooLongError;
+  if (pathHeldWhole(program.compatibility, name)) {
+    file.assign(name);
+    if (purpose == OpenFor::Reading)
+      file.openForReading();
+    else
+      file.openForWriting();
+    code = program.pendingIoError.take();
+  }
   if (code == 0) return true;
   const Text250 errorText = ioErrorText(code);
-  program.dialog.show(purpose == OpenFor::Reading ? messages::fileOpenFailed(errorText, fileName)
-                                                  : messages::fileWriteFailed(errorText, fileName));
+  program.dialog.show(purpose == OpenFor::Reading ? messages::fileOpenFailed(errorText, name)
+                                                  : messages::fileWriteFailed(errorText, name));
   if (haltOnFailure) platform::exitProcess(kExitCannotOpenListFile);
   return false;
 }

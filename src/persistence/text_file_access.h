@@ -11,12 +11,13 @@
 
 namespace quillonet {
 
-// Opens `name` (cut to 250) for reading; true when open. On failure shows
-// "  Check while file open procedure" with ioErrorText and the name.
+// Opens `name` for reading; true when open. On failure shows "  Check while file open
+// procedure" with ioErrorText and the whole name; a name longer than the program holds
+// (support/path_capacity.h) is refused with code 3 without being opened.
 bool openTextForReading(Program& program, LineFile& file, std::string_view name,
                         bool haltOnFailure);
 // Creates or empties `name` for writing; true when open. On failure shows
-// "  Check while file write procedure".
+// "  Check while file write procedure"; a name too long is refused as above.
 bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
                         bool haltOnFailure);
 // Reads the first line (at most 250 characters) and skips to the second. True when it

@@ -12,9 +12,9 @@
 namespace quillonet {
 
 // Opens `file` for writing the new file of `replacement`, which is to take the place of
-// `name` (cut to 250); true when open. A failure is shown as openTextForWriting shows
-// one, with the code of the failed create and the name: "  Check while file write
-// procedure". After the file is closed, `replacement.commit()` puts it in place.
+// `name`; true when open. A failure is shown as openTextForWriting shows one, with the
+// code of the failed create and the whole name: "  Check while file write procedure". A
+// name longer than the program holds is refused with code 3 before anything is created. After the file is closed, `replacement.commit()` puts it in place.
 bool openTextForReplacing(Program& program, LineFile& file, platform::FileReplacement& replacement,
                           std::string_view name);
 

@@ -133,12 +133,18 @@ TEST_F(CommandLineLoadTest, NothingHappensWithoutAName) {
   }
 }
 
-TEST_F(CommandLineLoadTest, ParametersAreCutTo250AndTheNameToo) {
-  // Each parameter keeps 250 characters, and so does the name they make together.
-  const std::string longPart(300, 'a');
-  loadFromCommandLine(commands, {"/" + longPart, "b"});
-  EXPECT_EQ(store().indexFileDirectory.view(), "");
-  EXPECT_EQ(store().indexFileName.view(), std::string(249, 'a'));
+TEST_F(CommandLineLoadTest, ANameLongerThan250CharactersIsRefusedWhole) {
+  // Cut to 250 characters, the name would be that of a sound index file lying there.
+  const std::string name(240 - root.size() - 1, 'd');
+  const std::string cutName = temp.write(name + "/victim.tx", testing::indexFileText(root, "HELLO"));
+  ASSERT_EQ(cutName.size(), 250u);
+  loadFromCommandLine(commands, {cutName + ".qlx"});
+  ASSERT_EQ(messageDialog().shown.size(), 1u);
+  EXPECT_EQ(messageDialog().shown[0].line1, "Error 3: path not found");
+  EXPECT_EQ(messageDialog().shown[0].line2, cutName + ".qlx");
+  EXPECT_EQ(store().entryCount, 0);
+  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_TRUE(settings.writes.empty());
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ bool exists(const std::string& path) { return std::filesystem::exists(path); }
 TEST_F(IndexFileCommandsTest, CurrentIndexFileIsDirectorySlashNameDotQlx) {
   store().indexFileDirectory = "/idx";
   store().indexFileName = "work";
-  EXPECT_EQ(currentIndexFilePath(test.program).view(), "/idx/work.qlx");
+  EXPECT_EQ(currentIndexFilePath(test.program), "/idx/work.qlx");
   store().indexFileDirectory = "";  // the root
-  EXPECT_EQ(currentIndexFilePath(test.program).view(), "/work.qlx");
+  EXPECT_EQ(currentIndexFilePath(test.program), "/work.qlx");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -158,14 +158,46 @@ TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) 
   EXPECT_EQ(slotOf(settings, 1), (Slot{"", "quillonet-test-no-such-index-file", "qlx"}));
 }
 
-TEST_F(IndexFileCommandsTest, ChosenDirectoryOfMoreThan250CharactersKeeps249) {
-  // The directory part is cut to 250 characters with its '/' and then loses its last
-  // character: what is left is 249 characters of the directory.
-  const std::string directory = "/" + std::string(259, 'd');
-  dialogs.openAnswers = {directory + "/A.qlx"};
-  Open1Click(commands);
-  EXPECT_EQ(store().indexFileDirectory.view(), directory.substr(0, 249));
-  EXPECT_EQ(store().indexFileName.view(), "A");
+TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) {
+  // A directory of 240 characters holding the user's file, whose path is 250 characters:
+  // what the first 250 characters of the chosen name would name.
+  const std::string name(240 - root.size() - 1, 'd');
+  const std::string directory = temp.mkdir(name);
+  const std::string victim = temp.write(name + "/victim.tx", "precious user data\n");
+  ASSERT_EQ(victim.size(), 250u);
+  const std::string chosen = victim + ".qlx";
+  const struct {
+    const char* name;
+    bool save;
+    const char* caption;
+  } rows[] = {
+      {"Save as", true, "  Check while file write procedure"},
+      {"Open", false, "  Check while file open procedure"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    messageDialog().shown.clear();
+    window().caption = "Quillonet   [before]";
+    if (row.save) {
+      dialogs.saveAnswers = {chosen};
+      Saveas1Click(commands);
+    } else {
+      dialogs.openAnswers = {chosen};
+      Open1Click(commands);
+    }
+    ASSERT_EQ(messageDialog().shown.size(), 1u);
+    EXPECT_EQ(messageDialog().shown[0].caption, row.caption);
+    EXPECT_EQ(messageDialog().shown[0].line1, "Error 3: path not found");
+    EXPECT_EQ(messageDialog().shown[0].line2, chosen);
+    EXPECT_EQ(readFile(victim), "precious user data\n");
+    EXPECT_EQ(testing::namesIn(directory), std::vector<std::string>{"victim.tx"});
+    // The index file in use, the caption and the recent files stay as they were.
+    EXPECT_EQ(store().indexFileDirectory.view(), root);
+    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_EQ(window().caption, "Quillonet   [before]");
+    EXPECT_TRUE(settings.writes.empty());
+    EXPECT_FALSE(window().busy);
+  }
 }
 
 TEST_F(IndexFileCommandsTest, SaveAfterChoosingAFileWritesThatFile) {

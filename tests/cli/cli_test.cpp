@@ -366,6 +366,36 @@ TEST_F(CliTest, AnIndexFileThatCannotBeWrittenFailsTheBuild) {
   EXPECT_NE(built.err.find("Check while file write procedure: "), std::string::npos) << built.err;
 }
 
+TEST_F(CliTest, AnIndexFilePathLongerThan250CharactersIsRefusedWithExitCode2) {
+  // A directory of 240 characters holding the user's file of a 250-character path: the
+  // first 250 characters of the index file's path.
+  const std::string name(240 - m_dir.path().size() - 1, 'd');
+  const std::string victim = m_dir.write(name + "/victim.tx", "precious user data\n");
+  ASSERT_EQ(victim.size(), 250u);
+  const std::string longPath = victim + ".qlx";
+  const std::string refusal =
+      " procedure: Error 3: path not found " + longPath + "\n";
+  const struct {
+    std::vector<std::string> arguments;
+    std::string message;
+  } rows[] = {
+      {{"build", m_dir.file("docs"), "-o", longPath, "--lists", m_dir.file("lists")},
+       "Check while file write" + refusal},
+      {{"search", longPath, "index"}, "Check while file open" + refusal},
+      {{"info", longPath}, "Check while file open" + refusal},
+      {{"view", longPath, "index"}, "Check while file open" + refusal},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.arguments.front());
+    const CliRun run = runCli(m_dir, row.arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, row.message);
+    EXPECT_EQ(readFile(victim), "precious user data\n");
+    EXPECT_EQ(testing::namesIn(m_dir.file(name)), Lines{"victim.tx"});
+  }
+}
+
 TEST_F(CliTest, UsageErrorsExitWith64) {
   const std::vector<std::vector<std::string>> rows = {
       {},

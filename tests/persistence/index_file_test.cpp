@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "persistence/index_file_fixture.h"
 #include "testing/recorders.h"
@@ -339,26 +340,63 @@ TEST(IndexFile, AFailedLoadLeavesTheStoreAndTheCaptionAlone) {
   }
 }
 
-TEST(IndexFile, APathArgumentIsCutTo250Characters) {
+// A directory of 240 characters, and in it a file whose path is 250 characters long.
+struct LongPathFixture {
+  explicit LongPathFixture(std::string_view victimText = "precious user data\n") {
+    const std::string name(240 - dir.path().size() - 1, 'd');
+    directory = dir.mkdir(name);
+    victim = dir.write(name + "/victim.tx", victimText);
+  }
   TempDir dir;
-  std::string path = dir.path() + "/";
-  path += std::string(250 - path.size() - 4, 'i') + ".qlx";
-  ASSERT_EQ(path.size(), 250u);
-  const std::string argument = path + "_more_than_250";
+  std::string directory;  // 240 characters
+  std::string victim;     // 250 characters
+};
 
+TEST(IndexFile, APathLongerThan250CharactersIsRefusedWholeNeverCut) {
+  const struct {
+    const char* name;
+    bool save;
+    const char* caption;
+  } rows[] = {
+      {"save", true, "  Check while file write procedure"},
+      {"load", false, "  Check while file open procedure"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // What the first 250 characters of the long name would name: the user's file, or
+    // for the load a sound index that must not be taken for the one asked for.
+    const std::string victimText = row.save ? "precious user data\n" : kWorkedExample;
+    LongPathFixture f(victimText);
+    ASSERT_EQ(f.directory.size(), 240u);
+    ASSERT_EQ(f.victim.size(), 250u);
+    const std::string longPath = f.victim + ".qlx";
+
+    TestProgram t(kSmallTables);
+    putIntoStore(kEarlierIndex, t.store);
+    const std::string before = snapshot(t.store);
+    EXPECT_FALSE(row.save ? saveIndexFile(t.program, longPath) : loadIndexFile(t.program, longPath));
+    ASSERT_EQ(t.dialog.shown.size(), 1u);
+    EXPECT_EQ(t.dialog.shown[0].caption, row.caption);
+    EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
+    EXPECT_EQ(t.dialog.shown[0].line2, longPath);
+    EXPECT_EQ(readFile(f.victim), victimText);
+    EXPECT_EQ(testing::namesIn(f.directory), std::vector<std::string>{"victim.tx"});
+    EXPECT_EQ(snapshot(t.store), before);
+    EXPECT_EQ(t.mainWindow.status, "  Ready");
+    EXPECT_FALSE(t.mainWindow.busy);
+  }
+}
+
+TEST(IndexFile, APathOfExactly250CharactersIsSavedAndLoaded) {
+  LongPathFixture f;
   TestProgram t(kSmallTables);
   putIntoStore(kEarlierIndex, t.store);
-  ASSERT_TRUE(saveIndexFile(t.program, argument));
-  EXPECT_FALSE(readFile(path).empty()) << "the file of the first 250 characters was written";
-  // Status and caption texts are cut at 255 characters.
-  EXPECT_EQ(t.mainWindow.statusHistory.front(), ("  Saving " + path + "  . . .").substr(0, 255));
-
+  ASSERT_TRUE(saveIndexFile(t.program, f.victim));
   TestProgram target(kSmallTables);
-  ASSERT_TRUE(loadIndexFile(target.program, argument));
+  ASSERT_TRUE(loadIndexFile(target.program, f.victim));
   EXPECT_EQ(target.store.documentCount, 3);
-  EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + path + "]").substr(0, 255));
-  EXPECT_EQ(target.mainWindow.statusHistory.front(),
-            ("  Loading " + path + "  . . .").substr(0, 255));
+  // Status and caption texts are cut at 255 characters.
+  EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + f.victim + "]").substr(0, 255));
 }
 
 }  // namespace

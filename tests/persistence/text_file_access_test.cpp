@@ -82,21 +82,24 @@ TEST(GuardedOpen, AnEarlierUncheckedErrorDoesNotFailTheNextOpen) {
   EXPECT_TRUE(t.dialog.shown.empty());
 }
 
-TEST(GuardedOpen, NameIsCutTo250Characters) {
+TEST(GuardedOpen, ANameLongerThan250CharactersIsRefusedWhole) {
   TempDir dir;
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   std::string name = dir.path() + "/";
   name += std::string(250 - name.size(), 'n');
   dir.write(name.substr(dir.path().size() + 1), "ok\r\n");
-  EXPECT_TRUE(openTextForReading(t.program, file, name + "_beyond_250", false));
+  EXPECT_TRUE(openTextForReading(t.program, file, name, false));
   EXPECT_EQ(file.readLine(5), "ok");
   file.close();
 
-  const std::string missing = dir.path() + "/" + std::string(300, 'm');
-  EXPECT_FALSE(openTextForReading(t.program, file, missing, false));
+  // Its first 250 characters name the file above: it is not opened.
+  const std::string longer = name + "_beyond_250";
+  EXPECT_FALSE(openTextForReading(t.program, file, longer, false));
+  EXPECT_FALSE(file.isOpen());
   ASSERT_EQ(t.dialog.shown.size(), 1u);
-  EXPECT_EQ(t.dialog.shown[0].line2, missing.substr(0, 250));
+  EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
+  EXPECT_EQ(t.dialog.shown[0].line2, longer);
 }
 
 TEST(GuardedOpenDeathTest, HaltOnFailureEndsTheProgramWithCode3) {
