@@ -1,11 +1,13 @@
 // BufferedLines: the lines of the rest of an open LineFile, split by its line rules and
-// read through its buffer piece by piece, so that a file of any size is gone over line
-// by line without being held whole.
+// read through its buffer piece by piece, so that a file of any size, and a line of any
+// length, is gone over without being held whole.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #if defined(__SSE2__)
@@ -27,37 +29,60 @@ class BufferedLines {
     return m_at == m_end;
   }
 
-  // The next line without its line end; requires !atEnd(). `ended` tells whether a CR
-  // ended the line (false: the text ended inside it). The view is valid until the next
-  // call.
-  std::string_view next(bool& ended) {
-    for (;;) {
-      const char* cr = nextCr();
-      // A CR that is the last character read may have its LF still in the file.
-      if (cr != m_end && (cr + 1 != m_end || m_done)) {
-        m_crs &= m_crs - 1;
-        const char* start = m_at;
-        m_at = cr + 1;
-        if (m_at != m_end && *m_at == '\n') ++m_at;
-        ended = true;
-        return {start, static_cast<std::size_t>(cr - start)};
-      }
-      if (!m_done) {
-        refill();
-        continue;
-      }
+  // The next line without its line end, cut to its first `limit` characters; requires
+  // !atEnd(). The rest of a longer line is skipped as it is read, never held, so a line
+  // of any length needs no more memory than the file's buffer and `limit` characters.
+  // `ended` tells whether a CR ended the line (false: the text ended inside it), `whole`
+  // whether the line had no more than `limit` characters. The view is valid until the
+  // next call.
+  std::string_view next(std::size_t limit, bool& ended, bool& whole) {
+    const char* cr = nextCr();
+    // A CR that is the last character read may have its LF still in the file.
+    if (cr != m_end && (cr + 1 != m_end || m_done)) [[likely]] {
+      m_crs &= m_crs - 1;
       const char* start = m_at;
-      m_at = m_end;
-      ended = false;
-      return {start, static_cast<std::size_t>(m_end - start)};
+      m_at = cr + 1;
+      if (m_at != m_end && *m_at == '\n') ++m_at;
+      ended = true;
+      const auto length = static_cast<std::size_t>(cr - start);
+      whole = length <= limit;
+      return {start, whole ? length : limit};
     }
-  }
-  std::string_view next() {
-    bool ended = false;
-    return next(ended);
+    return nextAcrossRefills(limit, ended, whole);
   }
 
  private:
+  // A line that goes on past what has been read: its first `limit` characters are kept
+  // aside, everything read is given back, and the file's buffer is refilled until the
+  // line's CR (and an LF after it) or the end of the text has been seen.
+  [[gnu::noinline]] std::string_view nextAcrossRefills(std::size_t limit, bool& ended,
+                                                       bool& whole) {
+    m_kept.clear();
+    std::size_t length = 0;
+    for (;;) {
+      const char* cr = nextCr();
+      const auto piece = static_cast<std::size_t>(cr - m_at);
+      if (m_kept.size() < limit) m_kept.append(m_at, std::min(piece, limit - m_kept.size()));
+      length += piece;
+      if (cr != m_end) {
+        m_crs &= m_crs - 1;
+        m_at = cr + 1;
+        if (m_at == m_end && !m_done) refill();
+        if (m_at != m_end && *m_at == '\n') ++m_at;
+        ended = true;
+        break;
+      }
+      m_at = m_end;
+      if (m_done) {
+        ended = false;
+        break;
+      }
+      refill();
+    }
+    whole = length <= limit;
+    return m_kept;
+  }
+
   // The first CR at or after m_at, or m_end. The CRs are found 64 characters at a time
   // as one bit each and handed out in order: every CR ends a line, so the next one is
   // always the next bit, whatever follows it.
@@ -92,8 +117,8 @@ class BufferedLines {
     return bits;
   }
 
-  // Gives back what was used, keeps the rest and reads more behind it; false (and done)
-  // when nothing more came.
+  // Gives back what was used and reads more behind what is left; false (and done) when
+  // nothing more came. Called with everything used, so the buffer never has to grow.
   bool refill() {
     m_file.consume(static_cast<std::size_t>(m_at - m_start));
     const bool more = m_file.bufferMore();
@@ -114,6 +139,7 @@ class BufferedLines {
   bool m_done = false;
   const char* m_window = nullptr;  // the 64 characters whose CRs m_crs holds
   std::uint64_t m_crs = 0;
+  std::string m_kept;  // the first characters of a line that went on past a refill
 };
 
 }  // namespace quillonet

@@ -10,13 +10,16 @@
 namespace quillonet {
 namespace {
 
-// Lines 4 to 6 are read with this many characters at most.
+// What is kept of each kind of line; the rest of a longer line is skipped unread into
+// memory. Lines 4 to 6 keep 250 characters, a word row and a path row what their cells
+// hold.
 constexpr std::size_t kSettingsLineMax = 250;
 // Line 6 of an index file with the daily rebuild switched on, after folding.
 constexpr std::string_view kEnabledText = "TRUE";
 // The lines before the first word row: version, two counts, directory, time, switch.
 constexpr std::int64_t kHeaderLines = 6;
-// A number line holds at most this many characters of number, as readInteger takes.
+// A number line holds at most this many characters of number, as readInteger takes; a
+// longer number line is not a number.
 constexpr std::size_t kNumberCharsMax = 32;
 // Up to this many digits always fit a 32-bit value.
 constexpr std::size_t kSafeDigits = 9;
@@ -66,15 +69,11 @@ struct NoRows {
 
 struct StoreRows {
   explicit StoreRows(IndexStore& s) : store(s) {}
-  void word(std::int32_t row, std::string_view line) {
-    store.entryWord(row).assign(line);  // the cell keeps its first 30 characters
-  }
+  void word(std::int32_t row, std::string_view line) { store.entryWord(row).assign(line); }
   void documentNumber(std::int32_t row, std::int32_t document) {
     store.entryDocument(row) = document;
   }
-  void path(std::int32_t row, std::string_view line) {
-    store.documentPath(row).assign(line);  // the cell keeps its first 160
-  }
+  void path(std::int32_t row, std::string_view line) { store.documentPath(row).assign(line); }
   IndexStore& store;
 };
 
@@ -95,17 +94,17 @@ class BodyCheck {
     m_announced = kHeaderLines + 2 * static_cast<std::int64_t>(entries) + documents;
     std::string_view line;
     for (int setting = 0; setting < 3; ++setting) {
-      if (!take(line)) return m_problem;
-      settings[setting] = line.substr(0, kSettingsLineMax);
+      if (!take(line, kSettingsLineMax)) return m_problem;
+      settings[setting] = line;
     }
     std::int32_t previous = 1;
     for (std::int32_t row = 1; row <= entries; ++row) {
-      if (!take(line)) return m_problem;
+      if (!take(line, WORD_LENGTH_MAX)) return m_problem;
       // Taken at once: the line stays valid only until the next one is taken.
       m_rows.word(row, line);
-      if (!take(line)) return m_problem;
+      if (!take(line, kNumberCharsMax)) return m_problem;
       std::int32_t document = 0;
-      if (!numberOfLine(line, document)) [[unlikely]]
+      if (!m_whole || !numberOfLine(line, document)) [[unlikely]]
         return at("the document number is not a number");
       if (document < 1 || document > documents) [[unlikely]]
         return noSuchDocument(document, documents);
@@ -115,7 +114,7 @@ class BodyCheck {
       m_rows.documentNumber(row, document);
     }
     for (std::int32_t row = 1; row <= documents; ++row) {
-      if (!take(line)) return m_problem;
+      if (!take(line, DOCUMENT_PATH_MAX)) return m_problem;
       m_rows.path(row, line);
     }
     if (!m_lines.atEnd()) {
@@ -133,22 +132,23 @@ class BodyCheck {
   Text250 settings[3];  // the directory, the time text, the switch line
 
  private:
-  // The next line, which must be there and end with its CR.
-  bool take(std::string_view& line) {
+  // The first `limit` characters of the next line, which must be there and end with its
+  // CR; m_whole tells whether it had no more.
+  bool take(std::string_view& line, std::size_t limit) {
     if (m_lines.atEnd()) [[unlikely]]
       return endsAfterLine();
     ++m_lineNumber;
     bool ended = false;
-    line = m_lines.next(ended);
+    line = m_lines.next(limit, ended, m_whole);
     return ended || endsInsideLine();
   }
 
   // Lines 2 and 3: a count of rows that fits its table.
   bool count(std::string_view what, std::int32_t capacity, std::int32_t& value) {
     std::string_view line;
-    if (!take(line)) return false;
+    if (!take(line, kNumberCharsMax)) return false;
     const std::string of = "the number of " + std::string(what);
-    if (!numberOfLine(line, value))
+    if (!m_whole || !numberOfLine(line, value))
       at(of + " is not a number");
     else if (value < 0)
       at(of + " is negative (" + decimal(value) + ")");
@@ -191,6 +191,7 @@ class BodyCheck {
   Rows& m_rows;
   std::int64_t m_lineNumber = 1;  // the version line has been read
   std::int64_t m_announced = 0;   // lines the counts announce; 0 until both are read
+  bool m_whole = true;            // the line last taken was not cut
   std::string m_problem;
 };
 

@@ -9,9 +9,6 @@
 namespace quillonet {
 namespace {
 
-// Large enough that a whole index file passes through in a few hundred system calls.
-constexpr std::size_t kBufferSize = 256 * 1024;
-
 // The text-file layer's own error codes.
 constexpr std::int32_t kDiskWriteError = 101;
 constexpr std::int32_t kFileNotAssigned = 102;
@@ -34,7 +31,8 @@ bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 }  // namespace
 
 struct LineFile::Impl {
-  explicit Impl(PendingIoError& error) : pendingIoError(error) {}
+  Impl(PendingIoError& error, std::size_t size)
+      : pendingIoError(error), bufferSize(std::max(size, kLineFileBufferSizeMin)) {}
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
   ~Impl() {
@@ -44,16 +42,16 @@ struct LineFile::Impl {
 
   void record(std::int32_t code) { pendingIoError.record(code); }
 
-  // Gets a buffer of kBufferSize for a file just opened; false (with 203) when there is
-  // no memory for it.
+  // Gets the buffer for a file just opened; false (with 203) when there is no memory
+  // for it.
   bool allocate() {
     if (data == nullptr) {
-      data = static_cast<char*>(std::malloc(kBufferSize));
+      data = static_cast<char*>(std::malloc(bufferSize));
       if (data == nullptr) {
         record(kHeapOverflow);
         return false;
       }
-      capacity = kBufferSize;
+      capacity = bufferSize;
     }
     begin = 0;
     end = 0;
@@ -99,10 +97,12 @@ struct LineFile::Impl {
     mode = to;
   }
 
-  // Moves the unread bytes to the front, makes room (growing a full buffer) and reads
-  // more of the file behind them. False when nothing more could be read: the end of the
-  // data, a byte 26, a failed read (its code recorded) or no memory to grow.
-  bool readMore() {
+  // Moves the unread bytes to the front and reads more of the file behind them. A full
+  // buffer grows only for a reader of the whole file (`grow`); every line reader asks
+  // for far less than the buffer holds. False when nothing more could be read: the end
+  // of the data, a byte 26, a failed read (its code recorded), a full buffer that may not
+  // grow, or no memory to grow.
+  bool readMore(bool grow = false) {
     if (mode != Mode::Reading || sourceDone) return false;
     if (begin > 0) {
       std::memmove(data, data + begin, end - begin);
@@ -110,6 +110,7 @@ struct LineFile::Impl {
       begin = 0;
     }
     if (end == capacity) {
+      if (!grow) return false;
       char* grown = static_cast<char*>(std::realloc(data, capacity * 2));
       if (grown == nullptr) {
         record(kHeapOverflow);
@@ -166,6 +167,7 @@ struct LineFile::Impl {
   }
 
   PendingIoError& pendingIoError;
+  const std::size_t bufferSize;
   platform::RawFile raw;
   std::string name;
   bool assigned = false;
@@ -181,8 +183,9 @@ struct LineFile::Impl {
   bool writeFailed = false;
 };
 
-LineFile::LineFile(PendingIoError& pendingIoError)
-    : m_pendingIoError(pendingIoError), m_impl(std::make_unique<Impl>(pendingIoError)) {}
+LineFile::LineFile(PendingIoError& pendingIoError, std::size_t bufferSize)
+    : m_pendingIoError(pendingIoError),
+      m_impl(std::make_unique<Impl>(pendingIoError, bufferSize)) {}
 
 LineFile::~LineFile() = default;
 
@@ -298,7 +301,7 @@ std::string_view LineFile::readRest() {
     m_pendingIoError.record(kNotOpenForInput);
     return {};
   }
-  while (f.readMore()) {
+  while (f.readMore(/*grow=*/true)) {
   }
   const std::string_view rest(f.data + f.begin, f.end - f.begin);
   f.begin = f.end;

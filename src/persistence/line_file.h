@@ -17,9 +17,17 @@
 
 namespace quillonet {
 
+// Large enough that a whole index file passes through in a few hundred system calls.
+inline constexpr std::size_t kLineFileBufferSize = 256 * 1024;
+// The smallest buffer: a version line or a list-file line (250 characters) and its line
+// end fit in it, so readLine always sees the whole of what it is asked for.
+inline constexpr std::size_t kLineFileBufferSizeMin = 256;
+
 class LineFile {
  public:
-  explicit LineFile(PendingIoError& pendingIoError);
+  // A file read and written through a buffer of `bufferSize` bytes (at least
+  // kLineFileBufferSizeMin). Only readRest grows it; every other read needs no more.
+  explicit LineFile(PendingIoError& pendingIoError, std::size_t bufferSize = kLineFileBufferSize);
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
   ~LineFile();
@@ -37,8 +45,8 @@ class LineFile {
   bool isOpenForReading() const;
   bool isOpenForWriting() const;
 
-  // At most `limit` characters of the current line, stopping before its CR or at the
-  // end of the text. The line end is not consumed. The view is valid until the next
+  // At most `limit` characters of the current line (and no more than the buffer holds),
+  // stopping before its CR or at the end of the text. The line end is not consumed. The view is valid until the next
   // operation on the file.
   std::string_view readLine(std::size_t limit);
   // Consumes everything up to and including the next CR and an LF directly after it.
@@ -57,10 +65,10 @@ class LineFile {
 
   // For readers that go over a large file line by line without holding it whole: the
   // characters read and not yet consumed (reading some when there are none; empty at
-  // the end of the readable text); bufferMore() reads more behind them and keeps them (a
-  // full buffer grows), false when nothing more could be read; consume(n) takes the
-  // first n of them. A failed read records its code. The view is valid until the next
-  // operation on the file.
+  // the end of the readable text); bufferMore() reads more behind them and keeps them,
+  // false when nothing more could be read (also when they fill the buffer, which does
+  // not grow); consume(n) takes the first n of them. A failed read records its code. The
+  // view is valid until the next operation on the file.
   std::string_view buffered();
   bool bufferMore();
   void consume(std::size_t count);

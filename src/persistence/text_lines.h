@@ -59,6 +59,13 @@ class TextLines {
     bool ended = false;
     return next(ended);
   }
+  // The next line cut to its first `limit` characters, as BufferedLines gives it; `whole`
+  // tells whether nothing was cut.
+  std::string_view next(std::size_t limit, bool& ended, bool& whole) {
+    const std::string_view line = next(ended);
+    whole = line.size() <= limit;
+    return whole ? line : line.substr(0, limit);
+  }
 
  private:
   const char* m_at;

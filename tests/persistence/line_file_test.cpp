@@ -130,7 +130,7 @@ TEST(LineFile, ReadsLinesAcrossBufferEdges) {
     LineFile file(error);
     file.assign(dir.write("edge.txt", bytes));
     file.openForReading();
-    EXPECT_EQ(file.readLine(first + 10).size(), first);
+    EXPECT_EQ(file.readLine(10), "aaaaaaaaaa");
     file.skipLine();
     EXPECT_EQ(file.readInteger(), 12345);
     file.skipLine();
