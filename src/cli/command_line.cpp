@@ -184,7 +184,8 @@ Commands:
       given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
       The two list files are read from LISTDIR, by default from the directory
-      that holds quillonet-cli. On a terminal the progress shows on standard error.
+      that holds quillonet-cli or, installed, from ../share/quillonet beside it.
+      On a terminal the progress shows on standard error.
   search FILE QUERY...
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word

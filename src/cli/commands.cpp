@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "support/cp1252.h"
+#include "support/data_directory.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_views.h"
@@ -71,7 +72,8 @@ class TerminalProgram {
 
 int runBuild(const CommandLine& line) {
   const std::string listDirectory = withoutTrailingSlash(
-      line.listDirectory.empty() ? platform::executableDirectory() : line.listDirectory);
+      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
+                                 : line.listDirectory);
   TerminalProgram terminal(line.subdirectories, listDirectory);
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save

@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"
+#include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
 #include "support/recent_files.h"
@@ -60,9 +61,13 @@ void RunningProgram::start() {
   ensureSettingsDefaults(m_settings);
   refreshRecentMenu(m_settings, m_mainForm);
 
+  // An installed program's desktop entry and MIME package came with its package; only a
+  // program run from its build tree registers the type in the user's home.
   const std::string programDirectory = m_program.programDirectory.str();
-  registerFileType("Quillonet", programDirectory + "/quillonet.png",
-                   programDirectory + "/quillonet", "qlx", xdgDataHome());
+  const std::string executableDirectory = platform::executableDirectory();
+  if (!runsInstalled(executableDirectory, programDirectory))
+    registerFileType("Quillonet", programDirectory + "/quillonet.png",
+                     executableDirectory + "/quillonet", "qlx", xdgDataHome());
 
   m_mainForm.move(kMainWindowLeft, kMainWindowTop);
   resetIndexState();
@@ -71,7 +76,7 @@ void RunningProgram::start() {
 }
 
 void RunningProgram::initProgramState() {
-  m_program.programDirectory = platform::executableDirectory();
+  m_program.programDirectory = dataDirectory(platform::executableDirectory());
   m_store.indexFileDirectory = platform::currentDirectory();
   m_store.indexFileName = "noname";
   m_store.dataModified = false;
