@@ -80,7 +80,16 @@ int runBuild(const CommandLine& line) {
   // itself: it names the whole path and writes nothing.
   if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
     return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
-  store.indexedDirectory = absoluteDirectory(line.directory, platform::currentDirectory());
+  const std::string directory = absoluteDirectory(line.directory, platform::currentDirectory());
+  // Cut, the directory would be another one; the index could not name it. (A trailing
+  // '/' is dropped by the build.)
+  if (!pathHeldWhole(terminal.program().compatibility, withoutTrailingSlash(directory))) {
+    complain("'" + directory + "' is longer than " +
+             decimal(static_cast<std::int64_t>(longestHeldPath(terminal.program().compatibility))) +
+             " characters, the longest directory an index can hold; nothing was built");
+    return kExitUsage;
+  }
+  store.indexedDirectory = directory;
   // The build itself takes a missing directory for an empty one; say so, then build.
   const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory);
   if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {

@@ -167,10 +167,12 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
       status += documentPath;
       m_program.buildDialog.setStatusText(status);
 
-      const std::int32_t code = m_file.open(documentPath);
+      // Opened by its whole path: cut, the path could name another file, or none. Only
+      // the path registered in the tables is cut.
+      const std::int32_t code = m_file.open(path);
       if (code != 0) {
         // Either button goes on with the next entry.
-        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), documentPath));
+        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), path));
       } else {
         m_store.registerDocument(documentPath);
         m_assembler.beginDocument();

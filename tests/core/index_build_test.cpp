@@ -421,7 +421,7 @@ TEST_F(IndexBuildTest, RootIsHeldAsTheEmptyDirectory) {
 
 TEST_F(IndexBuildTest, DeepAndOddPathsEndTheWalk) {
   // Directories nested beyond 250 characters: those whose path does not fit are not
-  // entered, files whose path does not fit are tried by their cut path.
+  // entered; the files of those entered are read through their whole paths.
   const std::string part(60, 'd');
   std::string relative;
   for (int depth = 0; depth < 6; ++depth) {
@@ -433,18 +433,16 @@ TEST_F(IndexBuildTest, DeepAndOddPathsEndTheWalk) {
   for (const std::string& path : documents()) {
     EXPECT_LE(path.size(), DOCUMENT_PATH_MAX);
   }
-  // Depth 0..2 fit (m_docs + up to 3 * 61 + "/f.txt"); the rest are never reached or
-  // fail to open by their cut path.
   std::int32_t found = 0;
   for (std::int32_t d = 1; d <= store().documentCount; ++d) {
     if (rowsOf(d) == "DEEP") ++found;
   }
   const std::size_t base = m_docs.size();
-  std::int32_t fitting = 0;
+  std::int32_t entered = 0;
   for (int depth = 0; depth < 6; ++depth)
-    if (base + 61 * (depth + 1) + 6 <= 250) ++fitting;
-  EXPECT_EQ(found, fitting);
-  for (const Message& m : m_test.dialog.shown) EXPECT_EQ(m.line2.size(), 250u);
+    if (base + 61 * (depth + 1) <= 250) ++entered;
+  EXPECT_EQ(found, entered);
+  EXPECT_TRUE(m_test.dialog.shown.empty());
 }
 
 TEST_F(IndexBuildTest, NamesAnIndexFileCannotHoldAreNotDocuments) {
@@ -467,7 +465,7 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
   const std::string limit = m_dir.mkdir("docs/" + name);
   ASSERT_EQ(limit.size(), 249u);
   doc(name + "/sub/inner.txt");
-  doc(name + "/f.txt");
+  doc(name + "/f.txt", "inside");
   ASSERT_EXIT(
       {
         ::alarm(20);
@@ -477,9 +475,32 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
       ::testing::ExitedWithCode(0), "")
       << "the walk must end";
   build();
-  EXPECT_EQ(store().documentCount, 0);
-  // f.txt is tried by its cut path, which names the directory.
-  EXPECT_EQ(dialogLines(), std::vector<std::string>{ioErrorText(5).str() + " | " + limit + "/"});
+  // f.txt is read through its whole path, and registered by its first 160 characters.
+  ASSERT_EQ(store().documentCount, 1);
+  EXPECT_EQ(rowsOf(1), std::string(WORD_LENGTH_MAX, 'L') + " INSIDE");
+  EXPECT_TRUE(m_test.dialog.shown.empty());
+}
+
+TEST_F(IndexBuildTest, ADocumentPathLongerThan250CharactersIsReadThroughItsWholePath) {
+  // In a directory of 240 characters: two documents of 265-character paths. The first
+  // 250 characters of the first name a decoy the patterns pass over; those of the
+  // second name nothing at all.
+  const std::string name(240 - m_docs.size() - 1, 'd');
+  const std::string directory = m_dir.mkdir("docs/" + name);
+  ASSERT_EQ(directory.size(), 240u);
+  doc(name + "/" + std::string(20, 'x') + ".txt", "longfileword");
+  const std::string decoy = doc(name + "/" + std::string(9, 'x'), "decoyword");
+  ASSERT_EQ(decoy.size(), 250u);
+  doc(name + "/" + std::string(20, 'y') + ".txt", "otherword");
+  build();
+  EXPECT_TRUE(m_test.dialog.shown.empty()) << dialogLines().front();
+  ASSERT_EQ(store().documentCount, 2);
+  std::vector<std::string> rows{rowsOf(1), rowsOf(2)};
+  std::sort(rows.begin(), rows.end());
+  // The words of a document's name come from its registered path, cut to 160.
+  EXPECT_EQ(rows, (std::vector<std::string>{"XXXXX LONGFILEWORD", "YYYYY OTHERWORD"}));
+  for (std::int32_t d = 1; d <= 2; ++d)
+    EXPECT_EQ(store().documentPath(d).view().size(), DOCUMENT_PATH_MAX);
 }
 
 TEST_F(IndexBuildTest, LongPathIsStoredCut) {
