@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "state/program.h"
 #include "platform/raw_file.h"
+#include "state/program.h"
 
 namespace quillonet::bench {
 

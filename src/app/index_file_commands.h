@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "state/program.h"
 #include "platform/settings_store.h"
+#include "state/program.h"
 #include "support/command_dialogs.h"
 #include "support/recent_menu_view.h"
 

@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <string_view>
 
-#include "support/cp1252.h"
-#include "support/data_directory.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
-#include "state/index_store.h"
-#include "state/program.h"
 #include "persistence/index_file.h"
 #include "platform/file_attributes.h"
 #include "platform/process.h"
 #include "query/query.h"
 #include "query/quick_view.h"
+#include "state/index_store.h"
+#include "state/program.h"
+#include "support/cp1252.h"
+#include "support/data_directory.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"

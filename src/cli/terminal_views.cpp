@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "cli/terminal_text.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 
 namespace quillonet::cli {
 namespace {

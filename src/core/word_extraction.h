@@ -10,8 +10,8 @@
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
-#include "state/program.h"
 #include "core/word_hash_set.h"
+#include "state/program.h"
 
 namespace quillonet {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/line_file.h"
 #include "state/index_store.h"
 #include "state/program.h"
-#include "persistence/line_file.h"
 
 namespace quillonet {
 

@@ -41,8 +41,8 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
 std::string readSoundBody(Program& program, LineFile& file) {
   if (!file.rewind()) {
     // Nothing has been taken over yet: the store is as it was.
-    return "the file could not be read again (" +
-           ioErrorText(program.pendingIoError.peek()).str() + ")";
+    return "the file could not be read again (" + ioErrorText(program.pendingIoError.peek()).str() +
+           ")";
   }
   file.skipLine();
   std::string problem = takeOverIndexBody(program, file);

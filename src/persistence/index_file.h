@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "state/program.h"
 #include "persistence/line_file.h"
+#include "state/program.h"
 
 namespace quillonet {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "state/pending_io_error.h"
 #include "platform/raw_file.h"
+#include "state/pending_io_error.h"
 
 namespace quillonet {
 
@@ -46,8 +46,8 @@ class LineFile {
   bool isOpenForWriting() const;
 
   // At most `limit` characters of the current line (and no more than the buffer holds),
-  // stopping before its CR or at the end of the text. The line end is not consumed. The view is valid until the next
-  // operation on the file.
+  // stopping before its CR or at the end of the text. The line end is not consumed. The view is
+  // valid until the next operation on the file.
   std::string_view readLine(std::size_t limit);
   // Consumes everything up to and including the next CR and an LF directly after it.
   void skipLine();

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "state/program.h"
 #include "persistence/line_file.h"
+#include "state/program.h"
 
 namespace quillonet {
 

@@ -15,8 +15,8 @@ struct DirectoryEntry {
 
 // Which entries a search returns, besides plain files and directories.
 enum class SearchKinds {
-  Everything,         // hidden and system entries too
-  NoHiddenNoSystem,   // leaves out entries with the hidden (2) or system (4) bit
+  Everything,        // hidden and system entries too
+  NoHiddenNoSystem,  // leaves out entries with the hidden (2) or system (4) bit
 };
 
 // True when `name` matches `pattern`, both folded to upper case first: '*' any run,

@@ -9,8 +9,7 @@ namespace quillonet::platform {
 namespace {
 
 unsigned char foldByte(unsigned char b) {
-  return ((b >= 97 && b <= 122) || (b >= 224 && b <= 251)) ? static_cast<unsigned char>(b - 32)
-                                                            : b;
+  return ((b >= 97 && b <= 122) || (b >= 224 && b <= 251)) ? static_cast<unsigned char>(b - 32) : b;
 }
 
 bool sameFolded(char a, char b) {
@@ -56,7 +55,8 @@ DirectorySearch::~DirectorySearch() { close(); }
 bool DirectorySearch::start(std::string_view mask, SearchKinds kinds) {
   close();
   const std::size_t slash = mask.rfind('/');
-  std::string directory = slash == std::string_view::npos ? "." : std::string(mask.substr(0, slash));
+  std::string directory =
+      slash == std::string_view::npos ? "." : std::string(mask.substr(0, slash));
   if (directory.empty()) directory = "/";
   m_pattern = std::string(slash == std::string_view::npos ? mask : mask.substr(slash + 1));
   m_kinds = kinds;
@@ -71,8 +71,7 @@ bool DirectorySearch::next(DirectoryEntry& entry) {
     if (!matchesMask(m_pattern, found->d_name)) continue;
     std::int32_t attributes = fileAttributesAt(::dirfd(dir), found->d_name);
     if (attributes < 0) attributes = 0;
-    if (m_kinds == SearchKinds::NoHiddenNoSystem &&
-        (attributes & (kAttrHidden | kAttrSystem)) != 0)
+    if (m_kinds == SearchKinds::NoHiddenNoSystem && (attributes & (kAttrHidden | kAttrSystem)) != 0)
       continue;
     entry.name = found->d_name;
     entry.attributes = attributes;

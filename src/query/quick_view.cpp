@@ -10,8 +10,8 @@
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
-#include "state/index_store.h"
 #include "query/query.h"
+#include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"
 #include "support/fold_upper.h"

@@ -79,7 +79,7 @@ class IndexStore {
 
  private:
   StoreCapacities m_capacities;
-  WordCell* m_entryWords = nullptr;         // capacity + 1 cells; cell 0 unused
+  WordCell* m_entryWords = nullptr;  // capacity + 1 cells; cell 0 unused
   std::int32_t* m_entryDocuments = nullptr;
   PathCell* m_documentPaths = nullptr;
   WordCell* m_stopWords = nullptr;

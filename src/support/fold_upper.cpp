@@ -1,6 +1,5 @@
 #include "support/fold_upper.h"
 
-
 namespace quillonet {
 
 Text250 foldUpper(std::string_view text) {

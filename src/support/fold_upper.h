@@ -13,8 +13,7 @@ namespace quillonet {
 // The fold of one byte: a..z and the codes 224..251 move 32 codes down; every other
 // byte is unchanged (252..255, among them the u with diaeresis, stay as they are).
 constexpr unsigned char foldUpperByte(unsigned char b) {
-  return ((b >= 97 && b <= 122) || (b >= 224 && b <= 251)) ? static_cast<unsigned char>(b - 32)
-                                                            : b;
+  return ((b >= 97 && b <= 122) || (b >= 224 && b <= 251)) ? static_cast<unsigned char>(b - 32) : b;
 }
 
 // The fold of every byte, as a table for the hot loops.

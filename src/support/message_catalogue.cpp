@@ -31,15 +31,15 @@ Message wrongVersion(std::string_view fileName) {
 }
 
 Message fileOpenFailed(std::string_view errorText, std::string_view fileName) {
-  Message m = notice("  Check while file open procedure", std::string(errorText),
-                     std::string(fileName));
+  Message m =
+      notice("  Check while file open procedure", std::string(errorText), std::string(fileName));
   m.focusOk = false;
   return m;
 }
 
 Message fileWriteFailed(std::string_view errorText, std::string_view fileName) {
-  Message m = notice("  Check while file write procedure", std::string(errorText),
-                     std::string(fileName));
+  Message m =
+      notice("  Check while file write procedure", std::string(errorText), std::string(fileName));
   m.focusOk = false;
   return m;
 }
@@ -78,8 +78,8 @@ Message saveFirstQuestion() {
 
 Message shortQueryWords() {
   // The number is the greatest length of a query word that the query drops.
-  return notice(kMessageCaption,
-                "  Warning: Words consisting of " + decimal(2) + " characters are not used in query");
+  return notice(kMessageCaption, "  Warning: Words consisting of " + decimal(2) +
+                                     " characters are not used in query");
 }
 
 Message noIndexPresent() {
@@ -89,8 +89,8 @@ Message noIndexPresent() {
 Message notFoundInIndex() { return notice(kMessageCaption, "  Not found in index"); }
 
 Message damagedIndexFile(std::string_view fileName, std::string_view problem) {
-  Message m = notice("  Check ", " Damaged index file: " + std::string(problem),
-                     std::string(fileName));
+  Message m =
+      notice("  Check ", " Damaged index file: " + std::string(problem), std::string(fileName));
   return m;
 }
 

@@ -10,8 +10,8 @@
 #include <QStatusBar>
 
 #include "core/index_build.h"
-#include "state/program.h"
 #include "platform/process.h"
+#include "state/program.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "ui/busy_cursor.h"

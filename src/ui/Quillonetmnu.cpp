@@ -8,11 +8,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 
-#include "state/program.h"
 #include "app/index_file_commands.h"
 #include "query/document_launch.h"
 #include "query/query.h"
 #include "query/quick_view.h"
+#include "state/program.h"
 #include "support/message_catalogue.h"
 #include "ui/about.h"
 #include "ui/program_icon.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "core/index_build.h"
-#include "state/index_store.h"
 #include "platform/raw_file.h"
+#include "state/index_store.h"
 #include "support/decimal.h"
 
 namespace quillonet::ui {

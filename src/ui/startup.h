@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "state/index_store.h"
-#include "state/program.h"
 #include "app/index_file_commands.h"
 #include "platform/desktop_launcher.h"
 #include "platform/qsettings_store.h"
+#include "state/index_store.h"
+#include "state/program.h"
 #include "ui/Quillonetbuildindex.h"
 #include "ui/Quillonetmnu.h"
 #include "ui/about.h"

@@ -136,7 +136,8 @@ TEST_F(CommandLineLoadTest, NothingHappensWithoutAName) {
 TEST_F(CommandLineLoadTest, ANameLongerThan250CharactersIsRefusedWhole) {
   // Cut to 250 characters, the name would be that of a sound index file lying there.
   const std::string name(240 - root.size() - 1, 'd');
-  const std::string cutName = temp.write(name + "/victim.tx", testing::indexFileText(root, "HELLO"));
+  const std::string cutName =
+      temp.write(name + "/victim.tx", testing::indexFileText(root, "HELLO"));
   ASSERT_EQ(cutName.size(), 250u);
   loadFromCommandLine(commands, {cutName + ".qlx"});
   ASSERT_EQ(messageDialog().shown.size(), 1u);

@@ -49,9 +49,9 @@ TEST(DailyRebuild, FieldTextIsNormalised) {
     const char* expected;
   };
   const Row rows[] = {
-      {"7:30", "07:30"},  {"7.30", "07:30"},   {"21.30", "21:30"}, {"21:30:00", "21:30"},
-      {"730", "730"},     {"07-45", "07:45"},  {"7;05", "07:05"},  {"", ""},
-      {"0:00", "00:00"},  {"12,15", "12:15"},  {"7", "7"},         {"24:00", "24:00"},
+      {"7:30", "07:30"}, {"7.30", "07:30"},  {"21.30", "21:30"}, {"21:30:00", "21:30"},
+      {"730", "730"},    {"07-45", "07:45"}, {"7;05", "07:05"},  {"", ""},
+      {"0:00", "00:00"}, {"12,15", "12:15"}, {"7", "7"},         {"24:00", "24:00"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.field);
@@ -92,8 +92,8 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   services.clock = "7:30:05";
   services.duringPause = [&] { services.clock = "7:31:05"; };
   Timer1Timer(t.program, services);
-  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save",
-                                                       "pause 60000", "timer on"}));
+  EXPECT_EQ(services.events,
+            (std::vector<std::string>{"timer off", "build", "save", "pause 60000", "timer on"}));
   EXPECT_EQ(services.savedPaths, std::vector<std::string>{"/home/user/idx/work.qlx"});
   EXPECT_TRUE(t.store.indexPresent);
 

@@ -373,8 +373,7 @@ TEST_F(CliTest, AnIndexFilePathLongerThan250CharactersIsRefusedWithExitCode2) {
   const std::string victim = m_dir.write(name + "/victim.tx", "precious user data\n");
   ASSERT_EQ(victim.size(), 250u);
   const std::string longPath = victim + ".qlx";
-  const std::string refusal =
-      " procedure: Error 3: path not found " + longPath + "\n";
+  const std::string refusal = " procedure: Error 3: path not found " + longPath + "\n";
   const struct {
     std::vector<std::string> arguments;
     std::string message;

@@ -374,7 +374,8 @@ TEST(IndexFile, APathLongerThan250CharactersIsRefusedWholeNeverCut) {
     TestProgram t(kSmallTables);
     putIntoStore(kEarlierIndex, t.store);
     const std::string before = snapshot(t.store);
-    EXPECT_FALSE(row.save ? saveIndexFile(t.program, longPath) : loadIndexFile(t.program, longPath));
+    EXPECT_FALSE(row.save ? saveIndexFile(t.program, longPath)
+                          : loadIndexFile(t.program, longPath));
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     EXPECT_EQ(t.dialog.shown[0].caption, row.caption);
     EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
