@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
+  quillonet::platform::ignoreFileSizeLimitSignal();
   QApplication application(argc, argv);
   // The name the task bar and the window manager know the program by.
   QApplication::setApplicationName("Quillonet");
