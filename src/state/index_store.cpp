@@ -21,10 +21,10 @@ T* allocateRows(std::int32_t capacity, const char* what) {
   const std::size_t rows = static_cast<std::size_t>(capacity) + 1;
   void* memory = platform::allocateZeroedPages(bytesOfRows<T>(capacity));
   if (memory == nullptr) {
-    std::fprintf(stderr,
-                 "quillonet: out of memory: cannot allocate the %s table (%zu MB); "
-                 "the program cannot start.\n",
-                 what, rows * sizeof(T) / (1024 * 1024) + 1);
+    (void)std::fprintf(stderr,
+                       "quillonet: out of memory: cannot allocate the %s table (%zu MB); "
+                       "the program cannot start.\n",
+                       what, rows * sizeof(T) / (1024 * 1024) + 1);
     std::exit(1);
   }
   return static_cast<T*>(memory);

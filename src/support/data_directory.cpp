@@ -28,9 +28,9 @@ std::string joined(std::string directory, std::string_view relative) {
 std::string_view installedDataDirectoryFromBinaries() { return QUILLONET_DATA_FROM_BINARIES; }
 
 std::string dataDirectory(std::string_view executableDirectory) {
-  const std::string beside(executableDirectory);
+  std::string beside(executableDirectory);
   if (holdsListFile(beside)) return beside;
-  const std::string installed = joined(beside, installedDataDirectoryFromBinaries());
+  std::string installed = joined(beside, installedDataDirectoryFromBinaries());
   if (holdsListFile(installed)) return installed;
   return beside;
 }
