@@ -37,6 +37,8 @@ struct CommandLine {
   std::int32_t item = 1;
   std::int32_t hit = 1;
   bool raw = false;
+  // build, view: --raw-documents, every document read byte for byte.
+  bool rawDocuments = false;
 };
 
 struct ParsedCommandLine {

@@ -75,6 +75,7 @@ int runBuild(const CommandLine& line) {
       line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
                                  : line.listDirectory);
   TerminalProgram terminal(line.subdirectories, listDirectory);
+  terminal.program().compatibility.rawDocuments = line.rawDocuments;
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -146,6 +147,7 @@ int runInfo(const CommandLine& line) {
 
 int runView(const CommandLine& line) {
   TerminalProgram terminal(true, "");
+  terminal.program().compatibility.rawDocuments = line.rawDocuments;
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return kExitIndexFileFailed;
   if (!outcome.found) return kExitNothingFound;

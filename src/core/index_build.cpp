@@ -1,11 +1,15 @@
 #include "core/index_build.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/block_file.h"
+#include "core/document_file.h"
 #include "core/word_extraction.h"
+#include "documents/document_reader.h"
+#include "documents/list_file.h"
 #include "persistence/io_error_text.h"
-#include "persistence/line_file.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
 #include "platform/directory_search.h"
@@ -50,12 +54,41 @@ Text250 listFilePath(const Program& program, std::string_view fileName) {
   return path;
 }
 
+enum class ListRead { kRead, kNotOpened, kWrongVersion };
+
+// The entry lines of a list file, after its version line and its free lines. A file
+// that cannot be opened is shown and ends the program; a wrong version line is shown.
+ListRead readListEntries(Program& program, const Text250& path, int freeLines,
+                         std::vector<std::string>& entries) {
+  documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
+  if (list.openError != 0) {
+    reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/true);
+    return ListRead::kNotOpened;
+  }
+  const std::string_view versionLine = list.lines.empty() ? "" : list.lines.front();
+  if (!checkVersionLine(program, versionLine, path, FORMAT_VERSION)) return ListRead::kWrongVersion;
+  const std::size_t first = 1 + static_cast<std::size_t>(freeLines);
+  entries.clear();
+  for (std::size_t i = first; i < list.lines.size(); ++i) {
+    std::string& line = list.lines[i];
+    if (line.size() > kListLineMax) line.resize(kListLineMax);
+    entries.push_back(std::move(line));
+  }
+  // At least one entry line is read: a file that ends after its free lines gives one
+  // empty entry.
+  if (entries.empty()) entries.emplace_back();
+  return ListRead::kRead;
+}
+
 // The state of one build: the word assembler and the one reader of documents, shared
 // by every scan of the walk.
 class IndexBuilder {
  public:
   explicit IndexBuilder(Program& program)
-      : m_program(program), m_store(program.store), m_assembler(program) {}
+      : m_program(program),
+        m_store(program.store),
+        m_assembler(program),
+        m_switches(documents::documentSwitches(program.compatibility)) {}
 
   void walkDirectory(std::string_view directoryName);
 
@@ -69,7 +102,11 @@ class IndexBuilder {
   Program& m_program;
   IndexStore& m_store;
   WordAssembler m_assembler;
+  documents::DocumentSwitches m_switches;
   BlockFile m_file;
+  // What the document reader gave for the document being read.
+  documents::DocumentBytes m_bytes;
+  std::vector<std::string> m_patterns;
 };
 
 void IndexBuilder::walkDirectory(std::string_view directoryName) {
@@ -106,21 +143,15 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
 
 void IndexBuilder::indexDirectory(const Text250& directory,
                                   const platform::DirectoryListing& listing) {
+  // Read afresh for every directory. A wrong version line: this directory is not
+  // scanned.
   const Text250 path = listFilePath(m_program, kPatternFileName);
-  LineFile file(m_program.pendingIoError);
-  if (!openTextForReading(m_program, file, path, /*haltOnFailure=*/true)) return;
-  // A wrong version line has closed the file: this directory is not scanned.
-  if (!checkFormatVersion(m_program, file, path, FORMAT_VERSION)) return;
-  for (int i = 0; i < kPatternFileFreeLines; ++i) file.skipLine();
-  // Read afresh for every directory, one pattern at a time; at least one entry line is
-  // read, so a file that ends after its free lines gives one empty pattern.
-  do {
+  if (readListEntries(m_program, path, kPatternFileFreeLines, m_patterns) != ListRead::kRead)
+    return;
+  for (const std::string& entry : m_patterns) {
     m_program.mainWindow.setBusyCursor(true);
-    const Text250 pattern = foldUpper(file.readLine(kListLineMax));
-    file.skipLine();
-    indexMatchingFiles(directory, pattern, listing);
-  } while (!file.atEnd());
-  file.close();
+    indexMatchingFiles(directory, foldUpper(entry), listing);
+  }
 }
 
 void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern,
@@ -169,7 +200,7 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
 
       // Opened by its whole path: cut, the path could name another file, or none. Only
       // the path registered in the tables is cut.
-      const std::int32_t code = m_file.open(path);
+      const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
       if (code != 0) {
         // Either button goes on with the next entry.
         m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), path));
@@ -178,7 +209,13 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
         m_assembler.beginDocument();
         m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
         m_file.close();
+        // A format reader that gave up left only the name's words: say which and why.
+        if (m_bytes.failure != documents::ReadFailure::kNone) {
+          m_program.dialog.show(
+              messages::documentNotRead(documents::failureReason(m_bytes.failure), path));
+        }
       }
+      m_bytes.text.clear();
     }
     if (m_assembler.scanStopped() || m_store.documentCount >= m_store.capacities().documents) break;
   }
@@ -189,26 +226,23 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
 void loadStopWords(Program& program) {
   IndexStore& store = program.store;
   const Text250 path = listFilePath(program, kStopWordFileName);
-  LineFile file(program.pendingIoError);
-  if (!openTextForReading(program, file, path, /*haltOnFailure=*/true)) return;
+  std::vector<std::string> words;
+  const ListRead read = readListEntries(program, path, kStopWordFileFreeLines, words);
+  if (read == ListRead::kNotOpened) return;
   store.stopWordCount = 0;
-  // A wrong version line has closed the file: the build goes on without stop words.
-  if (!checkFormatVersion(program, file, path, FORMAT_VERSION)) return;
-  for (int i = 0; i < kStopWordFileFreeLines; ++i) file.skipLine();
+  // A wrong version line: the build goes on without stop words. An empty stop word
+  // (from a file that ends after its free lines) matches nothing.
+  if (read == ListRead::kWrongVersion) return;
 
   const std::int32_t capacity = store.capacities().stopWords;
-  // At least one entry line is read: a file that ends after its free lines gives one
-  // empty stop word, which matches nothing.
-  while (store.stopWordCount < capacity) {
-    const Text250 word = foldUpper(file.readLine(kListLineMax));
-    file.skipLine();
+  std::size_t taken = 0;
+  while (store.stopWordCount < capacity && taken < words.size()) {
+    const Text250 word = foldUpper(words[taken++]);
     ++store.stopWordCount;
     store.stopWord(store.stopWordCount).assign(word.view());
-    if (file.atEnd()) break;
   }
-  if (store.stopWordCount == capacity && !file.atEnd())
+  if (store.stopWordCount == capacity && taken < words.size())
     program.dialog.show(messages::tooManyStopWords());
-  file.close();
 }
 
 void buildIndex(Program& program) {

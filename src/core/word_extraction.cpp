@@ -4,11 +4,13 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "documents/text_decoding.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 
@@ -266,6 +268,19 @@ void WordAssembler::finishRun(const unsigned char* bytes, bool carried, std::siz
 void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFile& file,
                                          bool skipHeader) {
   documentPath = documentPath.substr(0, std::min(documentPath.size(), kDocumentPathMax));
+  // A name in UTF-8 gives its words in 1252, as the documents' text does; the stored
+  // path stays the bytes the file system gave.
+  std::string convertedPath;
+  if (!m_program.compatibility.rawDocuments) {
+    const std::size_t slash = documentPath.rfind('/');
+    const std::string_view name =
+        slash == std::string_view::npos ? documentPath : documentPath.substr(slash + 1);
+    if (documents::isMultiByteUtf8(name)) {
+      convertedPath.assign(documentPath.substr(0, documentPath.size() - name.size()));
+      documents::appendAsCp1252(name, documents::TextEncoding::kUtf8, convertedPath);
+      documentPath = convertedPath;
+    }
+  }
 
   // The file name without its last four characters (the dot and a three-letter
   // extension). The separator is looked for from the fifth character from the end

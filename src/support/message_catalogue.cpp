@@ -58,6 +58,11 @@ Message documentOpenFailed(std::string_view errorText, std::string_view document
   return m;
 }
 
+Message documentNotRead(std::string_view reason, std::string_view documentPath) {
+  return notice(kMessageCaption, "  Indexed by its name only: " + std::string(reason),
+                std::string(documentPath));
+}
+
 Message noIndexLoaded() { return notice(kMessageCaption, "   No Index loaded or created"); }
 
 Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,

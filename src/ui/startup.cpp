@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"
+#include "support/compatibility_settings.h"
 #include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
@@ -54,7 +55,8 @@ void RunningProgram::start() {
   m_aboutForm.setAboutTexts(FORMAT_VERSION);
   applyHintTimings();
   m_mainForm.setHintTexts();
-  checkListFiles(m_program.programDirectory);
+  readCompatibilitySettings(m_settings, m_program.compatibility);
+  checkListFiles(m_program.programDirectory, m_program.compatibility.rawDocuments);
 
   // A settings store that cannot be read or written leaves the program working, only
   // without its recent files.

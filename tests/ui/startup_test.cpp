@@ -54,6 +54,12 @@ TEST(Startup, HintSwitchIsExactlyTwoCharactersInEitherCase) {
   }
 }
 
+TEST(Startup, RawDocumentsSettingTurnsTheSwitchOn) {
+  EXPECT_FALSE(StartedProgram().run().program().compatibility.rawDocuments);
+  StartedProgram started({}, "[General]\nRawDocuments=1\n");
+  EXPECT_TRUE(started.run().program().compatibility.rawDocuments);
+}
+
 TEST(Startup, FirstStartWritesTheSettingsAndTheDesktopEntryAndShowsNoRecentFiles) {
   StartedProgram started;
   const std::string text = quillonet::testing::readFile(settingsFileName());
