@@ -6,7 +6,6 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/process.h"
 
@@ -54,13 +53,9 @@ std::string settingsFileName() {
   return environment("XDG_CONFIG_HOME") + "/Quillonet/Quillonet.ini";
 }
 
-StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText)
+StartedProgram::StartedProgram(std::vector<std::string> parameters)
     : m_previousDirectory(platform::currentDirectory()) {
   forgetSettings();
-  if (!settingsText.empty()) {
-    std::filesystem::create_directories(environment("XDG_CONFIG_HOME") + "/Quillonet");
-    std::ofstream(settingsFileName(), std::ios::binary) << settingsText;
-  }
   platform::changeDirectory(m_work.path());
   // Small tables: a test never needs millions of rows.
   m_run = std::make_unique<RunningProgram>(std::move(parameters),

@@ -62,8 +62,7 @@ std::string settingsFileName();
 // A program started with `parameters` in a fresh working directory, main window shown.
 class StartedProgram {
  public:
-  // `settingsText`, when given, is the settings file the program starts with.
-  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {});
+  explicit StartedProgram(std::vector<std::string> parameters = {});
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
