@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench_program.h"
+#include "floors.h"
 #include "platform/process.h"
 
 namespace quillonet::bench {
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
     } else {
       rest.push_back(argv[i]);
     }
+  }
+  if (!floorsAgree()) {
+    std::fprintf(stderr,
+                 "quillonet_bench: the vector floors count differently from the byte loops\n");
+    return 1;
   }
   registerBuildKernels(settings);
   registerIndexFileKernels(settings);

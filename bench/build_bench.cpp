@@ -1,6 +1,6 @@
-// Build kernels: buildIndex over a corpus beside the baseline of reading the same files
-// in the same order and classifying every byte with the word-byte table, nothing
-// recorded; and the word extraction of one document, pathological or ordinary.
+// Build kernels: buildIndex over a corpus beside its floor, reading the same files in the
+// same order and classifying every byte with the word-byte table by vector look-ups,
+// nothing recorded; and the word extraction of one document, pathological or ordinary.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -9,9 +9,9 @@
 
 #include "bench_program.h"
 #include "core/block_file.h"
-#include "core/byte_classes.h"
 #include "core/index_build.h"
 #include "core/word_extraction.h"
+#include "floors.h"
 
 namespace quillonet::bench {
 namespace {
@@ -29,10 +29,10 @@ struct Corpus {
 Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
   Corpus corpus;
   corpus.directory = directory;
-  bench.store.setIndexedDirectory(directory);
+  bench.store.indexedDirectory = directory;
   buildIndex(bench.program);
-  for (std::int32_t d = 1; d <= bench.store.documentCount(); ++d) {
-    corpus.documents.emplace_back(bench.store.documentPath(d));
+  for (std::int32_t d = 1; d <= bench.store.documentCount; ++d) {
+    corpus.documents.emplace_back(bench.store.documentPath(d).view());
     corpus.bytes += fileSize(corpus.documents.back());
   }
   return corpus;
@@ -40,46 +40,33 @@ Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
 
 void buildKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench,
                  std::shared_ptr<const Corpus> corpus) {
-  bench->store.setIndexedDirectory(corpus->directory);
+  bench->store.indexedDirectory = corpus->directory;
   for (auto _ : state) buildIndex(bench->program);
   state.SetBytesProcessed(static_cast<std::int64_t>(corpus->bytes * state.iterations()));
-  state.counters["rows"] = bench->store.entryCount();
-  state.counters["documents"] = bench->store.documentCount();
+  state.counters["rows"] = bench->store.entryCount;
+  state.counters["documents"] = bench->store.documentCount;
   state.counters["notices"] = static_cast<double>(bench->dialog.shown);
 }
 
-// The word bytes of a piece, one look-up in the byte-class table per byte. Kept out of
-// the vectoriser's hands: without gathers it would emulate them byte by byte through
-// memory, at a third of the speed of the plain loop. Four sums let the look-ups overlap.
-[[gnu::noinline, gnu::optimize("no-tree-vectorize")]] std::uint64_t wordBytesOf(
-    std::string_view piece) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(piece.data());
-  const std::size_t size = piece.size();
-  std::uint64_t sums[4] = {0, 0, 0, 0};
-  std::size_t i = 0;
-  for (; i + 4 <= size; i += 4) {
-    sums[0] += kByteClasses[bytes[i]] & byte_class::kWord;
-    sums[1] += kByteClasses[bytes[i + 1]] & byte_class::kWord;
-    sums[2] += kByteClasses[bytes[i + 2]] & byte_class::kWord;
-    sums[3] += kByteClasses[bytes[i + 3]] & byte_class::kWord;
-  }
-  for (; i < size; ++i) sums[0] += kByteClasses[bytes[i]] & byte_class::kWord;
-  return sums[0] + sums[1] + sums[2] + sums[3];
-}
-
+// The floor of a build: the same files read in the same order and pieces, every byte
+// classified with the word-byte table by vector look-ups and the word starts counted.
 void classifyKernel(benchmark::State& state, std::shared_ptr<const Corpus> corpus) {
-  PieceReader reader(kPieceSize);
+  AlignedReader reader(kPieceSize);
+  std::uint64_t wordStarts = 0;
   for (auto _ : state) {
-    std::uint64_t wordBytes = 0;
+    wordStarts = 0;
     for (const std::string& path : corpus->documents) {
       if (!reader.open(path)) continue;
+      bool runBefore = false;
       for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
-        wordBytes += wordBytesOf(piece);
+        wordStarts += wordStartsOf(piece, runBefore);
       reader.close();
     }
-    benchmark::DoNotOptimize(wordBytes);
+    benchmark::DoNotOptimize(wordStarts);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(corpus->bytes * state.iterations()));
+  state.counters["word starts"] = static_cast<double>(wordStarts);
+  state.SetLabel(floorKind());
 }
 
 // The words of one document into an emptied table, as the build does it for each file.
@@ -97,7 +84,7 @@ void extractKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench,
     file.close();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
-  state.counters["rows"] = bench->store.entryCount();
+  state.counters["rows"] = bench->store.entryCount;
 }
 
 }  // namespace

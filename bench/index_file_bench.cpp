@@ -1,5 +1,5 @@
 // Index file kernels: loadIndexFile of a full index (every check of a damaged file
-// included) beside reading the file and counting its lines with memchr, and
+// included) beside its floor, reading the file and counting its lines by vector compares;
 // saveIndexFile beside writing the same number of bytes from a buffer.
 #include <benchmark/benchmark.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench_program.h"
+#include "floors.h"
 #include "persistence/index_file.h"
 #include "platform/raw_file.h"
 
@@ -18,8 +19,8 @@ constexpr std::size_t kPieceSize = 1024 * 1024;
 
 void countRows(benchmark::State& state, const IndexStore& store, std::uint64_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
-  state.counters["rows"] = store.entryCount();
-  state.counters["documents"] = store.documentCount();
+  state.counters["rows"] = store.entryCount;
+  state.counters["documents"] = store.documentCount;
 }
 
 // Into a store whose tables were touched by the loads before: the cost of the load.
@@ -42,33 +43,30 @@ void loadFreshKernel(benchmark::State& state, std::string lists, std::string pat
     bench = std::make_unique<BenchProgram>(lists);
     state.ResumeTiming();
     loaded = loadIndexFile(bench->program, path) && loaded;
-    rows = bench->store.entryCount();
+    rows = bench->store.entryCount;
   }
   if (!loaded) state.SkipWithError("the index file did not load");
   state.SetBytesProcessed(static_cast<std::int64_t>(fileSize(path) * state.iterations()));
   state.counters["rows"] = rows;
 }
 
+// The floor of a load: the file read into one aligned buffer, reused, and its line feeds
+// counted by vector compares.
 void countLinesKernel(benchmark::State& state, std::string path) {
-  PieceReader reader(kPieceSize);
+  AlignedReader reader(kPieceSize);
   for (auto _ : state) {
     std::uint64_t lines = 0;
     if (!reader.open(path)) {
       state.SkipWithError("the index file cannot be read");
       break;
     }
-    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next()) {
-      const char* at = piece.data();
-      const char* end = at + piece.size();
-      while (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
-        ++lines;
-        at = static_cast<const char*>(lf) + 1;
-      }
-    }
+    for (std::string_view piece = reader.next(); !piece.empty(); piece = reader.next())
+      lines += lineFeedsOf(piece);
     reader.close();
     benchmark::DoNotOptimize(lines);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(fileSize(path) * state.iterations()));
+  state.SetLabel(floorKind());
 }
 
 void saveKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string source,

@@ -1,33 +1,47 @@
 #!/usr/bin/env bash
-# The benchmark: every long operation of Quillonet beside a baseline measured in the same
-# run, printed as one table of ratios (time of the operation / time of its baseline).
+# The benchmark: every long operation of Quillonet beside its floor or its peer tool,
+# measured in the same run, printed as one table of ratios (time of the operation / time
+# of its baseline) with their targets.
 #
-#   bench/run.sh [--big-megabytes N] [--two-gigabytes] [--repetitions R] [--clean]
+#   bench/run.sh [--kernel DIR] [--big-megabytes N] [--two-gigabytes] [--repetitions R]
+#                [--clean]
 #
 # Builds Release in build-bench/ (with the Google Benchmark kernels of bench/), writes the
 # deterministic corpora of bench/gen_corpus.py under $BENCH_DIR (default
 # /tmp/quillonet-bench; each made once and kept for the next run), and times:
-#   - the kernels (bench/*_bench.cpp), each the best of R repetitions (default 3);
-#   - quillonet-cli end to end beside ripgrep on the big corpus (best of R runs);
+#   - the kernels (bench/*_bench.cpp), R repetitions each (default 5), interleaved;
+#   - quillonet-cli end to end beside ripgrep, R rounds of both, one after the other;
+#   - the rows of bench/rows/*.sh, among them the Linux kernel source tree (--kernel DIR
+#     or $QUILLONET_KERNEL_SOURCE: the directory linux-source-6.1 made by
+#     `apt-get install linux-source-6.1 && tar xf /usr/src/linux-source-6.1.tar.xz`);
+#     without it those rows are left out;
 #   - the peak memory of a build and of a load beside the bytes of the rows they fill.
+# Every ratio is the median of the R per-round ratios, with their smallest and largest;
+# the times beside it are medians with their spread, ripgrep's too.
 # The big corpus has 1,024 MB (--big-megabytes N, or 2,048 with --two-gigabytes).
-# --clean removes $BENCH_DIR afterwards. The default run takes a few minutes.
+# --clean removes $BENCH_DIR afterwards. The default run takes several minutes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 big_megabytes=1024
-repetitions=3
+repetitions=5
 clean=0
+kernel_source=${QUILLONET_KERNEL_SOURCE:-}
 while [ $# -gt 0 ]; do
   case "$1" in
+    --kernel) kernel_source=$2; shift 2 ;;
     --big-megabytes) big_megabytes=$2; shift 2 ;;
     --two-gigabytes) big_megabytes=2048; shift ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --clean) clean=1; shift ;;
-    -h|--help) sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument '$1' (try --help)" >&2; exit 64 ;;
   esac
 done
+if [ "$repetitions" -lt 5 ]; then
+  echo "bench/run.sh: a median wants at least 5 repetitions" >&2
+  exit 64
+fi
 
 scripts/install-deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLONET_TESTS=OFF \
@@ -38,6 +52,57 @@ kernels=$PWD/build-bench/bin/quillonet_bench
 
 bench_dir=${BENCH_DIR:-/tmp/quillonet-bench}
 mkdir -p "$bench_dir"
+results=$bench_dir/results
+rm -rf "$results"
+mkdir -p "$results"
+# One line per row: kind, label, target, then the figures (see bench/report.py).
+rows=$results/rows.tsv
+: >"$rows"
+
+# ---- The helpers a file of bench/rows/ uses --------------------------------------------
+
+# ms_of COMMAND...: the wall-clock time of one run in milliseconds; the exit code is not
+# looked at ("nothing found" is a result like any other here).
+ms_of() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.2f", ns / 1e6 }'
+}
+
+# compare LABEL TARGET NOTE OPERATION... -- BASELINE...: R rounds, each running the
+# operation and then the baseline; one row with both series. TARGET is "<= X" for the
+# ratio, or "report"; NOTE goes beside the figures.
+compare() {
+  local label=$1 target=$2 note=$3
+  shift 3
+  local operation=() baseline=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do operation+=("$1"); shift; done
+  shift
+  baseline=("$@")
+  local ops="" bases=""
+  "${baseline[@]}" >/dev/null 2>&1 || true  # the file cache warmed for both
+  for ((round = 0; round < repetitions; round++)); do
+    ops+="$(ms_of "${operation[@]}"),"
+    bases+="$(ms_of "${baseline[@]}"),"
+  done
+  printf 'ratio\t%s\t%s\t%s\t%s\t%s\n' "$label" "$target" "${ops%,}" "${bases%,}" "$note" >>"$rows"
+}
+
+# value_row LABEL TARGET VALUE MET NOTE: a figure that is not a time ratio (memory, counts);
+# MET is yes, no or - (no target).
+value_row() {
+  printf 'value\t%s\t%s\t%s\t%s\t%s\n' "$1" "$2" "$3" "$4" "$5" >>"$rows"
+}
+
+# section TITLE: a heading line in the table.
+section() {
+  printf 'section\t%s\n' "$1" >>"$rows"
+}
+
+# ---- The corpora ---------------------------------------------------------------------
+
 # A corpus is made again when the generator changed since it was written.
 generator_sum=$(sha1sum bench/gen_corpus.py data/no_index_words.txt | sha1sum | cut -c1-12)
 
@@ -75,16 +140,14 @@ source "$bench_dir/special.words"
 # shellcheck disable=SC1090
 source "$bench_dir/fill.words"
 
-results=$bench_dir/results
-mkdir -p "$results"
+# ---- The kernels ---------------------------------------------------------------------
+
 rss_kb() { awk -F': ' '/Maximum resident set size/ { print $2 }' "$1"; }
 
 # The full index, and the peak memory of the build that makes it and of a load of it.
 full_index=$bench_dir/fill.qlx
 /usr/bin/time -v "$cli" build "$bench_dir/fill" -o "$full_index" 2>"$results/build-memory.txt" >/dev/null
 /usr/bin/time -v "$cli" info "$full_index" 2>"$results/load-memory.txt" >"$results/info.txt"
-build_rss=$(rss_kb "$results/build-memory.txt")
-load_rss=$(rss_kb "$results/load-memory.txt")
 
 echo "Running the kernels ..." >&2
 "$kernels" \
@@ -94,23 +157,12 @@ echo "Running the kernels ..." >&2
   --corpus="$big_megabytes MB:$bench_dir/$big" \
   --full-index="$full_index" --special="$bench_dir/special" --hit-word="$HIT_WORD" \
   --query-words="$COMMON_WORD,$MIDDLE_WORD,$RARE_WORD" --scratch="$bench_dir" \
-  --benchmark_repetitions="$repetitions" --benchmark_min_time=0.3 \
+  --benchmark_repetitions="$repetitions" --benchmark_enable_random_interleaving=true \
+  --benchmark_min_time=0.3 \
   --benchmark_format=json --benchmark_out="$results/kernels.json" >/dev/null 2>"$results/kernels.log"
 rm -f "$bench_dir/quillonet-bench-save.qlx"
 
-# Best wall-clock time of `repetitions` runs of a command, in milliseconds; its exit code
-# is not looked at ("nothing found" is a result like any other here).
-best_ms() {
-  local best="" start end elapsed
-  for ((i = 0; i < repetitions; i++)); do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1 || true
-    end=$(date +%s%N)
-    elapsed=$(( (end - start) / 1000 ))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
-  done
-  awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
-}
+# ---- quillonet-cli and ripgrep on the big corpus ---------------------------------------
 
 echo "Running quillonet-cli and ripgrep ..." >&2
 big_dir=$bench_dir/$big
@@ -118,100 +170,43 @@ big_index=$bench_dir/$big.qlx
 # The search words of the big corpus.
 # shellcheck disable=SC1090
 source "$bench_dir/$big.words"
-rg -c -i -w "$ABSENT_WORD" "$big_dir" >/dev/null 2>&1 || true  # warm the file cache
-e2e_build=$(best_ms "$cli" build "$big_dir" -o "$big_index")
-e2e_rg=$(best_ms rg -c -i -w "$ABSENT_WORD" "$big_dir")
-e2e_rg1=$(best_ms rg -j1 -c -i -w "$ABSENT_WORD" "$big_dir")
+section "quillonet-cli beside ripgrep, $big_megabytes MB corpus"
+compare "cli build / rg -c -i -w (all cores)" "report" "" \
+  "$cli" build "$big_dir" -o "$big_index" -- rg -c -i -w "$ABSENT_WORD" "$big_dir"
+compare "cli build / rg -j1 -c -i -w" "report" "" \
+  "$cli" build "$big_dir" -o "$big_index" -- rg -j1 -c -i -w "$ABSENT_WORD" "$big_dir"
 "$cli" build "$big_dir" -o "$big_index" >/dev/null 2>&1
-e2e_search=$(best_ms "$cli" search "$big_index" "$COMMON_WORD")
-e2e_rgl=$(best_ms rg -l -i -w "$COMMON_WORD" "$big_dir")
-e2e_rgl1=$(best_ms rg -j1 -l -i -w "$COMMON_WORD" "$big_dir")
-e2e_search_rare=$(best_ms "$cli" search "$big_index" "$RARE_WORD")
-e2e_rgl_rare=$(best_ms rg -l -i -w "$RARE_WORD" "$big_dir")
 search_found=$("$cli" search "$big_index" "$COMMON_WORD" 2>/dev/null | wc -l || true)
 rg_found=$(rg -l -i -w "$COMMON_WORD" "$big_dir" 2>/dev/null | wc -l || true)
+compare "cli search / rg -l -i -w (all cores), a common word" "<= 0.5" \
+  "$search_found vs $rg_found files" \
+  "$cli" search "$big_index" "$COMMON_WORD" -- rg -l -i -w "$COMMON_WORD" "$big_dir"
+compare "cli search / rg -j1 -l -i -w, a common word" "report" "" \
+  "$cli" search "$big_index" "$COMMON_WORD" -- rg -j1 -l -i -w "$COMMON_WORD" "$big_dir"
+compare "cli search / rg -l -i -w, a rare word" "<= 0.5" "" \
+  "$cli" search "$big_index" "$RARE_WORD" -- rg -l -i -w "$RARE_WORD" "$big_dir"
 big_info=$("$cli" info "$big_index" | tail -1)
 rm -f "$big_index"
 
-python3 - "$results/kernels.json" <<EOF
-import json, sys
-runs = json.load(open(sys.argv[1]))["benchmarks"]
-best = {}
-bps = {}
-for r in runs:
-    if r.get("run_type") != "iteration" or r.get("error_occurred"):
-        continue
-    name = r["run_name"].removesuffix("/real_time")
-    t = r["real_time"]  # milliseconds
-    if name not in best or t < best[name]:
-        best[name] = t
-        bps[name] = r.get("bytes_per_second", 0)
+# ---- Further rows: one file of bench/rows/ per subject ---------------------------------
 
-rows = []
-def row(what, ratio, target, note=""):
-    rows.append((what, ratio, target, note))
-def pair(name, baseline=None):
-    baseline = baseline or name + "/baseline"
-    if name in best and baseline in best:
-        return best[name] / best[baseline], best[name], best[baseline]
-    return None, None, None
+# Each file is sourced here with cli, kernels, bench_dir, results, repetitions,
+# kernel_source and the helpers above; it adds rows with section, compare and value_row.
+for rows_file in bench/rows/*.sh; do
+  # shellcheck disable=SC1090
+  source "$rows_file"
+done
 
-big = "$big_megabytes MB"
-for label in (big, "10 MB", "full-table corpus", "mixed 10 MB"):
-    r, a, b = pair("build/" + label)
-    row(f"build, {label}" + ("" if label.endswith("corpus") else " corpus"), r, "<= 2" if label == big else "", f"{a:.0f} ms / {b:.0f} ms" if r else "")
-if "build/" + big in bps and "build/10 MB" in bps:
-    per_byte = bps["build/10 MB"] / bps["build/" + big]
-    row(f"build per byte, {big} / 10 MB", per_byte, "<= 2")
-r, a, b = pair("extract/pathological", "extract/ordinary")
-row("20,000-word document / ordinary text, per byte", r, "<= 1.5", f"{a:.1f} ms / {b:.1f} ms" if r else "")
-for prefix in ("exact", "prefix"):
-    for n, words in ((1, "1 word"), (2, "2 words"), (3, "3 words")):
-        r, a, b = pair(f"query/{words}, {prefix}")
-        row(f"query, {words}, {prefix} (5,000,000 rows)", r, "<= 1.5", f"{a:.1f} ms / {b:.1f} ms" if r else "")
-r, a, b = pair("load")
-row("loadIndexFile, full index", r, "<= 3", f"{a:.0f} ms / {b:.0f} ms" if r else "")
-r, a, b = pair("load-fresh-store")
-row("loadIndexFile into a fresh store (first touch)", r, "", f"{a:.0f} ms / {b:.0f} ms" if r else "")
-r, a, b = pair("save")
-row("saveIndexFile, full index", r, "<= 2", f"{a:.0f} ms / {b:.0f} ms" if r else "")
-r, a, b = pair("save", "save-synced/baseline")
-row("saveIndexFile / write and fsync", r, "", f"{a:.0f} ms / {b:.0f} ms" if r else "")
-r, a, b = pair("quick view")
-row("quick view, hit 100 MB into a file", r, "<= 3", f"{a:.0f} ms / {b:.0f} ms" if r else "")
+# ---- The table -----------------------------------------------------------------------
 
-e2e = [
-    ("cli build / rg -c -i -w (all cores)", $e2e_build / $e2e_rg, "report", "$e2e_build ms / $e2e_rg ms"),
-    ("cli build / rg -j1 -c -i -w", $e2e_build / $e2e_rg1, "< 1 if possible", "$e2e_build ms / $e2e_rg1 ms"),
-    ("cli search / rg -l -i -w (all cores), a common word", $e2e_search / $e2e_rgl, "<= 0.5", "$e2e_search ms / $e2e_rgl ms; $search_found vs $rg_found files"),
-    ("cli search / rg -j1 -l -i -w", $e2e_search / $e2e_rgl1, "", "$e2e_search ms / $e2e_rgl1 ms"),
-    ("cli search / rg -l -i -w, a rare word", $e2e_search_rare / $e2e_rgl_rare, "<= 0.5", "$e2e_search_rare ms / $e2e_rgl_rare ms"),
-]
-for e in e2e:
-    row(*e)
-
-rows_bytes = lambda entries, documents, stops: entries * 35 + documents * 161 + stops * 31
-import re
-info = open("$results/info.txt").read()
-m = re.search(r"(\d+) in (\d+) documents", info)
-entries, documents = (int(m.group(1)), int(m.group(2))) if m else (0, 0)
-used = rows_bytes(entries, documents, $(( $(wc -l < data/no_index_words.txt) - 6 ))) / 2**20
-for what, kb in (("build", $build_rss), ("load", $load_rss)):
-    over = kb / 1024 - used
-    rows.append((f"peak memory of a {what} - its table rows", None, "<= 64 MB",
-                 f"{kb / 1024:.0f} MB - {used:.0f} MB = {over:.0f} MB"))
-
-def fmt(r):
-    return "-" if r is None else f"{r:.2f}"
-print()
-print("Corpora: $bench_dir; big corpus: $big_megabytes MB ($big_info)")
-print("rg: $(rg --version | head -1); $(nproc) cores; best of $repetitions")
-print()
-print(f"{'operation':<52} {'ratio':>7}  {'target':<16} figures")
-for what, ratio, target, note in rows:
-    print(f"{what:<52} {fmt(ratio):>7}  {target:<16} {note}")
-print()
-print("ratio = time of the operation / time of its baseline, measured in this run.")
-EOF
+stop_words=$(($(wc -l <data/no_index_words.txt) - 6))
+python3 bench/report.py --kernels "$results/kernels.json" --rows "$rows" \
+  --info "$results/info.txt" --stop-words "$stop_words" \
+  --build-rss "$(rss_kb "$results/build-memory.txt")" \
+  --load-rss "$(rss_kb "$results/load-memory.txt")" \
+  --big "$big_megabytes MB" \
+  --header "Corpora: $bench_dir; big corpus: $big_megabytes MB ($big_info)" \
+  --header "rg: $(rg --version | head -1); $(nproc) cores; $repetitions rounds; floors: $(
+    grep -o '"label": "[a-z0-9]*"' "$results/kernels.json" | head -1 | cut -d'"' -f4)"
 
 if [ "$clean" -eq 1 ]; then rm -rf "$bench_dir"; fi

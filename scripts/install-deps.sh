@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev ripgrep time python3
   qt6-base-dev qt6-qpa-plugins
+  desktop-file-utils appstream man-db
   "$@"
 )
 

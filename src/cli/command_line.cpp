@@ -123,14 +123,14 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue =
         (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
         (isView && (name == "--item" || name == "--hit"));
-    const bool isFlag =
-        (isBuild && name == "--no-subdirs") || (isView && name == "--raw") || name == "--classic";
+    const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw") ||
+                        ((isBuild || isView) && name == "--raw-documents");
     if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
     if (isFlag) {
       if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
       if (name == "--no-subdirs") line.subdirectories = false;
       if (name == "--raw") line.raw = true;
-      if (name == "--classic") line.classic = true;
+      if (name == "--raw-documents") line.rawDocuments = true;
       continue;
     }
     const std::optional<std::string> value = walk.value();
@@ -181,29 +181,32 @@ std::string helpText() {
 Builds a full-text index of a directory tree and answers word queries against it.
 
 Commands:
-  build DIR -o FILE [--no-subdirs] [--lists LISTDIR]
+  build DIR -o FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
       Indexes every file of DIR, and of its subdirectories unless --no-subdirs is
       given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
       The two list files are read from LISTDIR, by default from the directory
-      that holds quillonet-cli. On a terminal the progress shows on standard error.
+      that holds quillonet-cli or, installed, from ../share/quillonet beside it.
+      On a terminal the progress shows on standard error.
+      UTF-8 and UTF-16 text is read as code page 1252, and the text of PDF,
+      OpenDocument, Office and EPUB files is taken out of them; a document that
+      cannot be read is indexed by its name and reported on standard error. With
+      --raw-documents every document (and list file) is read byte for byte.
   search FILE QUERY...
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word
       that begins with it; words of one or two characters are not searched for.
   info FILE
       Prints the indexed directory and the numbers of words and documents of FILE.
-  view FILE QUERY... [--item N] [--hit K] [--raw]
+  view FILE QUERY... [--item N] [--hit K] [--raw] [--raw-documents]
       Searches as search does and prints the text of found document N (from 1,
       default 1) around occurrence K (from 1, default 1) of a query word, in UTF-8;
-      with --raw, as the bytes held (code page 1252).
+      with --raw, as the bytes held (code page 1252). The document is read as the
+      build reads it; with --raw-documents, byte for byte.
   help, version
       The same as --help and --version.
 
 Options:
-  --classic     every command: the classic capacities (5,000,000 words, 50,000
-                documents, paths of 160 characters, the indexed directory cut to
-                250) instead of room for as much as memory allows
   -h, --help    show this help and exit
   --version     show the version and exit
   --            ends the options: every later argument is DIR, FILE or a query word
@@ -215,7 +218,7 @@ as stored.
 
 Exit status:
   0   success; for search and view: a document was found
-  1   the query found no document, or the memory for the index ran out
+  1   the query found no document
   2   the index FILE could not be read (build: could not be written)
   3   a list file could not be opened
   64  usage error: unknown command or option, missing or bad argument, or an

@@ -16,7 +16,6 @@ inline constexpr std::string_view kVersion = "1.0beta";
 // build itself.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
-inline constexpr int kExitOutOfMemory = 1;
 inline constexpr int kExitIndexFileFailed = 2;
 inline constexpr int kExitListFileMissing = 3;
 inline constexpr int kExitUsage = 64;
@@ -38,8 +37,8 @@ struct CommandLine {
   std::int32_t item = 1;
   std::int32_t hit = 1;
   bool raw = false;
-  // --classic: the classic capacities.
-  bool classic = false;
+  // build, view: --raw-documents, every document read byte for byte.
+  bool rawDocuments = false;
 };
 
 struct ParsedCommandLine {

@@ -15,6 +15,7 @@
 #include "state/index_store.h"
 #include "state/program.h"
 #include "support/cp1252.h"
+#include "support/data_directory.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
@@ -36,27 +37,21 @@ void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
 
-Compatibility compatibilityOf(const CommandLine& line) {
-  Compatibility compatibility;
-  compatibility.classicCapacity = line.classic;
-  return compatibility;
-}
-
 std::string withoutTrailingSlash(std::string directory) {
   while (!directory.empty() && directory.back() == '/') directory.pop_back();
   return directory;
 }
 
 // The whole program on the terminal: the one store, the windows, the state of the run.
+// The store's tables take about 183 MB of address space, committed as they fill, so
+// there is exactly one of these per run.
 class TerminalProgram {
  public:
-  TerminalProgram(const CommandLine& line, const std::string& listDirectory)
-      : m_store(StoreCapacities::of(compatibilityOf(line))),
-        m_progress(ProgressLine::forStandardError()),
+  TerminalProgram(bool subdirectories, const std::string& listDirectory)
+      : m_progress(ProgressLine::forStandardError()),
         m_dialog(stderr, &m_progress),
-        m_buildDialog(m_store, m_progress, line.subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog,        m_timerDialog, {}, {},
-                  {},      1,        false,        compatibilityOf(line)} {
+        m_buildDialog(m_store, m_progress, subdirectories),
+        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog, {}, {}, {}, 1} {
     m_program.programDirectory = listDirectory;
   }
 
@@ -77,24 +72,35 @@ class TerminalProgram {
 
 int runBuild(const CommandLine& line) {
   const std::string listDirectory = withoutTrailingSlash(
-      line.listDirectory.empty() ? platform::executableDirectory() : line.listDirectory);
-  TerminalProgram terminal(line, listDirectory);
+      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
+                                 : line.listDirectory);
+  TerminalProgram terminal(line.subdirectories, listDirectory);
+  terminal.program().compatibility.rawDocuments = line.rawDocuments;
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
   if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
     return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
-  store.setIndexedDirectory(absoluteDirectory(line.directory, platform::currentDirectory()));
+  const std::string directory = absoluteDirectory(line.directory, platform::currentDirectory());
+  // Cut, the directory would be another one; the index could not name it. (A trailing
+  // '/' is dropped by the build.)
+  if (!pathHeldWhole(terminal.program().compatibility, withoutTrailingSlash(directory))) {
+    complain("'" + directory + "' is longer than " +
+             decimal(static_cast<std::int64_t>(longestHeldPath(terminal.program().compatibility))) +
+             " characters, the longest directory an index can hold; nothing was built");
+    return kExitUsage;
+  }
+  store.indexedDirectory = directory;
   // The build itself takes a missing directory for an empty one; say so, then build.
-  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory());
+  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory);
   if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
-    complain("warning: '" + store.indexedDirectory() +
+    complain("warning: '" + store.indexedDirectory.str() +
              "' is not a directory; the index holds no documents");
   }
 
-  if (!buildIndex(terminal.program())) return kExitOutOfMemory;
-  terminal.progress().finish(decimal(store.documentCount()) + " documents indexed in " +
-                             store.indexedDirectory());
+  buildIndex(terminal.program());
+  terminal.progress().finish(decimal(store.documentCount) + " documents indexed in " +
+                             store.indexedDirectory.str());
   // An index made here carries no daily rebuild.
   store.autoBuildTime.clear();
   store.autoBuildEnabled = false;
@@ -117,36 +123,33 @@ SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) 
   return outcome;
 }
 
-int failedLoadExit(TerminalProgram& terminal) {
-  return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
-}
-
 int runSearch(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  TerminalProgram terminal(true, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
-  if (!outcome.loaded) return failedLoadExit(terminal);
+  if (!outcome.loaded) return kExitIndexFileFailed;
   for (const std::string& path : terminal.mainWindow().results()) writeLine(stdout, path);
   return outcome.found ? kExitOk : kExitNothingFound;
 }
 
 int runInfo(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
-  if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
+  TerminalProgram terminal(true, "");
+  if (!loadIndexFile(terminal.program(), line.indexFile)) return kExitIndexFileFailed;
   const IndexStore& store = terminal.store();
   // The message of the Index info command, printed instead of shown.
-  const Message info = store.entryCount() <= 1
-                           ? messages::noIndexLoaded()
-                           : messages::indexInfo(store.indexedDirectory(), store.entryCount(),
-                                                 store.documentCount());
+  const Message info =
+      store.entryCount <= 1
+          ? messages::noIndexLoaded()
+          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount);
   writeLine(stdout, info.line1);
   writeLine(stdout, info.line2);
   return kExitOk;
 }
 
 int runView(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  TerminalProgram terminal(true, "");
+  terminal.program().compatibility.rawDocuments = line.rawDocuments;
   const SearchOutcome outcome = loadAndSearch(terminal, line);
-  if (!outcome.loaded) return failedLoadExit(terminal);
+  if (!outcome.loaded) return kExitIndexFileFailed;
   if (!outcome.found) return kExitNothingFound;
   TerminalMainWindow& window = terminal.mainWindow();
   if (line.item > window.resultCount()) {

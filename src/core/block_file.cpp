@@ -33,13 +33,32 @@ std::int32_t BlockFile::open(std::string_view path) {
   return m_file.openForReading(path);
 }
 
+void BlockFile::openBytes(std::string_view bytes) {
+  close();
+  m_chunkSize = m_chunkPosition = 0;
+  m_ended = false;
+  m_bytes = bytes;
+  m_bytesPosition = 0;
+  m_inMemory = true;
+}
+
 void BlockFile::close() {
   if (m_file.isOpen()) m_file.close();
+  m_inMemory = false;
+  m_bytes = {};
+}
+
+std::size_t BlockFile::readSource(char* into, std::size_t size) {
+  if (!m_inMemory) return m_file.read(into, size);
+  const std::size_t taken = std::min(size, m_bytes.size() - m_bytesPosition);
+  std::memcpy(into, m_bytes.data() + m_bytesPosition, taken);
+  m_bytesPosition += taken;
+  return taken;
 }
 
 bool BlockFile::fill() {
-  if (m_ended || !m_file.isOpen()) return false;
-  m_chunkSize = m_file.read(m_chunk.get(), kChunkSize);
+  if (m_ended || !isOpen()) return false;
+  m_chunkSize = readSource(m_chunk.get(), kChunkSize);
   m_chunkPosition = 0;
   if (m_chunkSize == 0) m_ended = true;
   return m_chunkSize > 0;
@@ -53,7 +72,7 @@ std::string_view BlockFile::nextBlock() {
     // that blocks are those of 1,024-byte reads.
     char* block = m_chunk.get();
     std::memmove(block, block + m_chunkPosition, size);
-    const std::size_t more = m_file.read(block + size, kChunkSize - size);
+    const std::size_t more = readSource(block + size, kChunkSize - size);
     if (more == 0) m_ended = true;
     m_chunkSize = size + more;
     m_chunkPosition = 0;

@@ -25,8 +25,11 @@ class BlockFile {
 
   // Opens a document as raw bytes for reading; 0 or the error code (see raw_file.h).
   std::int32_t open(std::string_view path);
+  // Reads `bytes` as if they were a file's (the text a document reader gave); they must
+  // stay in place until close() or the next open.
+  void openBytes(std::string_view bytes);
   void close();
-  bool isOpen() const { return m_file.isOpen(); }
+  bool isOpen() const { return m_file.isOpen() || m_inMemory; }
 
   // The next logical block, at most READ_BLOCK_SIZE bytes; empty at the end of the file
   // or when the read failed (a failed read counts as the end). The view stays valid
@@ -38,8 +41,13 @@ class BlockFile {
 
  private:
   bool fill();
+  // Up to `size` bytes of the file or of the bytes in memory; 0 at their end.
+  std::size_t readSource(char* into, std::size_t size);
 
   platform::RawFile m_file;
+  std::string_view m_bytes;
+  std::size_t m_bytesPosition = 0;
+  bool m_inMemory = false;
   std::unique_ptr<char[]> m_chunk;
   std::size_t m_chunkSize = 0;
   std::size_t m_chunkPosition = 0;

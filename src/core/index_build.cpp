@@ -1,11 +1,15 @@
 #include "core/index_build.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/block_file.h"
+#include "core/document_file.h"
 #include "core/word_extraction.h"
+#include "documents/document_reader.h"
+#include "documents/list_file.h"
 #include "persistence/io_error_text.h"
-#include "persistence/line_file.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
 #include "platform/directory_search.h"
@@ -19,15 +23,12 @@ namespace {
 constexpr std::string_view kCreatingStatus = "  Creating index";
 constexpr std::string_view kCreatedStatus = "  New index created for ";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
-constexpr std::string_view kReadyStatus = "  Ready";
 
 // The free lines between the version line and the entries of each list file.
 constexpr int kStopWordFileFreeLines = 5;
 constexpr int kPatternFileFreeLines = 10;
 constexpr std::size_t kListLineMax = 250;
-// The classic cuts: a path of the walk keeps 250 characters, a search mask 255.
 constexpr std::size_t kPathMax = 250;
-constexpr std::size_t kMaskMax = 255;
 
 // The pattern whose files begin with a 4,242-byte header.
 constexpr std::string_view kWpdPattern = "*.WPD";
@@ -53,6 +54,32 @@ Text250 listFilePath(const Program& program, std::string_view fileName) {
   return path;
 }
 
+enum class ListRead { kRead, kNotOpened, kWrongVersion };
+
+// The entry lines of a list file, after its version line and its free lines. A file
+// that cannot be opened is shown and ends the program; a wrong version line is shown.
+ListRead readListEntries(Program& program, const Text250& path, int freeLines,
+                         std::vector<std::string>& entries) {
+  documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
+  if (list.openError != 0) {
+    reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/true);
+    return ListRead::kNotOpened;
+  }
+  const std::string_view versionLine = list.lines.empty() ? "" : list.lines.front();
+  if (!checkVersionLine(program, versionLine, path, FORMAT_VERSION)) return ListRead::kWrongVersion;
+  const std::size_t first = 1 + static_cast<std::size_t>(freeLines);
+  entries.clear();
+  for (std::size_t i = first; i < list.lines.size(); ++i) {
+    std::string& line = list.lines[i];
+    if (line.size() > kListLineMax) line.resize(kListLineMax);
+    entries.push_back(std::move(line));
+  }
+  // At least one entry line is read: a file that ends after its free lines gives one
+  // empty entry.
+  if (entries.empty()) entries.emplace_back();
+  return ListRead::kRead;
+}
+
 // The state of one build: the word assembler and the one reader of documents, shared
 // by every scan of the walk.
 class IndexBuilder {
@@ -60,34 +87,34 @@ class IndexBuilder {
   explicit IndexBuilder(Program& program)
       : m_program(program),
         m_store(program.store),
-        m_classic(program.compatibility.classicCapacity),
-        m_assembler(program) {}
+        m_assembler(program),
+        m_switches(documents::documentSwitches(program.compatibility)) {}
 
   void walkDirectory(std::string_view directoryName);
-  // The memory for a document or a row was not there: the build stopped.
-  bool outOfMemory() const { return m_outOfMemory || m_assembler.outOfMemory(); }
 
  private:
-  void indexDirectory(const std::string& directory, const platform::DirectoryListing& listing);
-  void indexMatchingFiles(const std::string& directory, const Text250& pattern,
+  void indexDirectory(const Text250& directory, const platform::DirectoryListing& listing);
+  void indexMatchingFiles(const Text250& directory, const Text250& pattern,
                           const platform::DirectoryListing& listing);
-  void indexEntries(const std::string& directory, bool skipHeader,
+  void indexEntries(const Text250& directory, bool skipHeader,
                     platform::DirectoryListing::Search& listed, platform::DirectorySearch* search);
 
   Program& m_program;
   IndexStore& m_store;
-  const bool m_classic;
   WordAssembler m_assembler;
+  documents::DocumentSwitches m_switches;
   BlockFile m_file;
-  bool m_outOfMemory = false;
+  // What the document reader gave for the document being read.
+  documents::DocumentBytes m_bytes;
+  std::vector<std::string> m_patterns;
 };
 
 void IndexBuilder::walkDirectory(std::string_view directoryName) {
-  if (outOfMemory()) return;
   // A directory is held without its trailing '/'; the root "/" becomes "", so that
-  // directory + "/" + name is right for it too. The classic walk holds it in 250.
-  std::string directory(directoryName.substr(0, m_classic ? kPathMax : directoryName.size()));
-  if (!directory.empty() && directory.back() == '/') directory.pop_back();
+  // directory + "/" + name is right for it too.
+  Text250 directory(directoryName);
+  if (!directory.empty() && directory[directory.size() - 1] == '/')
+    directory.truncate(directory.size() - 1);
 
   // The directory is read once; every scan of it (one per pattern, and the search for
   // its subdirectories) goes over what was read, in the order the system gave it.
@@ -105,48 +132,40 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
     if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,
-    // or to this one again, and the walk would never end; a longer one cannot be opened.
-    if (directory.size() + 1 + entry.name.size() > (m_classic ? kPathMax : kLargePathMax)) continue;
-    std::string child(directory);
+    // or to this one again, and the walk would never end.
+    if (directory.size() + 1 + entry.name.size() > kPathMax) continue;
+    std::string child(directory.view());
     child += '/';
     child += entry.name;
     walkDirectory(child);
-    if (outOfMemory()) return;
   }
 }
 
-void IndexBuilder::indexDirectory(const std::string& directory,
+void IndexBuilder::indexDirectory(const Text250& directory,
                                   const platform::DirectoryListing& listing) {
+  // Read afresh for every directory. A wrong version line: this directory is not
+  // scanned.
   const Text250 path = listFilePath(m_program, kPatternFileName);
-  LineFile file(m_program.pendingIoError);
-  if (!openTextForReading(m_program, file, path, /*haltOnFailure=*/true)) return;
-  // A wrong version line has closed the file: this directory is not scanned.
-  if (!checkFormatVersion(m_program, file, path, FORMAT_VERSION)) return;
-  for (int i = 0; i < kPatternFileFreeLines; ++i) file.skipLine();
-  // Read afresh for every directory, one pattern at a time; at least one entry line is
-  // read, so a file that ends after its free lines gives one empty pattern.
-  do {
+  if (readListEntries(m_program, path, kPatternFileFreeLines, m_patterns) != ListRead::kRead)
+    return;
+  for (const std::string& entry : m_patterns) {
     m_program.mainWindow.setBusyCursor(true);
-    const Text250 pattern = foldUpper(file.readLine(kListLineMax));
-    file.skipLine();
-    indexMatchingFiles(directory, pattern, listing);
-  } while (!file.atEnd() && !outOfMemory());
-  file.close();
+    indexMatchingFiles(directory, foldUpper(entry), listing);
+  }
 }
 
-void IndexBuilder::indexMatchingFiles(const std::string& directory, const Text250& pattern,
+void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern,
                                       const platform::DirectoryListing& listing) {
   const bool skipHeader = pattern == kWpdPattern;
   m_assembler.beginScan();
-  if (m_store.documentCount() >= m_store.capacities().documents) return;
+  if (m_store.documentCount >= m_store.capacities().documents) return;
 
-  // The classic mask is cut to 255 characters, which may cut the pattern; a pattern
-  // with a '/' in it names another directory, which only a search of its own can read.
-  std::string mask(directory);
-  mask += '/';
-  mask += pattern.view();
-  if (m_classic && mask.size() > kMaskMax) mask.resize(kMaskMax);
-  const std::string_view maskText = mask;
+  // The mask is cut to 255 characters, which may cut the pattern; a pattern with a '/'
+  // in it names another directory, which only a search of its own can read.
+  Text255 mask(directory);
+  mask += "/";
+  mask += pattern;
+  const std::string_view maskText = mask.view();
   const std::size_t slash = maskText.rfind('/');
   const std::string_view maskPattern = maskText.substr(slash + 1);
   // The attributes are read afresh for each entry below; the listing need not read them.
@@ -162,42 +181,43 @@ void IndexBuilder::indexMatchingFiles(const std::string& directory, const Text25
 }
 
 // The entries of one scan, from the listing or, when given, from `search`.
-void IndexBuilder::indexEntries(const std::string& directory, bool skipHeader,
+void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
                                 platform::DirectoryListing::Search& listed,
                                 platform::DirectorySearch* search) {
   platform::DirectoryEntry entry;
   std::string path;
   while (search != nullptr ? search->next(entry) : listed.next(entry)) {
-    path.assign(directory);
+    path.assign(directory.view());
     path += '/';
     path += entry.name;
     // Read afresh: plain directories, entries that cannot be read and files with only
     // the read-only, hidden or system bits (at most 7) are passed over.
     if (storableName(path) && platform::fileAttributes(path) > platform::kAttrDirectory) {
-      // The classic build names a document by its first 250 characters (and takes the
-      // words of its file name from them); the file is opened through its whole path.
-      const std::string_view documentPath =
-          std::string_view(path).substr(0, m_classic ? kPathMax : path.size());
+      const Text250 documentPath(path);
       Text255 status("  ");
       status += documentPath;
       m_program.buildDialog.setStatusText(status);
 
-      const std::int32_t code = m_file.open(path);
+      // Opened by its whole path: cut, the path could name another file, or none. Only
+      // the path registered in the tables is cut.
+      const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
       if (code != 0) {
         // Either button goes on with the next entry.
-        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), documentPath));
-      } else if (!m_store.registerDocument(documentPath)) {
-        m_file.close();
-        m_outOfMemory = true;
+        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), path));
       } else {
+        m_store.registerDocument(documentPath);
         m_assembler.beginDocument();
         m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
         m_file.close();
+        // A format reader that gave up left only the name's words: say which and why.
+        if (m_bytes.failure != documents::ReadFailure::kNone) {
+          m_program.dialog.show(
+              messages::documentNotRead(documents::failureReason(m_bytes.failure), path));
+        }
       }
+      m_bytes.text.clear();
     }
-    if (outOfMemory() || m_assembler.scanStopped() ||
-        m_store.documentCount() >= m_store.capacities().documents)
-      break;
+    if (m_assembler.scanStopped() || m_store.documentCount >= m_store.capacities().documents) break;
   }
 }
 
@@ -206,68 +226,50 @@ void IndexBuilder::indexEntries(const std::string& directory, bool skipHeader,
 void loadStopWords(Program& program) {
   IndexStore& store = program.store;
   const Text250 path = listFilePath(program, kStopWordFileName);
-  LineFile file(program.pendingIoError);
-  if (!openTextForReading(program, file, path, /*haltOnFailure=*/true)) return;
+  std::vector<std::string> words;
+  const ListRead read = readListEntries(program, path, kStopWordFileFreeLines, words);
+  if (read == ListRead::kNotOpened) return;
   store.stopWordCount = 0;
-  // A wrong version line has closed the file: the build goes on without stop words.
-  if (!checkFormatVersion(program, file, path, FORMAT_VERSION)) return;
-  for (int i = 0; i < kStopWordFileFreeLines; ++i) file.skipLine();
+  // A wrong version line: the build goes on without stop words. An empty stop word
+  // (from a file that ends after its free lines) matches nothing.
+  if (read == ListRead::kWrongVersion) return;
 
   const std::int32_t capacity = store.capacities().stopWords;
-  // At least one entry line is read: a file that ends after its free lines gives one
-  // empty stop word, which matches nothing.
-  while (store.stopWordCount < capacity) {
-    const Text250 word = foldUpper(file.readLine(kListLineMax));
-    file.skipLine();
+  std::size_t taken = 0;
+  while (store.stopWordCount < capacity && taken < words.size()) {
+    const Text250 word = foldUpper(words[taken++]);
     ++store.stopWordCount;
     store.stopWord(store.stopWordCount).assign(word.view());
-    if (file.atEnd()) break;
   }
-  if (store.stopWordCount == capacity && !file.atEnd())
+  if (store.stopWordCount == capacity && taken < words.size())
     program.dialog.show(messages::tooManyStopWords());
-  file.close();
 }
 
-bool buildIndex(Program& program) {
+void buildIndex(Program& program) {
   IndexStore& store = program.store;
   program.buildInProgress = true;
-  program.outOfMemory = false;
   program.mainWindow.setStatusText(kCreatingStatus);
   program.mainWindow.setBusyCursor(true);
 
   loadStopWords(program);
   store.resetForBuild();
   store.dataModified = true;
-  bool outOfMemory = false;
   {
     IndexBuilder builder(program);
-    builder.walkDirectory(store.indexedDirectory());
-    outOfMemory = builder.outOfMemory();
+    builder.walkDirectory(store.indexedDirectory);
   }
 
   program.mainWindow.setBusyCursor(false);
-  if (outOfMemory) {
-    // What was built is no index of the directory: it goes, and with it its memory.
-    const std::int32_t documents = store.documentCount();
-    store.resetForBuild();
-    store.indexPresent = false;
-    program.outOfMemory = true;
-    program.mainWindow.setStatusText(kReadyStatus);
-    program.dialog.show(messages::outOfMemoryWhileBuilding(documents));
-    program.buildInProgress = false;
-    return false;
-  }
   Text255 status(kCreatedStatus);
-  status += store.indexedDirectory();
+  status += store.indexedDirectory;
   program.mainWindow.setStatusText(status);
   Text255 scanPath(kScanPathPrefix);
   scanPath += "\"";
-  scanPath += store.indexedDirectory();
+  scanPath += store.indexedDirectory;
   scanPath += "\"";
   program.mainWindow.setScanPathText(scanPath);
   store.indexPresent = true;
   program.buildInProgress = false;
-  return true;
 }
 
 }  // namespace quillonet

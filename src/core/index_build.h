@@ -15,10 +15,8 @@ inline constexpr std::string_view kPatternFileName = "file_extensions_for_index.
 
 // Runs the whole build and leaves the new index in the store (indexPresent true,
 // dataModified true). Writes the main window's status texts and L_scan_path and the
-// build dialog's status bar; reads the dialog's CB_inclusief_subdirs. When the memory
-// for the index runs out, the build stops, the store is left without rows and without
-// an index (indexPresent false), the lack of memory is shown and the result is false.
-bool buildIndex(Program& program);
+// build dialog's status bar; reads the dialog's CB_inclusief_subdirs.
+void buildIndex(Program& program);
 
 // Fills the store's StopWordList from "no_index_words.txt": after the version line and
 // five free lines, one word per line (its first 30 characters, folded), at most the

@@ -4,11 +4,13 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <string>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "documents/text_decoding.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 
@@ -152,18 +154,12 @@ void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
     m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
     ++m_documentWordCount;
   }
-  if (m_outOfMemory) [[unlikely]]
-    return;
-  if (m_store.entryCount() >= m_store.capacities().entries) [[unlikely]] {
+  if (m_store.entryCount >= m_store.capacities().entries) [[unlikely]] {
     m_scanStopped = true;
     m_program.dialog.show(messages::entryTableFull());
     return;
   }
-  if (!m_store.appendEntry(key.view())) [[unlikely]] {
-    // The build ends here; it reports the lack of memory once.
-    m_outOfMemory = true;
-    m_scanStopped = true;
-  }
+  m_store.appendEntry(key.view());
 }
 
 // Appends the word bytes of block positions a..b-1 to the word in progress, keeping at
@@ -272,6 +268,19 @@ void WordAssembler::finishRun(const unsigned char* bytes, bool carried, std::siz
 void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFile& file,
                                          bool skipHeader) {
   documentPath = documentPath.substr(0, std::min(documentPath.size(), kDocumentPathMax));
+  // A name in UTF-8 gives its words in 1252, as the documents' text does; the stored
+  // path stays the bytes the file system gave.
+  std::string convertedPath;
+  if (!m_program.compatibility.rawDocuments) {
+    const std::size_t slash = documentPath.rfind('/');
+    const std::string_view name =
+        slash == std::string_view::npos ? documentPath : documentPath.substr(slash + 1);
+    if (documents::isMultiByteUtf8(name)) {
+      convertedPath.assign(documentPath.substr(0, documentPath.size() - name.size()));
+      documents::appendAsCp1252(name, documents::TextEncoding::kUtf8, convertedPath);
+      documentPath = convertedPath;
+    }
+  }
 
   // The file name without its last four characters (the dot and a three-letter
   // extension). The separator is looked for from the fifth character from the end
@@ -297,7 +306,7 @@ void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFil
 
   // A word split by a block boundary is one word: the assembler state carries over. A
   // full entry table ends the content after the block in which it was met.
-  while (!m_scanStopped && !m_outOfMemory) {
+  while (!m_scanStopped) {
     const std::string_view block = file.nextBlock();
     if (block.empty()) break;
     feedBlock(block);

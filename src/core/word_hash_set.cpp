@@ -23,7 +23,7 @@ constexpr std::size_t kFirstLongSlots = 64;
 std::uint64_t* allocateLanes(std::size_t count) {
   void* memory = std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint64_t));
   if (memory == nullptr) {
-    std::fprintf(stderr, "quillonet: out of memory for the word tables of a build\n");
+    (void)std::fprintf(stderr, "quillonet: out of memory for the word tables of a build\n");
     std::exit(1);
   }
   return static_cast<std::uint64_t*>(memory);

@@ -1,11 +1,11 @@
 #include "persistence/text_file_access.h"
 
 #include "persistence/io_error_text.h"
-#include "persistence/number_text.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
+#include "support/version_line.h"
 
 namespace quillonet {
 namespace {
@@ -33,19 +33,13 @@ bool openGuarded(Program& program, LineFile& file, std::string_view name, bool h
     code = program.pendingIoError.take();
   }
   if (code == 0) return true;
-  const Text250 errorText = ioErrorText(code);
-  program.dialog.show(purpose == OpenFor::Reading ? messages::fileOpenFailed(errorText, name)
-                                                  : messages::fileWriteFailed(errorText, name));
+  if (purpose == OpenFor::Reading) {
+    reportOpenFailure(program, name, code, haltOnFailure);
+    return false;
+  }
+  program.dialog.show(messages::fileWriteFailed(ioErrorText(code), name));
   if (haltOnFailure) platform::exitProcess(kExitCannotOpenListFile);
   return false;
-}
-
-// The whole text as a signed decimal integer: blanks and a sign before the digits, and
-// nothing else around them.
-bool convertVersionLine(std::string_view text, std::int32_t& value) {
-  std::size_t first = 0;
-  while (first < text.size() && text[first] == ' ') ++first;
-  return parseInteger(text.data() + first, text.data() + text.size(), value);
 }
 
 }  // namespace
@@ -62,15 +56,25 @@ bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
 
 bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
                         std::int32_t expected) {
-  const Text250 fileName(name);
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
   file.skipLine();
-  std::int32_t version = 0;
-  if (convertVersionLine(firstLine, version) && version == expected) return true;
-  program.dialog.show(messages::wrongVersion(fileName));
+  if (checkVersionLine(program, firstLine, name, expected)) return true;
   file.close();
   return false;
+}
+
+bool checkVersionLine(Program& program, std::string_view line, std::string_view name,
+                      std::int32_t expected) {
+  if (isVersionLine(line.substr(0, kVersionLineMax), expected)) return true;
+  program.dialog.show(messages::wrongVersion(Text250(name)));
+  return false;
+}
+
+void reportOpenFailure(Program& program, std::string_view name, std::int32_t code,
+                       bool haltOnFailure) {
+  program.dialog.show(messages::fileOpenFailed(ioErrorText(code), name));
+  if (haltOnFailure) platform::exitProcess(kExitCannotOpenListFile);
 }
 
 }  // namespace quillonet

@@ -25,5 +25,13 @@ bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
 // Otherwise shows the wrong-version message, closes the file and returns false.
 bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
                         std::int32_t expected);
+// The same check of a first line already read (its first 250 characters are judged);
+// shows the wrong-version message when it fails. Nothing is closed.
+bool checkVersionLine(Program& program, std::string_view line, std::string_view name,
+                      std::int32_t expected);
+// Shows the failed open for reading of `name` with the text of `code`, as a guarded open
+// does, and with haltOnFailure ends the program with exit code 3.
+void reportOpenFailure(Program& program, std::string_view name, std::int32_t code,
+                       bool haltOnFailure);
 
 }  // namespace quillonet

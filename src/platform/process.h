@@ -14,6 +14,10 @@ std::int32_t changeDirectory(std::string_view path);
 // The directory of the running executable, symbolic links resolved, without a
 // trailing '/'.
 std::string executableDirectory();
+// Makes a write past the file-size limit (ulimit -f) fail with its error, as a full disk
+// does, instead of ending the process by its signal: a save then reports the failure and
+// keeps the old file. Called first thing by each program.
+void ignoreFileSizeLimitSignal();
 // Ends the process at once with `code` (no unsaved-data question, nothing saved).
 [[noreturn]] void exitProcess(int code);
 

@@ -1,3 +1,4 @@
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,6 +45,8 @@ std::string executableDirectory() {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? currentDirectory() : path.substr(0, slash);
 }
+
+void ignoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
 
 void exitProcess(int code) { std::exit(code); }
 

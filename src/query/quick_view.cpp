@@ -7,9 +7,12 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
+#include "core/document_file.h"
+#include "documents/document_reader.h"
 #include "query/query.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -58,10 +61,25 @@ void showNoMoreMatches(MainWindowView& view) {
   view.addMemoLine("       no more matches found in document");
 }
 
-// Opens the document and passes over the header of a .WPD file; false when it cannot
-// be opened.
-bool openDocument(BlockFile& file, std::string_view path, DocumentKind kind) {
-  if (file.open(path) != 0) return false;
+// Opens the document through the document reader and passes over the header of a .WPD
+// file; false when it cannot be opened. A converted or extracted text is made once for
+// the selected document and kept, so that stepping through its occurrences only reads
+// it again.
+bool openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
+  ViewedDocument& viewed = program.viewedDocument;
+  if (viewed.path.empty() || viewed.path != path) {
+    viewed.forget();
+    documents::DocumentBytes bytes =
+        documents::readDocument(path, documents::documentSwitches(program.compatibility));
+    if (openDocumentFile(file, path, bytes) != 0) return false;
+    if (!bytes.asIs) {
+      viewed.path.assign(path);
+      viewed.text = std::move(bytes.text);
+      file.openBytes(viewed.text);
+    }
+  } else {
+    file.openBytes(viewed.text);
+  }
   if (kind == DocumentKind::kWpd) skipWpdHeader(file);
   return true;
 }
@@ -427,15 +445,13 @@ void showDocument(Program& program, BlockFile& file) {
     item = 0;
     view.selectResult(item);
   }
-  // The path as the index holds it: a classic index holds at most 160 characters, a
-  // large one the whole path.
-  const std::string path(view.resultText(item));
+  const Text250 path(view.resultText(item));
   Text255 status("   ");
-  status += path;
+  status += path.view();
   view.setStatusText(status);
   const DocumentKind kind = documentKind(path);
 
-  if (!openDocument(file, path, kind)) {
+  if (!openDocument(program, file, path, kind)) {
     showMissingDocument(view, path);
     return;
   }
@@ -445,7 +461,7 @@ void showDocument(Program& program, BlockFile& file) {
     return;
   }
 
-  if (!openDocument(file, path, kind)) {
+  if (!openDocument(program, file, path, kind)) {
     // Never the bytes of the first pass as if they were the stretch.
     showMissingDocument(view, path);
     return;
@@ -478,6 +494,8 @@ void showQuickView(Program& program) {
 void ListBox1Click(Program& program) {
   if (!hasResults(program)) return;
   program.hitNumber = 1;
+  // A document selected again is read again: it may have changed since.
+  program.viewedDocument.forget();
   showQuickView(program);
 }
 

@@ -1,6 +1,6 @@
 // The quick view: the text of the selected document around one occurrence of a query
-// word, read from the document file itself, and the four handlers that pick the
-// occurrence (hitNumber).
+// word, read through the document reader as the build reads it, and the four handlers
+// that pick the occurrence (hitNumber).
 #pragma once
 
 #include <cstdint>

@@ -7,6 +7,7 @@
 #include "state/index_store.h"
 #include "state/pending_io_error.h"
 #include "state/query_word_list.h"
+#include "state/viewed_document.h"
 #include "support/bounded_string.h"
 #include "support/build_dialog_view.h"
 #include "support/compatibility.h"
@@ -30,14 +31,14 @@ struct Program {
   QueryWordList queryWords;
   // The occurrence the quick view shows, counted from 1.
   std::int32_t hitNumber = 1;
+  // The converted or extracted text of the document the quick view shows.
+  ViewedDocument viewedDocument{};
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;
   // The switches back to the classic behaviour; all off unless the settings or a flag
   // turn one on.
-  Compatibility compatibility = {};
-  // The last build or load stopped because the memory for the index ran out.
-  bool outOfMemory = false;
+  Compatibility compatibility{};
 };
 
 }  // namespace quillonet

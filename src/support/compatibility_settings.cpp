@@ -3,23 +3,18 @@
 #include <optional>
 #include <string>
 
-#include "support/fold_upper.h"
-
 namespace quillonet {
 namespace {
 
-bool switchedOn(const std::optional<std::string>& value) {
-  if (!value) return false;
-  const Text250 folded = foldUpper(*value);
-  return folded == std::string_view("1") || folded == std::string_view("TRUE");
+bool switchedOn(platform::SettingsStore& store, std::string_view name) {
+  const std::optional<std::string> value = store.read(name);
+  return value && (*value == "1" || *value == "true");
 }
 
 }  // namespace
 
-Compatibility readCompatibility(platform::SettingsStore& settings) {
-  Compatibility compatibility;
-  compatibility.classicCapacity = switchedOn(settings.read(kClassicCapacitySetting));
-  return compatibility;
+void readCompatibilitySettings(platform::SettingsStore& store, Compatibility& compatibility) {
+  if (switchedOn(store, kRawDocumentsSetting)) compatibility.rawDocuments = true;
 }
 
 }  // namespace quillonet

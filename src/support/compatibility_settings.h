@@ -1,5 +1,5 @@
-// The switches back to the classic behaviour as the windows read them from the settings
-// file: a value that is missing, or anything but "1" or "true", leaves a switch off.
+// The switches of Compatibility as the windows read them from the settings file: a
+// value set to 1 (or "true") turns its switch on; a missing value leaves it off.
 #pragma once
 
 #include <string_view>
@@ -9,9 +9,10 @@
 
 namespace quillonet {
 
-// The settings value of classicCapacity.
-inline constexpr std::string_view kClassicCapacitySetting = "ClassicCapacity";
+// The value that reads every document byte for byte, as code page 1252.
+inline constexpr std::string_view kRawDocumentsSetting = "RawDocuments";
 
-Compatibility readCompatibility(platform::SettingsStore& settings);
+// Sets the switches that the settings turn on; a store that cannot be read changes none.
+void readCompatibilitySettings(platform::SettingsStore& store, Compatibility& compatibility);
 
 }  // namespace quillonet

@@ -58,6 +58,11 @@ Message documentOpenFailed(std::string_view errorText, std::string_view document
   return m;
 }
 
+Message documentNotRead(std::string_view reason, std::string_view documentPath) {
+  return notice(kMessageCaption, "  Indexed by its name only: " + std::string(reason),
+                std::string(documentPath));
+}
+
 Message noIndexLoaded() { return notice(kMessageCaption, "   No Index loaded or created"); }
 
 Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,
@@ -92,17 +97,6 @@ Message damagedIndexFile(std::string_view fileName, std::string_view problem) {
   Message m =
       notice("  Check ", " Damaged index file: " + std::string(problem), std::string(fileName));
   return m;
-}
-
-Message outOfMemoryWhileBuilding(std::int32_t documents) {
-  return notice(kMessageCaption, "  Out of memory: the index could not be built.",
-                "The build stopped after " + decimal(documents) +
-                    " documents; no index is kept. Index fewer files, or close other programs.");
-}
-
-Message outOfMemoryWhileLoading(std::string_view fileName) {
-  return notice(kMessageCaption, "  Out of memory: the index file could not be loaded.",
-                std::string(fileName));
 }
 
 }  // namespace quillonet::messages

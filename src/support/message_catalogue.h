@@ -22,6 +22,9 @@ Message tooManyStopWords();
 Message entryTableFull();
 // A document of the build could not be opened.
 Message documentOpenFailed(std::string_view errorText, std::string_view documentPath);
+// A document of the build whose format reader gave up (`reason`, such as "damaged or
+// truncated"): it is indexed by the words of its name only.
+Message documentNotRead(std::string_view reason, std::string_view documentPath);
 // Index info without an index worth the name (one entry or none).
 Message noIndexLoaded();
 // Index info of the index in memory.
@@ -37,13 +40,6 @@ Message noIndexPresent();
 Message notFoundInIndex();
 // An index file whose content disagrees with itself; `problem` says what and where.
 Message damagedIndexFile(std::string_view fileName, std::string_view problem);
-
-// The memory for the index ran out during a build after `documents` documents; the
-// rows built so far are gone.
-Message outOfMemoryWhileBuilding(std::int32_t documents);
-// The memory for the index of `fileName` ran out during its load; the index in memory
-// is the one before.
-Message outOfMemoryWhileLoading(std::string_view fileName);
 
 // The one message of the platform's standard message box (directory change failed).
 inline constexpr std::string_view kCannotFindDirectory = "Cannot find directory";

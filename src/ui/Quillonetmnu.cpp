@@ -140,10 +140,10 @@ void TQuillonetmnu_form::showIndexInfo() {
   if (m_program == nullptr) return;
   const IndexStore& store = m_program->store;
   // An index of one entry counts as none.
-  m_program->dialog.show(store.entryCount() <= 1
-                             ? messages::noIndexLoaded()
-                             : messages::indexInfo(store.indexedDirectory(), store.entryCount(),
-                                                   store.documentCount()));
+  m_program->dialog.show(
+      store.entryCount <= 1
+          ? messages::noIndexLoaded()
+          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount));
 }
 
 void TQuillonetmnu_form::MNU_hints1Click() { setHintsShown(!m_hintsShown); }

@@ -15,8 +15,8 @@ void ElidedLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   drawFrame(&painter);
   style()->drawItemText(&painter, contentsRect(),
-                        QStyle::visualAlignment(layoutDirection(), alignment()), palette(),
-                        isEnabled(), shownText(), foregroundRole());
+                        static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                        palette(), isEnabled(), shownText(), foregroundRole());
 }
 
 }  // namespace quillonet::ui

@@ -11,10 +11,11 @@
 namespace quillonet::ui {
 
 // One line per list file of `programDirectory` that is missing, cannot be read or does
-// not begin with the version line; nothing when both are fine.
-std::vector<std::string> listFileProblems(std::string_view programDirectory);
+// not begin with the version line, judged by the build's own reading of list files
+// (documents/list_file.h) with the same switch; nothing when both are fine.
+std::vector<std::string> listFileProblems(std::string_view programDirectory, bool rawDocuments);
 
 // Writes the problems, one line each, to standard error.
-void checkListFiles(std::string_view programDirectory);
+void checkListFiles(std::string_view programDirectory, bool rawDocuments);
 
 }  // namespace quillonet::ui

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/qsettings_store.h"
-#include "support/compatibility_settings.h"
+#include "platform/process.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
+  quillonet::platform::ignoreFileSizeLimitSignal();
   QApplication application(argc, argv);
   // The name the task bar and the window manager know the program by.
   QApplication::setApplicationName("Quillonet");
@@ -15,11 +15,7 @@ int main(int argc, char** argv) {
 
   // Qt has taken its own options out of the command line; the rest is the program's.
   const std::vector<std::string> parameters(argv + 1, argv + argc);
-  // The capacities are fixed for the run, before anything else is made.
-  quillonet::platform::QSettingsStore settings;
-  const quillonet::Compatibility compatibility = quillonet::readCompatibility(settings);
-  quillonet::ui::RunningProgram program(parameters, quillonet::StoreCapacities::of(compatibility),
-                                        compatibility);
+  quillonet::ui::RunningProgram program(parameters);
   program.start();
 
   program.mainForm().show();

@@ -4,6 +4,8 @@
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "support/bounded_string.h"
+#include "support/compatibility_settings.h"
+#include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
 #include "support/recent_files.h"
@@ -30,8 +32,7 @@ bool isHintSwitch(const std::string& parameter) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities,
-                               Compatibility compatibility)
+RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities)
     : m_parameters(std::move(parameters)),
       m_store(capacities),
       m_mainForm(m_cursor),
@@ -39,8 +40,7 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_messageForm(m_cursor, &m_mainForm),
       m_aboutForm(&m_mainForm),
       m_timerForm(&m_mainForm),
-      m_program{m_store, m_messageForm, m_mainForm,   m_buildForm, m_timerForm, {}, {}, {},
-                1,       false,         compatibility},
+      m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm, {}, {}, {}, 1},
       m_dialogs(m_mainForm, m_buildForm, m_cursor),
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
   m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);
@@ -55,16 +55,21 @@ void RunningProgram::start() {
   m_aboutForm.setAboutTexts(FORMAT_VERSION);
   applyHintTimings();
   m_mainForm.setHintTexts();
-  checkListFiles(m_program.programDirectory);
+  readCompatibilitySettings(m_settings, m_program.compatibility);
+  checkListFiles(m_program.programDirectory, m_program.compatibility.rawDocuments);
 
   // A settings store that cannot be read or written leaves the program working, only
   // without its recent files.
   ensureSettingsDefaults(m_settings);
   refreshRecentMenu(m_settings, m_mainForm);
 
+  // An installed program's desktop entry and MIME package came with its package; only a
+  // program run from its build tree registers the type in the user's home.
   const std::string programDirectory = m_program.programDirectory.str();
-  registerFileType("Quillonet", programDirectory + "/quillonet.png",
-                   programDirectory + "/quillonet", "qlx", xdgDataHome());
+  const std::string executableDirectory = platform::executableDirectory();
+  if (!runsInstalled(executableDirectory, programDirectory))
+    registerFileType("Quillonet", programDirectory + "/quillonet.png",
+                     executableDirectory + "/quillonet", "qlx", xdgDataHome());
 
   m_mainForm.move(kMainWindowLeft, kMainWindowTop);
   resetIndexState();
@@ -73,7 +78,7 @@ void RunningProgram::start() {
 }
 
 void RunningProgram::initProgramState() {
-  m_program.programDirectory = platform::executableDirectory();
+  m_program.programDirectory = dataDirectory(platform::executableDirectory());
   m_store.indexFileDirectory = platform::currentDirectory();
   m_store.indexFileName = "noname";
   m_store.dataModified = false;
@@ -82,7 +87,7 @@ void RunningProgram::initProgramState() {
 void RunningProgram::resetIndexState() {
   m_timerForm.setTimerInterval(kDailyRebuildInterval);
   // The first directory to index is the user's home directory.
-  m_store.setIndexedDirectory(withoutTrailingSlash(platform::homeDirectory()));
+  m_store.indexedDirectory = withoutTrailingSlash(platform::homeDirectory());
   Text255 caption("Quillonet   [");
   caption.append(currentIndexFilePath(m_program));
   caption.append("]");

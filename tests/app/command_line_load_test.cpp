@@ -51,7 +51,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     testing::TestProgram fresh{StoreCapacities{100, 10, 10}};
     fresh.store.indexFileDirectory = "/start";
     fresh.store.indexFileName = "noname";
-    fresh.store.setIndexedDirectory("/home/user");
+    fresh.store.indexedDirectory = "/home/user";
     testing::FakeSettingsStore freshSettings;
     ensureSettingsDefaults(freshSettings);
     testing::RecordingRecentMenu freshMenu;
@@ -70,7 +70,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     EXPECT_EQ(fresh.store.indexFileName.view(), c.fileName);
     EXPECT_EQ(platform::currentDirectory(), directory);
     EXPECT_EQ(fresh.mainWindow.statusHistory.front(), "  Loading " + loaded + "  . . .");
-    EXPECT_EQ(fresh.store.entryCount(), c.loads ? 1 : 0);
+    EXPECT_EQ(fresh.store.entryCount, c.loads ? 1 : 0);
     EXPECT_EQ(fresh.dialog.shown.size(), c.loads ? 0u : 1u);
     // Recorded, present and announced whether or not the load succeeded.
     EXPECT_EQ(readSetting(freshSettings, "menu_path_1").view(), directory);
@@ -79,7 +79,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     EXPECT_TRUE(freshMenu.items[1].visible);
     EXPECT_EQ(fresh.mainWindow.status,
               std::string("  Automatic loaded index for: ") +
-                  (c.loads ? fresh.store.indexedDirectory() : "/home/user"));
+                  (c.loads ? fresh.store.indexedDirectory.str() : "/home/user"));
     EXPECT_TRUE(fresh.store.indexPresent);
   }
 }
@@ -143,7 +143,7 @@ TEST_F(CommandLineLoadTest, ANameLongerThan250CharactersIsRefusedWhole) {
   ASSERT_EQ(messageDialog().shown.size(), 1u);
   EXPECT_EQ(messageDialog().shown[0].line1, "Error 3: path not found");
   EXPECT_EQ(messageDialog().shown[0].line2, cutName + ".qlx");
-  EXPECT_EQ(store().entryCount(), 0);
+  EXPECT_EQ(store().entryCount, 0);
   EXPECT_EQ(store().indexFileName.view(), "noname");
   EXPECT_TRUE(settings.writes.empty());
 }

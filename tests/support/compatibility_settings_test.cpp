@@ -1,4 +1,4 @@
-// The classic capacities switched on from the settings file.
+// The windows' switches read from the settings file.
 #include "support/compatibility_settings.h"
 
 #include <gtest/gtest.h>
@@ -8,21 +8,24 @@
 namespace quillonet {
 namespace {
 
-TEST(CompatibilitySettings, OnlyOneOrTrueSwitchesTheClassicCapacitiesOn) {
+TEST(CompatibilitySettings, RawDocumentsOnlyWhenSetToOneOrTrue) {
   const struct {
-    const char* value;  // nullptr: no such value
-    bool classic;
-  } cases[] = {{nullptr, false}, {"1", true}, {"true", true}, {"TRUE", true},
-               {"0", false},     {"", false}, {"yes", false}, {" 1", false}};
-  for (const auto& row : cases) {
-    SCOPED_TRACE(row.value ? row.value : "(missing)");
-    testing::FakeSettingsStore settings;
-    settings.exists = true;
-    if (row.value != nullptr) settings.values[std::string(kClassicCapacitySetting)] = row.value;
-    const Compatibility compatibility = readCompatibility(settings);
-    EXPECT_EQ(compatibility.classicCapacity, row.classic);
-    EXPECT_FALSE(compatibility.rawDocuments);
+    const char* value;
+    bool on;
+  } rows[] = {{"1", true}, {"true", true}, {"0", false}, {"false", false}, {"", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    testing::FakeSettingsStore store;
+    store.exists = true;
+    store.values[std::string(kRawDocumentsSetting)] = row.value;
+    Compatibility compatibility;
+    readCompatibilitySettings(store, compatibility);
+    EXPECT_EQ(compatibility.rawDocuments, row.on);
   }
+  testing::FakeSettingsStore missing;
+  Compatibility compatibility;
+  readCompatibilitySettings(missing, compatibility);
+  EXPECT_FALSE(compatibility.rawDocuments);
 }
 
 }  // namespace

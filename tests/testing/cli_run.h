@@ -1,22 +1,20 @@
-// Runs the built quillonet-cli as a user would: standard input empty, standard output
-// and error caught in files of a temporary directory.
+// runCliProgram: the built quillonet-cli run as a child, its output caught.
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "testing/temp_dir.h"
-
 namespace quillonet::testing {
 
-struct CliRun {
-  int exitCode = -1;  // -1 when the program did not exit by itself
+struct CliOutcome {
+  int exitCode = -1;
   std::string out;
   std::string err;
 };
 
-// Runs `program` with `arguments`; its output files lie in `dir`.
-CliRun runProgram(const TempDir& dir, const std::string& program,
-                  const std::vector<std::string>& arguments);
+// Runs `program` with `arguments`, standard input empty; standard output and error are
+// caught in files of `scratchDirectory`.
+CliOutcome runCliProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& scratchDirectory);
 
 }  // namespace quillonet::testing

@@ -37,8 +37,8 @@ void RecordingMainWindow::setBusyCursor(bool on) {
   if (on) ++busyCount;
 }
 
-TestProgram::TestProgram(StoreCapacities capacities, Compatibility compatibility)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog,  {},
-                                 {},    {},     1,          false,       compatibility} {}
+TestProgram::TestProgram(StoreCapacities capacities)
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog, {},
+                                 {},    {},     1} {}
 
 }  // namespace quillonet::testing

@@ -73,15 +73,9 @@ class RecordingTimerDialog : public TimerDialogView {
   bool doOnTimer = false;
 };
 
-// The classic behaviour, which the tests of the classic limits run in.
-inline constexpr Compatibility kClassic{.classicCapacity = true, .rawDocuments = false};
-// The large capacities and uncut paths of the default behaviour.
-inline constexpr Compatibility kLarge{.classicCapacity = false, .rawDocuments = false};
-
-// A whole program over recorders, with a store of the given capacities, in the classic
-// behaviour unless asked otherwise.
+// A whole program over recorders, with a store of the given capacities.
 struct TestProgram {
-  explicit TestProgram(StoreCapacities capacities = {}, Compatibility compatibility = kClassic);
+  explicit TestProgram(StoreCapacities capacities = {});
   IndexStore store;
   RecordingDialog dialog;
   RecordingMainWindow mainWindow;

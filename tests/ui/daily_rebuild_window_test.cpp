@@ -54,7 +54,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
 TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   StartedProgram started;
   IndexStore& store = started.run().store();
-  store.setIndexedDirectory("/home/Ann/Docs");
+  store.indexedDirectory = "/home/Ann/Docs";
   store.indexFileDirectory = "/home/Ann/idx";
   store.indexFileName = "Work";
   TTimer_form& timer = started.run().timerForm();
@@ -82,7 +82,7 @@ TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
   started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
-  store.setIndexedDirectory(started.work().file("docs"));
+  store.indexedDirectory = started.work().file("docs");
   store.autoBuildEnabled = true;
   TTimer_form& timer = started.run().timerForm();
   auto* timer1 = timer.findChild<QTimer*>("Timer1");
@@ -110,7 +110,7 @@ TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
   EXPECT_GE(tickTook, 0);
   EXPECT_LT(tickTook, 5000);  // no build, no save, no minute of pause
   EXPECT_TRUE(timerOnAfterTick);
-  EXPECT_EQ(store.documentCount(), 1);
+  EXPECT_EQ(store.documentCount, 1);
 }
 
 TEST(DailyRebuildWindow, ThePauseLetsEventsRunUntilItsDeadline) {

@@ -26,7 +26,7 @@ TEST(Startup, NoParametersShowsNonameInTheWorkingDirectoryWithHintsOn) {
   EXPECT_EQ(window.pos(), QPoint(3, 40));
 
   const IndexStore& store = started.run().store();
-  EXPECT_EQ(store.indexedDirectory(), platform::homeDirectory());
+  EXPECT_EQ(store.indexedDirectory.str(), platform::homeDirectory());
   EXPECT_EQ(store.indexFileName.str(), "noname");
   EXPECT_FALSE(store.dataModified);
   EXPECT_FALSE(store.indexPresent);
@@ -52,6 +52,12 @@ TEST(Startup, HintSwitchIsExactlyTwoCharactersInEitherCase) {
     EXPECT_EQ(child<QWidget>(started.run().buildForm(), "B_buildindex")->toolTip().isEmpty(),
               !c.hintsOn);
   }
+}
+
+TEST(Startup, RawDocumentsSettingTurnsTheSwitchOn) {
+  EXPECT_FALSE(StartedProgram().run().program().compatibility.rawDocuments);
+  StartedProgram started({}, "[General]\nRawDocuments=1\n");
+  EXPECT_TRUE(started.run().program().compatibility.rawDocuments);
 }
 
 TEST(Startup, FirstStartWritesTheSettingsAndTheDesktopEntryAndShowsNoRecentFiles) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "platform/process.h"
 
@@ -53,9 +54,13 @@ std::string settingsFileName() {
   return environment("XDG_CONFIG_HOME") + "/Quillonet/Quillonet.ini";
 }
 
-StartedProgram::StartedProgram(std::vector<std::string> parameters)
+StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText)
     : m_previousDirectory(platform::currentDirectory()) {
   forgetSettings();
+  if (!settingsText.empty()) {
+    std::filesystem::create_directories(environment("XDG_CONFIG_HOME") + "/Quillonet");
+    std::ofstream(settingsFileName(), std::ios::binary) << settingsText;
+  }
   platform::changeDirectory(m_work.path());
   // Small tables: a test never needs millions of rows.
   m_run = std::make_unique<RunningProgram>(std::move(parameters),

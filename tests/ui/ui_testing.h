@@ -62,7 +62,8 @@ std::string settingsFileName();
 // A program started with `parameters` in a fresh working directory, main window shown.
 class StartedProgram {
  public:
-  explicit StartedProgram(std::vector<std::string> parameters = {});
+  // `settingsText`, when given, is the settings file the program starts with.
+  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {});
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;

@@ -9,7 +9,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: quillonet-make-icon <output.png>\n");
+    (void)std::fprintf(stderr, "usage: quillonet-make-icon <output.png>\n");
     return 2;
   }
   QGuiApplication application(argc, argv);
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   painter.end();
 
   if (!image.save(QString::fromLocal8Bit(argv[1]), "PNG")) {
-    std::fprintf(stderr, "quillonet-make-icon: cannot write %s\n", argv[1]);
+    (void)std::fprintf(stderr, "quillonet-make-icon: cannot write %s\n", argv[1]);
     return 1;
   }
   return 0;

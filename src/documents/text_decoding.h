@@ -1,0 +1,55 @@
+// The text encodings of documents: which one a document's first bytes show (UTF-8,
+// UTF-16 with its byte-order mark, or plain 8-bit bytes), and the conversion of such
+// text into the program's code page 1252.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillonet::documents {
+
+// UTF-8 is recognised from this many bytes at the start of a document.
+inline constexpr std::size_t kEncodingSampleSize = 64 * 1024;
+
+enum class TextEncoding { kBytes, kUtf8, kUtf16Le, kUtf16Be };
+
+// The encoding of a document that begins with `head`, its first kEncodingSampleSize
+// bytes (all of it when shorter). UTF-16 when it begins with a UTF-16 byte-order mark;
+// UTF-8 when it begins with the UTF-8 mark, or when `head` is well-formed UTF-8 holding
+// at least one multi-byte sequence (a sequence cut by the end of a full-size sample is
+// allowed, one cut by the end of a shorter document is not). Otherwise kBytes: the
+// document is read byte for byte.
+TextEncoding detectEncoding(std::string_view head);
+
+// Appends `text` in `encoding` to `out` as 1252 bytes: each character becomes its 1252
+// byte, a character 1252 lacks becomes a blank, and a byte-order mark at the start is
+// dropped. UTF-8 that is not well-formed is taken byte for byte where it goes wrong;
+// in UTF-16 an unpaired surrogate becomes a blank and an odd last byte is dropped.
+// kBytes appends the bytes as they are.
+void appendAsCp1252(std::string_view text, TextEncoding encoding, std::string& out);
+
+// The same for a whole text, into a new string.
+std::string toCp1252(std::string_view text, TextEncoding encoding);
+
+// The conversion of a text that arrives in pieces. convert() appends the 1252 bytes of
+// the piece `text` to `out` and returns how many of its bytes it used: all of them when
+// `last`, otherwise perhaps not a character cut by the piece's end (at most 3 bytes),
+// which the caller puts before the next piece. The result is that of toCp1252 over the
+// whole text, however it was cut.
+class Cp1252Decoder {
+ public:
+  explicit Cp1252Decoder(TextEncoding encoding) : m_encoding(encoding) {}
+  std::size_t convert(std::string_view text, bool last, std::string& out);
+
+ private:
+  TextEncoding m_encoding;
+  bool m_atStart = true;
+};
+
+// True when `text` would be read as UTF-8 by detectEncoding (well-formed with at least
+// one multi-byte sequence, or the UTF-8 mark first) and is not cut: the rule for the
+// words of a file name.
+bool isMultiByteUtf8(std::string_view text);
+
+}  // namespace quillonet::documents

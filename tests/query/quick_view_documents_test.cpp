@@ -1,0 +1,63 @@
+// The quick view reads a document as the build does, through the document reader, and
+// converts or extracts it once for the selected document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "query/quick_view.h"
+#include "support/fold_upper.h"
+#include "testing/recorders.h"
+#include "testing/temp_dir.h"
+
+namespace quillonet {
+namespace {
+
+using testing::TempDir;
+using testing::TestProgram;
+
+bool memoHas(const std::vector<std::string>& memo, const std::string& text) {
+  return std::any_of(memo.begin(), memo.end(),
+                     [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+struct ViewedUtf8 : ::testing::Test {
+  void SetUp() override {
+    path = dir.write("note.txt", "first line\rsaw K\xC3\xB6nig there\r");
+    t.mainWindow.results = {path};
+    t.program.queryWords.words[0] = foldUpper("K\xF6nig");
+    t.program.queryWords.count = 1;
+  }
+  TempDir dir;
+  TestProgram t;
+  std::string path;
+};
+
+TEST_F(ViewedUtf8, ShowsTheConvertedTextOrTheRawBytesWithTheSwitch) {
+  showQuickView(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
+
+  t.program.compatibility.rawDocuments = true;
+  t.program.viewedDocument.forget();
+  showQuickView(t.program);
+  // Read byte for byte the word is "K" and "NIG": no occurrence of "König".
+  EXPECT_FALSE(memoHas(t.mainWindow.memo, "K\xF6nig"));
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
+}
+
+TEST_F(ViewedUtf8, ConvertsOncePerSelectionNotPerStep) {
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
+  // Stepping through the occurrences reads the kept text, not the file again...
+  dir.write("note.txt", "gone \xC3\xA4\r");
+  t.program.hitNumber = 1;
+  showQuickView(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
+  // ...and a click in the result list reads it afresh.
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
+}
+
+}  // namespace
+}  // namespace quillonet
