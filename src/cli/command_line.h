@@ -13,11 +13,10 @@ inline constexpr std::string_view kProgramName = "quillonet-cli";
 inline constexpr std::string_view kVersion = "1.0beta";
 
 // Exit codes. A list file that cannot be opened ends the program with 3 from inside the
-// build itself.
+// build itself (persistence/text_file_access.h).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
 inline constexpr int kExitIndexFileFailed = 2;
-inline constexpr int kExitListFileMissing = 3;
 inline constexpr int kExitUsage = 64;
 
 enum class Command { Help, Version, Build, Search, Info, View };

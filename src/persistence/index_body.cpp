@@ -2,7 +2,6 @@
 
 #include "persistence/buffered_lines.h"
 #include "persistence/number_text.h"
-#include "persistence/text_lines.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"
@@ -18,8 +17,8 @@ constexpr std::size_t kSettingsLineMax = 250;
 constexpr std::string_view kEnabledText = "TRUE";
 // The lines before the first word row: version, two counts, directory, time, switch.
 constexpr std::int64_t kHeaderLines = 6;
-// A number line holds at most this many characters of number, as readInteger takes; a
-// longer number line is not a number.
+// A number line holds at most this many characters of number; a longer number line is
+// not a number.
 constexpr std::size_t kNumberCharsMax = 32;
 // Up to this many digits always fit a 32-bit value.
 constexpr std::size_t kSafeDigits = 9;
@@ -40,7 +39,7 @@ bool plainDigits(std::string_view line, std::int32_t& value) {
 }
 
 // The integer of a number line: one signed decimal number of at most 32 characters with
-// blanks around it, as readInteger takes it, and nothing else on the line.
+// blanks (any character of code 32 or less) around it, and nothing else on the line.
 bool numberOfLine(std::string_view line, std::int32_t& value) {
   if (plainDigits(line, value)) return true;
   std::size_t i = 0;
@@ -202,11 +201,6 @@ std::string problemOf(Lines& lines, const StoreCapacities& capacities) {
 }
 
 }  // namespace
-
-std::string indexBodyProblem(std::string_view body, const StoreCapacities& capacities) {
-  TextLines lines(body);
-  return problemOf(lines, capacities);
-}
 
 std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities) {
   BufferedLines lines(file);

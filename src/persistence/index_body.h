@@ -4,7 +4,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "persistence/line_file.h"
 #include "state/index_store.h"
@@ -16,9 +15,8 @@ namespace quillonet {
 // number"); an empty text when it is sound. A body is sound when its counts fit the
 // tables, it has exactly the lines its counts announce, each ended by its CR, every
 // number line holds one number, and the document numbers lie in 1..D and never decrease.
-// The body is held in memory, or read from an open file positioned at line 2, through
-// the file's buffer (the file is then at its end).
-std::string indexBodyProblem(std::string_view body, const StoreCapacities& capacities);
+// The body is read from an open file positioned at line 2, through the file's buffer (the
+// file is then at its end).
 std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities);
 
 // Reads the body of an open file positioned at line 2 into the store, checking it as

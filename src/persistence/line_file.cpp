@@ -15,18 +15,13 @@ constexpr std::int32_t kFileNotAssigned = 102;
 constexpr std::int32_t kFileNotOpen = 103;
 constexpr std::int32_t kNotOpenForInput = 104;
 constexpr std::int32_t kNotOpenForOutput = 105;
-constexpr std::int32_t kInvalidNumericFormat = 106;
-// The run-time error of a failed allocation: a buffer that could not grow.
+// The run-time error of a failed allocation: no memory for the buffer.
 constexpr std::int32_t kHeapOverflow = 203;
 
 // A byte 26 ends the readable text of a file, whatever follows it.
 constexpr char kTextEnd = 26;
-// readInteger takes at most this many characters.
-constexpr std::size_t kIntegerCharsMax = 32;
 
 enum class Mode { Closed, Reading, Writing };
-
-bool isBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
 
@@ -97,29 +92,18 @@ struct LineFile::Impl {
     mode = to;
   }
 
-  // Moves the unread bytes to the front and reads more of the file behind them. A full
-  // buffer grows only for a reader of the whole file (`grow`); every line reader asks
-  // for far less than the buffer holds. False when nothing more could be read: the end
-  // of the data, a byte 26, a failed read (its code recorded), a full buffer that may not
-  // grow, or no memory to grow.
-  bool readMore(bool grow = false) {
+  // Moves the unread bytes to the front and reads more of the file behind them. The
+  // buffer never grows: every reader asks for far less than it holds. False when nothing
+  // more could be read: the end of the data, a byte 26, a failed read (its code
+  // recorded), or a full buffer.
+  bool readMore() {
     if (mode != Mode::Reading || sourceDone) return false;
     if (begin > 0) {
       std::memmove(data, data + begin, end - begin);
       end -= begin;
       begin = 0;
     }
-    if (end == capacity) {
-      if (!grow) return false;
-      char* grown = static_cast<char*>(std::realloc(data, capacity * 2));
-      if (grown == nullptr) {
-        record(kHeapOverflow);
-        sourceDone = true;
-        return false;
-      }
-      data = grown;
-      capacity *= 2;
-    }
+    if (end == capacity) return false;
     const std::size_t wanted = capacity - end;
     std::size_t got = raw.read(data + end, wanted);
     if (raw.lastError() != 0) {
@@ -260,32 +244,6 @@ void LineFile::skipLine() {
   }
 }
 
-std::int32_t LineFile::readInteger() {
-  Impl& f = *m_impl;
-  if (f.mode != Mode::Reading) {
-    m_pendingIoError.record(kNotOpenForInput);
-    return 0;
-  }
-  for (;;) {
-    while (f.begin < f.end && isBlankOrControl(f.data[f.begin])) ++f.begin;
-    if (f.begin < f.end) break;
-    if (!f.readMore()) return 0;
-  }
-  while (f.end - f.begin < kIntegerCharsMax && f.readMore()) {
-  }
-  const std::size_t room = std::min(kIntegerCharsMax, f.end - f.begin);
-  std::size_t taken = 0;
-  while (taken < room && !isBlankOrControl(f.data[f.begin + taken])) ++taken;
-  std::int32_t value = 0;
-  const bool converted = parseInteger(f.data + f.begin, f.data + f.begin + taken, value);
-  f.begin += taken;
-  if (!converted) {
-    m_pendingIoError.record(kInvalidNumericFormat);
-    return 0;
-  }
-  return value;
-}
-
 bool LineFile::atEnd() {
   Impl& f = *m_impl;
   if (f.mode != Mode::Reading) {
@@ -293,19 +251,6 @@ bool LineFile::atEnd() {
     return true;
   }
   return f.begin == f.end && !f.readMore();
-}
-
-std::string_view LineFile::readRest() {
-  Impl& f = *m_impl;
-  if (f.mode != Mode::Reading) {
-    m_pendingIoError.record(kNotOpenForInput);
-    return {};
-  }
-  while (f.readMore(/*grow=*/true)) {
-  }
-  const std::string_view rest(f.data + f.begin, f.end - f.begin);
-  f.begin = f.end;
-  return rest;
 }
 
 std::string_view LineFile::buffered() {

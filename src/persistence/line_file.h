@@ -26,7 +26,7 @@ inline constexpr std::size_t kLineFileBufferSizeMin = 256;
 class LineFile {
  public:
   // A file read and written through a buffer of `bufferSize` bytes (at least
-  // kLineFileBufferSizeMin). Only readRest grows it; every other read needs no more.
+  // kLineFileBufferSizeMin), which never grows: no read needs more.
   explicit LineFile(PendingIoError& pendingIoError, std::size_t bufferSize = kLineFileBufferSize);
   LineFile(const LineFile&) = delete;
   LineFile& operator=(const LineFile&) = delete;
@@ -51,17 +51,8 @@ class LineFile {
   std::string_view readLine(std::size_t limit);
   // Consumes everything up to and including the next CR and an LF directly after it.
   void skipLine();
-  // Skips characters of code 32 or less, then converts at most 32 characters up to the
-  // next such character as a signed decimal integer. 0 at the end of the text; a failed
-  // conversion records 106 and gives 0.
-  std::int32_t readInteger();
   // True at the end of the data or at a byte 26.
   bool atEnd();
-  // Everything from the current position to the end of the readable text, in one piece
-  // of memory, for readers that go over a whole file at once; the file is then at its
-  // end. A failed read records its code and gives what was read before it. The view is
-  // valid until the next operation on the file.
-  std::string_view readRest();
 
   // For readers that go over a large file line by line without holding it whole: the
   // characters read and not yet consumed (reading some when there are none; empty at

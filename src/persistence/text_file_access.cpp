@@ -15,10 +15,10 @@ constexpr int kExitCannotOpenListFile = 3;
 // The version line is judged by this many characters.
 constexpr std::size_t kVersionLineMax = 250;
 
-enum class OpenFor { Reading, Writing };
+}  // namespace
 
-bool openGuarded(Program& program, LineFile& file, std::string_view name, bool haltOnFailure,
-                 OpenFor purpose) {
+bool openTextForReading(Program& program, LineFile& file, std::string_view name,
+                        bool haltOnFailure) {
   // An error left by an earlier, unchecked operation must not be taken for this one.
   program.pendingIoError.take();
   // A name longer than the program holds is refused whole: cut, it would name another
@@ -26,32 +26,12 @@ bool openGuarded(Program& program, LineFile& file, std::string_view name, bool h
   std::int32_t code = kPathTooLongError;
   if (pathHeldWhole(program.compatibility, name)) {
     file.assign(name);
-    if (purpose == OpenFor::Reading)
-      file.openForReading();
-    else
-      file.openForWriting();
+    file.openForReading();
     code = program.pendingIoError.take();
   }
   if (code == 0) return true;
-  if (purpose == OpenFor::Reading) {
-    reportOpenFailure(program, name, code, haltOnFailure);
-    return false;
-  }
-  program.dialog.show(messages::fileWriteFailed(ioErrorText(code), name));
-  if (haltOnFailure) platform::exitProcess(kExitCannotOpenListFile);
+  reportOpenFailure(program, name, code, haltOnFailure);
   return false;
-}
-
-}  // namespace
-
-bool openTextForReading(Program& program, LineFile& file, std::string_view name,
-                        bool haltOnFailure) {
-  return openGuarded(program, file, name, haltOnFailure, OpenFor::Reading);
-}
-
-bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
-                        bool haltOnFailure) {
-  return openGuarded(program, file, name, haltOnFailure, OpenFor::Writing);
 }
 
 bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,

@@ -1,4 +1,4 @@
-// The guarded opens of text files and the version check of their first line. A failure
+// The guarded open of a text file for reading and the version check of their first line. A failure
 // is shown in the message dialog; with haltOnFailure the program then ends with exit
 // code 3 (nothing saved, no question asked).
 #pragma once
@@ -15,10 +15,6 @@ namespace quillonet {
 // procedure" with ioErrorText and the whole name; a name longer than the program holds
 // (support/path_capacity.h) is refused with code 3 without being opened.
 bool openTextForReading(Program& program, LineFile& file, std::string_view name,
-                        bool haltOnFailure);
-// Creates or empties `name` for writing; true when open. On failure shows
-// "  Check while file write procedure"; a name too long is refused as above.
-bool openTextForWriting(Program& program, LineFile& file, std::string_view name,
                         bool haltOnFailure);
 // Reads the first line (at most 250 characters) and skips to the second. True when it
 // holds exactly the integer `expected` (blanks and a sign allowed before the digits).

@@ -12,8 +12,8 @@
 namespace quillonet {
 
 // Opens `file` for writing the new file of `replacement`, which is to take the place of
-// `name`; true when open. A failure is shown as openTextForWriting shows one, with the
-// code of the failed create and the whole name: "  Check while file write procedure". A
+// `name`; true when open. A failure is shown as "  Check while file write procedure" with
+// the text of the failed create's code and the whole name. A
 // name longer than the program holds is refused with code 3 before anything is created. After the
 // file is closed, `replacement.commit()` puts it in place.
 bool openTextForReplacing(Program& program, LineFile& file, platform::FileReplacement& replacement,

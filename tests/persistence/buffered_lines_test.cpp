@@ -8,13 +8,14 @@
 #include <random>
 #include <string>
 
-#include "persistence/text_lines.h"
 #include "testing/temp_dir.h"
+#include "testing/text_lines.h"
 
 namespace quillonet {
 namespace {
 
 using testing::TempDir;
+using testing::TextLines;
 
 // Lines of 0 to 700 characters (LFs among them), ended by CR, CR LF or nothing, and a
 // CR as the very last byte now and then.

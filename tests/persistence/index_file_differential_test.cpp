@@ -1,5 +1,6 @@
 // The loader against a plain reading of the same files through the LineFile, line by
-// line as the format is described: readLine for the texts, readInteger for the numbers.
+// line as the format is described: readLine for the texts and the numbers, which are
+// read as a signed decimal with blanks around it.
 // On sound files of every shape both must leave the same store.
 #include <gtest/gtest.h>
 
@@ -30,6 +31,10 @@ struct Loaded {
   bool operator==(const Loaded&) const = default;
 };
 
+std::int32_t numberOf(std::string_view line) {
+  return static_cast<std::int32_t>(std::stol(std::string(line)));
+}
+
 Loaded plainRead(const std::string& path) {
   PendingIoError error;
   LineFile file(error);
@@ -38,9 +43,9 @@ Loaded plainRead(const std::string& path) {
   Loaded l;
   file.readLine(250);
   file.skipLine();
-  l.entries = file.readInteger();
+  l.entries = numberOf(file.readLine(250));
   file.skipLine();
-  l.documents = file.readInteger();
+  l.documents = numberOf(file.readLine(250));
   file.skipLine();
   l.directory = std::string(file.readLine(250));
   file.skipLine();
@@ -51,7 +56,7 @@ Loaded plainRead(const std::string& path) {
   for (std::int32_t i = 0; i < l.entries; ++i) {
     l.words.emplace_back(file.readLine(30));
     file.skipLine();
-    l.numbers.push_back(file.readInteger());
+    l.numbers.push_back(numberOf(file.readLine(250)));
     file.skipLine();
   }
   for (std::int32_t i = 0; i < l.documents; ++i) {

@@ -17,9 +17,8 @@ using testing::readFile;
 using testing::TempDir;
 
 // Runs a script of operations on a file holding `bytes` and returns what they gave:
-// "L<n>" readLine(n) gives [text], "S" skipLine, "I" readInteger gives its value,
-// "E" atEnd gives T or F, "R" readRest gives {text}. A code recorded by an operation
-// follows it as !code.
+// "L<n>" readLine(n) gives [text], "S" skipLine, "E" atEnd gives T or F. A code recorded
+// by an operation follows it as !code.
 std::string runScript(std::string_view bytes, const std::string& script) {
   TempDir dir;
   const std::string path = dir.write("lines.txt", bytes);
@@ -41,14 +40,8 @@ std::string runScript(std::string_view bytes, const std::string& script) {
         file.skipLine();
         out += "S";
         break;
-      case 'I':
-        out += std::to_string(file.readInteger());
-        break;
       case 'E':
         out += file.atEnd() ? "T" : "F";
-        break;
-      case 'R':
-        out += "{" + std::string(file.readRest()) + "}";
         break;
     }
     if (const std::int32_t code = error.take(); code != 0) out += "!" + std::to_string(code);
@@ -63,8 +56,6 @@ struct ScriptCase {
   const char* script;
   const char* expected;
 };
-
-const std::string k32Zeros(32, '0');
 
 const ScriptCase kLineRules[] = {
     {"CR LF ends a line", "ab\r\ncd\r\n", "L9 S L9 S E", "[ab] S [cd] S T"},
@@ -82,32 +73,12 @@ const ScriptCase kLineRules[] = {
      std::string("\x1a"
                  "10\r\n",
                  5),
-     "E L9 I", "T [] 0"},
+     "E L9 S E", "T [] S T"},
     {"empty file", "", "E L9 S E", "T [] S T"},
     {"last line without line end", "ab\r\ncd", "S L9 E S E", "S [cd] F S T"},
     {"readLine does not consume the line", "abcdef\r\nxy", "L3 L3 L9 S L9",
      "[abc] [abc] [abcdef] S [xy]"},
     {"readLine limit 0", "ab\r\n", "L0 E", "[] F"},
-    {"readInteger skips blanks, tabs, CR and LF", " \t\r\n  42\r\n", "I L9 S E", "42 [] S T"},
-    {"readInteger leaves the blank after it", "-17 x\r\n", "I L9", "-17 [ x]"},
-    {"readInteger takes a plus sign", "+5", "I E", "5 T"},
-    {"readInteger of letters records 106", "12ab\r\n", "I L9", "0!106 []"},
-    {"readInteger of a lone sign records 106", "-\r\n", "I", "0!106"},
-    {"readInteger at the end gives 0", "", "I", "0"},
-    {"readInteger after blanks at the end gives 0", "  \r\n \t", "I E", "0 T"},
-    {"readInteger of the 32-bit extremes", "2147483647 -2147483648", "I I",
-     "2147483647 -2147483648"},
-    {"readInteger past 32 bits records 106", "2147483648", "I", "0!106"},
-    {"readInteger takes at most 32 characters", k32Zeros + "7\r\n", "I L9", "0 [7]"},
-    {"readInteger stops at byte 26",
-     std::string("7\x1a"
-                 "8",
-                 3),
-     "I I E", "7 0 T"},
-    {"readInteger reads on over lines", "\r\n\r\n3\r\n4", "I I E", "3 4 T"},
-    {"readRest gives the rest up to byte 26", std::string("ab\r\ncd\r\nef\x1aZZ", 13), "S R E",
-     "S {cd\r\nef} T"},
-    {"readRest at the end is empty", "ab", "S R", "S {}"},
 };
 
 TEST(LineFile, FollowsTheLineRules) {
@@ -132,7 +103,7 @@ TEST(LineFile, ReadsLinesAcrossBufferEdges) {
     file.openForReading();
     EXPECT_EQ(file.readLine(10), "aaaaaaaaaa");
     file.skipLine();
-    EXPECT_EQ(file.readInteger(), 12345);
+    EXPECT_EQ(file.readLine(10), "12345");
     file.skipLine();
     EXPECT_EQ(file.readLine(10), "last");
     file.skipLine();
@@ -166,7 +137,7 @@ TEST(LineFile, WritesWhatItReadsBackOverManyBuffers) {
   for (int i = 0; i < kLines; ++i) {
     ASSERT_EQ(file.readLine(30), "word" + std::to_string(i));
     file.skipLine();
-    ASSERT_EQ(file.readInteger(), -i);
+    ASSERT_EQ(file.readLine(30), std::to_string(-i));
     file.skipLine();
   }
   EXPECT_TRUE(file.atEnd());
@@ -276,7 +247,7 @@ TEST(LineFile, RecordsTheCodesOfMisuseAndFailedOpens) {
   file.assign(dir.file("write.txt"));
   file.openForWriting();
   ASSERT_TRUE(file.isOpenForWriting());
-  file.readInteger();
+  file.readLine(5);
   EXPECT_EQ(error.take(), 104) << "reading a file open for writing";
   file.close();
 }

@@ -45,39 +45,12 @@ TEST(OpenTextForReading, ShowsAMissingFileAndGoesOn) {
   EXPECT_EQ(t.program.pendingIoError.peek(), 0) << "the guarded open took the code";
 }
 
-TEST(OpenTextForWriting, ShowsAFileInAMissingDirectory) {
-  TempDir dir;
-  TestProgram t(kSmall);
-  LineFile file(t.program.pendingIoError);
-  const std::string name = dir.file("no_such_dir/index.qlx");
-  EXPECT_FALSE(openTextForWriting(t.program, file, name, false));
-  ASSERT_EQ(t.dialog.shown.size(), 1u);
-  EXPECT_EQ(t.dialog.shown[0].caption, "  Check while file write procedure");
-  EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
-  EXPECT_EQ(t.dialog.shown[0].line2, name);
-}
-
-TEST(OpenTextForWriting, CreatesTheFile) {
-  TempDir dir;
-  TestProgram t(kSmall);
-  LineFile file(t.program.pendingIoError);
-  const std::string name = dir.file("new.txt");
-  ASSERT_TRUE(openTextForWriting(t.program, file, name, false));
-  file.writeText("made");
-  file.close();
-  EXPECT_EQ(testing::readFile(name), "made");
-  EXPECT_TRUE(t.dialog.shown.empty());
-}
-
 TEST(GuardedOpen, AnEarlierUncheckedErrorDoesNotFailTheNextOpen) {
   TempDir dir;
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   t.program.pendingIoError.record(106);
   EXPECT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "1\r\n"), false));
-  file.close();
-  t.program.pendingIoError.record(101);
-  EXPECT_TRUE(openTextForWriting(t.program, file, dir.file("b.txt"), false));
   file.close();
   EXPECT_TRUE(t.dialog.shown.empty());
 }
@@ -110,13 +83,6 @@ TEST(GuardedOpenDeathTest, HaltOnFailureEndsTheProgramWithCode3) {
         TestProgram t(kSmall);
         LineFile file(t.program.pendingIoError);
         openTextForReading(t.program, file, missing, true);
-      },
-      ::testing::ExitedWithCode(3), "");
-  EXPECT_EXIT(
-      {
-        TestProgram t(kSmall);
-        LineFile file(t.program.pendingIoError);
-        openTextForWriting(t.program, file, dir.file("missing_dir/x.txt"), true);
       },
       ::testing::ExitedWithCode(3), "");
 }
