@@ -1,6 +1,6 @@
-// The guarded open of a text file for reading and the version check of their first line. A failure
-// is shown in the message dialog; with haltOnFailure the program then ends with exit
-// code 3 (nothing saved, no question asked).
+// The guarded open of a text file for reading and the version check of its first line. A
+// failure is shown in the message dialog; with haltOnFailure the program then ends with
+// exit code 3 (nothing saved, no question asked).
 #pragma once
 
 #include <cstdint>
