@@ -1,8 +1,13 @@
 #include "documents/document_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
+#include "documents/package_reader.h"
+#include "documents/pdf_reader.h"
 #include "documents/text_decoding.h"
+#include "documents/zip_archive.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::documents {
@@ -42,6 +47,58 @@ std::string convertTextFile(platform::RawFile& file, std::string piece, TextEnco
   return text;
 }
 
+// A PDF file begins with its header, "%PDF-", within its first 1,024 bytes.
+bool isPdf(std::string_view head) {
+  return head.substr(0, 1024).find("%PDF-") != std::string_view::npos;
+}
+
+bool isZip(std::string_view head) { return head.starts_with(std::string_view("PK\x03\x04", 4)); }
+
+// The compound file that holds an Office Open XML document saved with a password.
+bool isCompoundFile(std::string_view head) {
+  return head.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+}
+
+std::string lowerExtension(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return {};
+  std::string extension(path.substr(dot + 1));
+  std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  });
+  return extension;
+}
+
+bool isOfficeOpenXmlName(std::string_view path) {
+  static constexpr std::array<std::string_view, 6> kNames = {"docx", "xlsx", "pptx",
+                                                             "docm", "xlsm", "pptm"};
+  const std::string extension = lowerExtension(path);
+  return std::find(kNames.begin(), kNames.end(), extension) != kNames.end();
+}
+
+// The names of zip packages that are documents: one of these that is no readable zip
+// file is damaged; any other zip file is read as it is.
+bool isPackageName(std::string_view path) {
+  static constexpr std::array<std::string_view, 4> kNames = {"odt", "ods", "odp", "epub"};
+  const std::string extension = lowerExtension(path);
+  return isOfficeOpenXmlName(path) ||
+         std::find(kNames.begin(), kNames.end(), extension) != kNames.end();
+}
+
+// What a format reader gave: its text in 1252 with the program's CR LF line ends (the
+// readers end lines with LF), or its failure and no text.
+void takeText(DocumentBytes& result, ReadFailure failure, const std::string& utf8) {
+  result.asIs = false;
+  result.failure = failure;
+  if (failure != ReadFailure::kNone) return;
+  const std::string text = toCp1252(utf8, TextEncoding::kUtf8);
+  result.text.reserve(text.size() + text.size() / 16);
+  for (const char c : text) {
+    if (c == '\n') result.text += '\r';
+    result.text += c;
+  }
+}
+
 }  // namespace
 
 std::string_view failureReason(ReadFailure failure) {
@@ -77,6 +134,30 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
   if (result.openError != 0) return result;
   std::string head(kEncodingSampleSize, '\0');
   head.resize(readFully(file, head.data(), head.size()));
+
+  const std::string pathText(path);
+  std::string utf8;
+  if (isPdf(head)) {
+    file.close();
+    takeText(result, readPdfText(pathText, switches.limits.timeLimit, utf8), utf8);
+    return result;
+  }
+  if (isZip(head)) {
+    file.close();
+    ZipArchive archive(switches.limits);
+    if (!archive.open(pathText)) {
+      if (isPackageName(path)) takeText(result, ReadFailure::kDamaged, utf8);
+      return result;
+    }
+    const PackageKind kind = packageKind(archive);
+    if (kind != PackageKind::kNone) takeText(result, readPackageText(archive, kind, utf8), utf8);
+    return result;
+  }
+  if (isCompoundFile(head) && isOfficeOpenXmlName(path)) {
+    file.close();
+    takeText(result, ReadFailure::kPasswordProtected, utf8);
+    return result;
+  }
 
   const TextEncoding encoding = detectEncoding(head);
   if (encoding != TextEncoding::kBytes) {

@@ -5,25 +5,14 @@
 // of threads may call it at once.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "documents/read_failure.h"
 #include "support/compatibility.h"
 
 namespace quillonet::documents {
-
-// Why a format reader gave up on a document; the document is then indexed by the words
-// of its name only.
-enum class ReadFailure {
-  kNone,
-  kDamaged,
-  kPasswordProtected,
-  kZipBomb,
-  kEntityDeclaration,
-  kTimeLimit,
-};
 
 // The words of a failure for the build's report, such as "damaged or truncated".
 std::string_view failureReason(ReadFailure failure);
@@ -31,8 +20,7 @@ std::string_view failureReason(ReadFailure failure);
 struct DocumentSwitches {
   // Every document read byte for byte, whatever its content.
   bool rawDocuments = false;
-  // A reader that has worked this long on one document gives up.
-  std::chrono::milliseconds timeLimit{5000};
+  ReadLimits limits;
 };
 
 DocumentSwitches documentSwitches(const Compatibility& compatibility);
@@ -44,6 +32,7 @@ struct DocumentBytes {
   bool asIs = true;
   // Otherwise its bytes: 1252 text, empty after a failure.
   std::string text;
+  // Why a format reader gave up: the document is then indexed by its name's words only.
   ReadFailure failure = ReadFailure::kNone;
 };
 

@@ -3,6 +3,7 @@
 // before. The fixtures and how each was made: tests/documents/fixtures/README.md.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,65 @@ TEST(DocumentsCli, TextInEveryEncodingAndUtf8NamesAreFound) {
   EXPECT_NE(viewed.out.find("König Jürgen Straße"), std::string::npos) << viewed.out;
   const CliOutcome raw = cli(dir, {"view", index, "könig", "--raw-documents"});
   EXPECT_EQ(raw.out.find("König"), std::string::npos) << raw.out;
+}
+
+TEST(DocumentsCli, EveryKindOfDocumentIsFoundAndViewed) {
+  const TempDir dir;
+  const std::string index = dir.file("documents.qlx");
+  const CliOutcome built =
+      cli(dir, {"build", kFixtures, "--no-subdirs", "--lists", kLists, "-o", index});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  const std::string f = kFixtures + "/";
+  const struct {
+    const char* word;
+    Lines found;
+  } rows[] = {
+      {"lighthouse", {f + "letter.pdf"}},
+      {"jürgen", {f + "letter.pdf", f + "report.docx", f + "report.odt", f + "report.epub"}},
+      {"köln", {f + "report.docx", f + "report.odt", f + "report.epub"}},
+      {"drossel", {f + "report.docx", f + "report.odt", f + "report.epub"}},
+      {"ferry", {f + "slides.pptx", f + "slides.odp"}},
+      {"müsli", {f + "sheet.xlsx", f + "sheet.ods"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.word);
+    EXPECT_EQ(linesOf(cli(dir, {"search", index, row.word}).out), row.found);
+  }
+  // The noise of packed streams is gone.
+  EXPECT_EQ(cli(dir, {"search", index, "contentxmlpk"}).exitCode, 1);
+  const CliOutcome viewed = cli(dir, {"view", index, "tide"});
+  EXPECT_NE(viewed.out.find("Page two speaks of Jürgen and the tide"), std::string::npos)
+      << viewed.out;
+}
+
+TEST(DocumentsCli, BrokenDocumentsAreReportedOnceAndIndexedByName) {
+  const TempDir dir;
+  const std::string index = dir.file("broken.qlx");
+  std::string patterns = "10\r\n";
+  for (int i = 0; i < 10; ++i) patterns += "free\r\n";
+  patterns += "*.*\r\n";
+  dir.write("lists/file_extensions_for_index.txt", patterns);
+  dir.write("lists/no_index_words.txt", readFile(kLists + "/no_index_words.txt"));
+  const std::string broken = kFixtures + "/broken";
+  const CliOutcome built = cli(dir, {"build", broken, "--lists", dir.file("lists"), "-o", index});
+  ASSERT_EQ(built.exitCode, 0) << built.err;
+  Lines reported;
+  for (const std::string& line : linesOf(built.err))
+    if (line.find("Indexed by its name only") != std::string::npos) reported.push_back(line);
+  std::sort(reported.begin(), reported.end());
+  const std::string prefix = "Message: Indexed by its name only: ";
+  EXPECT_EQ(reported, (Lines{prefix + "damaged or truncated " + broken + "/cut.odt",
+                             prefix + "damaged or truncated " + broken + "/truncated.pdf",
+                             prefix + "declares XML entities " + broken + "/laughs.docx",
+                             prefix + "encrypted or password-protected " + broken + "/locked.pdf",
+                             prefix + "unpacks to too much data " + broken + "/bomb.docx"}))
+      << built.err;
+  for (const char* name : {"truncated", "locked", "cut", "bomb", "laughs"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(cli(dir, {"search", index, name}).exitCode, 0);
+  }
+  EXPECT_EQ(cli(dir, {"search", index, "bombword"}).exitCode, 1);
+  EXPECT_EQ(cli(dir, {"search", index, "laughword"}).exitCode, 1);
 }
 
 TEST(DocumentsCli, ListFilesWithLfLineEndsWorkUnlessReadRaw) {

@@ -1,0 +1,16 @@
+// readEpubText: the text of an EPUB book, its XHTML chapters in spine order with the
+// tags left out.
+#pragma once
+
+#include <string>
+
+#include "documents/read_failure.h"
+#include "documents/zip_archive.h"
+
+namespace quillonet::documents {
+
+// Appends the book's text (UTF-8, a line per paragraph, heading or list item) to `utf8`.
+// kDamaged when the container, the package file or a chapter cannot be read.
+ReadFailure readEpubText(ZipArchive& archive, std::string& utf8);
+
+}  // namespace quillonet::documents

@@ -1,0 +1,33 @@
+// The zip packages of documents: which kind a zip file is (told by its own content:
+// the mimetype entry of OpenDocument and EPUB, the content types of Office Open XML),
+// and the text of each kind.
+#pragma once
+
+#include <string>
+
+#include "documents/read_failure.h"
+#include "documents/zip_archive.h"
+
+namespace quillonet::documents {
+
+enum class PackageKind {
+  kNone,  // a zip file that is no document: read as it is
+  kOpenDocument,
+  kWordprocessing,
+  kSpreadsheet,
+  kPresentation,
+  kEpub,
+};
+
+// The kind of the open archive; kNone when it is none of the above. A failure while
+// telling (an unreadable mimetype) leaves it kNone.
+PackageKind packageKind(ZipArchive& archive);
+
+// The text of a package of `kind` (not kNone) in UTF-8, LF line ends: OpenDocument's
+// paragraphs, headings and table cells in document order; a word-processing body's
+// paragraphs and table cells; a workbook's shared strings; a presentation's slides in
+// their order; an EPUB's chapters in spine order. An encrypted OpenDocument file is
+// kPasswordProtected.
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& utf8);
+
+}  // namespace quillonet::documents

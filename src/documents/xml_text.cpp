@@ -1,0 +1,158 @@
+#include "documents/xml_text.h"
+
+#include <expat.h>
+
+#include <algorithm>
+
+namespace quillonet::documents {
+namespace {
+
+// Expat gives a namespaced name as "uri" + this + "local".
+constexpr char kNamespaceSeparator = '\x01';
+// Parsed in pieces of this size (expat takes an int length).
+constexpr std::size_t kPiece = 1024 * 1024;
+
+std::string_view localName(const XML_Char* name) {
+  const std::string_view whole(name);
+  const std::size_t separator = whole.rfind(kNamespaceSeparator);
+  return separator == std::string_view::npos ? whole : whole.substr(separator + 1);
+}
+
+bool among(const std::vector<std::string_view>& names, std::string_view name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The state shared by the handlers of one parse.
+struct Parse {
+  XML_Parser parser = nullptr;
+  ReadFailure failure = ReadFailure::kNone;
+};
+
+// Refuses every entity declaration: internal ones are what an expansion bomb is made
+// of, external ones would reach outside the part.
+void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int,
+                                 const XML_Char*, const XML_Char*, const XML_Char*,
+                                 const XML_Char*) {
+  auto* parse = static_cast<Parse*>(data);
+  parse->failure = ReadFailure::kEntityDeclaration;
+  XML_StopParser(parse->parser, XML_FALSE);
+}
+
+// Parses `xml` with the handlers set on `parse.parser` by the caller.
+ReadFailure run(Parse& parse, std::string_view xml) {
+  XML_SetEntityDeclHandler(parse.parser, onEntityDeclaration);
+  XML_SetParamEntityParsing(parse.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+  std::size_t at = 0;
+  do {
+    const std::size_t size = std::min(kPiece, xml.size() - at);
+    const bool last = at + size == xml.size();
+    if (XML_Parse(parse.parser, xml.data() + at, static_cast<int>(size), last) != XML_STATUS_OK) {
+      return parse.failure != ReadFailure::kNone ? parse.failure : ReadFailure::kDamaged;
+    }
+    at += size;
+  } while (at < xml.size());
+  return parse.failure;
+}
+
+struct TextParse : Parse {
+  const XmlTextRules* rules = nullptr;
+  std::string* out = nullptr;
+  int textDepth = 0;
+  int skipDepth = 0;
+
+  void endLine() {
+    while (!out->empty() && out->back() == ' ') out->pop_back();
+    if (!out->empty() && out->back() != '\n') *out += '\n';
+  }
+};
+
+void XMLCALL onTextStart(void* data, const XML_Char* name, const XML_Char**) {
+  auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
+  const std::string_view local = localName(name);
+  const XmlTextRules& rules = *p.rules;
+  if (among(rules.skipped, local)) ++p.skipDepth;
+  if (among(rules.textIn, local)) ++p.textDepth;
+  if (among(rules.breaks, local)) p.endLine();
+  if (among(rules.tabs, local)) *p.out += '\t';
+  if (among(rules.blanks, local)) *p.out += ' ';
+}
+
+void XMLCALL onTextEnd(void* data, const XML_Char* name) {
+  auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
+  const std::string_view local = localName(name);
+  const XmlTextRules& rules = *p.rules;
+  if (among(rules.skipped, local)) --p.skipDepth;
+  if (among(rules.textIn, local)) --p.textDepth;
+  if (among(rules.lines, local)) p.endLine();
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length) {
+  auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
+  if (p.skipDepth > 0 || (!p.rules->textIn.empty() && p.textDepth <= 0)) return;
+  // Runs of white space, line ends of the markup included, are one blank; none begins
+  // a line.
+  std::string& out = *p.out;
+  for (int i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+      if (!out.empty() && out.back() != ' ' && out.back() != '\n' && out.back() != '\t') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+}
+
+struct ElementParse : Parse {
+  std::string_view wanted;
+  std::vector<XmlElement>* found = nullptr;
+};
+
+void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+  auto& p = *static_cast<ElementParse*>(static_cast<Parse*>(data));
+  if (localName(name) != p.wanted) return;
+  XmlElement element;
+  for (const XML_Char** a = attributes; a[0] != nullptr; a += 2)
+    element.attributes.emplace_back(std::string(a[0]), std::string(a[1]));
+  p.found->push_back(std::move(element));
+}
+
+}  // namespace
+
+ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8) {
+  TextParse parse;
+  parse.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+  if (parse.parser == nullptr) return ReadFailure::kDamaged;
+  parse.rules = &rules;
+  parse.out = &utf8;
+  XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
+  XML_SetElementHandler(parse.parser, onTextStart, onTextEnd);
+  XML_SetCharacterDataHandler(parse.parser, onText);
+  const ReadFailure failure = run(parse, xml);
+  XML_ParserFree(parse.parser);
+  parse.endLine();
+  return failure;
+}
+
+std::string XmlElement::attribute(std::string_view local, bool namespaced) const {
+  for (const auto& [name, value] : attributes) {
+    const bool hasNamespace = name.find(kNamespaceSeparator) != std::string::npos;
+    if (hasNamespace == namespaced && localName(name.c_str()) == local) return value;
+  }
+  return {};
+}
+
+ReadFailure findXmlElements(std::string_view xml, std::string_view localName,
+                            std::vector<XmlElement>& found) {
+  ElementParse parse;
+  parse.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+  if (parse.parser == nullptr) return ReadFailure::kDamaged;
+  parse.wanted = localName;
+  parse.found = &found;
+  XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
+  XML_SetStartElementHandler(parse.parser, onElementStart);
+  const ReadFailure failure = run(parse, xml);
+  XML_ParserFree(parse.parser);
+  return failure;
+}
+
+}  // namespace quillonet::documents

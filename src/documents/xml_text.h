@@ -1,0 +1,51 @@
+// extractXmlText: the text of an XML part of a document (a body, a slide, a workbook's
+// shared strings, an XHTML chapter), parsed with expat as the given rules say. No
+// entity is ever expanded beyond the five of XML itself: a document that declares
+// entities is refused, and nothing outside the part is loaded (no external DTD, no
+// network).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "documents/read_failure.h"
+
+namespace quillonet::documents {
+
+// Elements are named by their local names, without a namespace.
+struct XmlTextRules {
+  // Character data counts only inside one of these (all of it when empty).
+  std::vector<std::string_view> textIn;
+  // Character data inside these never counts (scripts, styles).
+  std::vector<std::string_view> skipped;
+  // The end of one of these ends a line (paragraphs, table cells, shared strings).
+  std::vector<std::string_view> lines;
+  // Each of these stands for a line end, a tab or a blank where it is.
+  std::vector<std::string_view> breaks;
+  std::vector<std::string_view> tabs;
+  std::vector<std::string_view> blanks;
+};
+
+// Appends the text of `xml` (UTF-8) to `utf8`: line ends as LF, each run of white space
+// in the character data (line ends of the markup included) as one blank, no empty lines
+// and no blanks at a line's ends. kDamaged for XML that is not
+// well-formed, kEntityDeclaration for a declared entity.
+ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8);
+
+// One element with its attributes, as findXmlElements gives them.
+struct XmlElement {
+  // Each attribute's name as expat gives it ("uri\x01local" for a namespaced one) and
+  // its value.
+  std::vector<std::pair<std::string, std::string>> attributes;
+  // The value of the attribute of that local name without a namespace (`namespaced`
+  // false) or with one; empty when there is none.
+  std::string attribute(std::string_view localName, bool namespaced = false) const;
+};
+
+// Every element named `localName` of `xml`, in document order, under the same rules
+// for entities; used for the small index parts (relationships, manifests, spines).
+ReadFailure findXmlElements(std::string_view xml, std::string_view localName,
+                            std::vector<XmlElement>& found);
+
+}  // namespace quillonet::documents

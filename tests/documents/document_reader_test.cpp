@@ -1,0 +1,184 @@
+// The document reader over files made by real producers (tests/documents/fixtures, see
+// its README) and over hand-made broken ones: the lines every reader gives, the failures
+// it reports, and the limits it keeps.
+#include "documents/document_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "documents/xml_text.h"
+#include "testing/temp_dir.h"
+
+namespace quillonet::documents {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kFixtures = QUILLONET_FIXTURE_DIR;
+
+// The text split at its CR LF line ends.
+Lines linesOf(const std::string& text) {
+  Lines lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t end = text.find("\r\n", begin);
+    if (end == std::string::npos) end = text.size();
+    lines.push_back(text.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  return lines;
+}
+
+DocumentBytes read(const std::string& path, DocumentSwitches switches = {}) {
+  return readDocument(path, switches);
+}
+
+TEST(DocumentReader, EachReaderGivesTheLinesOfItsDocument) {
+  const struct {
+    const char* file;
+    Lines lines;
+  } rows[] = {
+      {"letter.pdf",
+       {"Portable letter from the lighthouse keeper. Second line of the first page.", "", "-2-", "",
+        "Page two speaks of J\xFCrgen and the tide."}},
+      {"report.docx",
+       {"Harbour report", "The harbour of K\xF6ln holds forty barges.", "Vessel", "Cargo", "Amsel",
+        "gravel", "Drossel", "timber", "Second chapter", "J\xFCrgen counted the lanterns."}},
+      {"report.odt",
+       {"Harbour report", "The harbour of K\xF6ln holds forty barges.", "Vessel", "Cargo", "Amsel",
+        "gravel", "Drossel", "timber", "Second chapter", "J\xFCrgen counted the lanterns."}},
+      {"report.epub",
+       {"Harbour report", "Harbour report", "The harbour of K\xF6ln holds forty barges.", "Vessel",
+        "Cargo", "Amsel", "gravel", "Drossel", "timber", "Second chapter",
+        "J\xFCrgen counted the lanterns."}},
+      {"sheet.xlsx", {"Fruit", "Count", "Aprikose", "Banane", "M\xFCsli"}},
+      {"sheet.ods", {"Fruit", "Count", "Aprikose", "12", "Banane", "7", "M\xFCsli", "3"}},
+      {"slides.pptx",
+       {"Opening slide", "Welcome aboard the ferry", "Closing slide",
+        "Farewell from Stra\xDF"
+        "e"}},
+      {"slides.odp",
+       {"Opening slide", "Welcome aboard the ferry", "Closing slide",
+        "Farewell from Stra\xDF"
+        "e"}},
+      {"text/utf16le.u16",
+       {"Sixteen Gr\xF6\xDF"
+        "e little"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const DocumentBytes bytes = read(kFixtures + "/" + row.file);
+    EXPECT_EQ(bytes.failure, ReadFailure::kNone);
+    EXPECT_FALSE(bytes.asIs);
+    EXPECT_EQ(linesOf(bytes.text), row.lines);
+  }
+}
+
+TEST(DocumentReader, BrokenDocumentsAreReportedWithNoText) {
+  const struct {
+    const char* file;
+    ReadFailure failure;
+  } rows[] = {
+      {"broken/truncated.pdf", ReadFailure::kDamaged},
+      {"broken/locked.pdf", ReadFailure::kPasswordProtected},
+      {"broken/cut.odt", ReadFailure::kDamaged},
+      {"broken/bomb.docx", ReadFailure::kZipBomb},
+      {"broken/laughs.docx", ReadFailure::kEntityDeclaration},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const DocumentBytes bytes = read(kFixtures + "/" + row.file);
+    EXPECT_EQ(bytes.failure, row.failure);
+    EXPECT_FALSE(bytes.asIs);
+    EXPECT_EQ(bytes.text, "");
+    EXPECT_FALSE(failureReason(row.failure).empty());
+  }
+}
+
+TEST(DocumentReader, TheContentDecidesNotTheName) {
+  const testing::TempDir dir;
+  const std::string pdfAsText =
+      dir.write("letter.txt", testing::readFile(kFixtures + "/letter.pdf"));
+  EXPECT_NE(read(pdfAsText).text.find("lighthouse"), std::string::npos);
+  const std::string docxAsBin =
+      dir.write("report.bin", testing::readFile(kFixtures + "/report.docx"));
+  EXPECT_NE(read(docxAsBin).text.find("lanterns"), std::string::npos);
+  // A zip file that is no document, and a damaged one that is not named as one, are
+  // read as they are.
+  const std::string zip = dir.write("cut.zip", testing::readFile(kFixtures + "/broken/cut.odt"));
+  EXPECT_TRUE(read(zip).asIs);
+  // An Office document saved with a password is a compound file.
+  const std::string locked =
+      dir.write("locked.docx", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
+  EXPECT_EQ(read(locked).failure, ReadFailure::kPasswordProtected);
+  const std::string oldDoc =
+      dir.write("old.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + "rest");
+  EXPECT_TRUE(read(oldDoc).asIs);
+}
+
+TEST(DocumentReader, RawDocumentsAreNeverOpenedByTheReader) {
+  DocumentSwitches raw;
+  raw.rawDocuments = true;
+  for (const char* file : {"letter.pdf", "report.docx", "text/utf8.txt", "missing.txt"}) {
+    SCOPED_TRACE(file);
+    const DocumentBytes bytes = read(kFixtures + "/" + file, raw);
+    EXPECT_TRUE(bytes.asIs);
+    EXPECT_EQ(bytes.openError, 0);
+  }
+  EXPECT_EQ(read(kFixtures + "/missing.txt").openError, 2);
+  EXPECT_TRUE(read(kFixtures + "/text/latin1.lat").asIs);
+}
+
+TEST(DocumentReader, LimitsGiveUp) {
+  DocumentSwitches switches;
+  switches.limits.timeLimit = std::chrono::milliseconds(0);
+  EXPECT_EQ(read(kFixtures + "/letter.pdf", switches).failure, ReadFailure::kTimeLimit);
+
+  // All entries together: the document part of report.docx is a few kilobytes.
+  switches = {};
+  switches.limits.unpackedMax = 1000;
+  EXPECT_EQ(read(kFixtures + "/report.docx", switches).failure, ReadFailure::kZipBomb);
+  // The ratio of an entry, also below the size it is checked from.
+  switches = {};
+  switches.limits.ratioFreeBelow = 0;
+  switches.limits.ratioMax = 1;
+  EXPECT_EQ(read(kFixtures + "/report.docx", switches).failure, ReadFailure::kZipBomb);
+}
+
+TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
+  const XmlTextRules rules{
+      .textIn = {}, .skipped = {}, .lines = {"p"}, .breaks = {}, .tabs = {}, .blanks = {}};
+  const struct {
+    const char* name;
+    std::string xml;
+    ReadFailure failure;
+    std::string text;
+  } rows[] = {
+      {"plain", "<r><p>a &amp; b&#233;</p><p>c</p></r>", ReadFailure::kNone, "a & b\xC3\xA9\nc\n"},
+      {"internal-entity", "<!DOCTYPE r [<!ENTITY e \"x\">]><r><p>&e;</p></r>",
+       ReadFailure::kEntityDeclaration, ""},
+      {"external-entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
+       ReadFailure::kEntityDeclaration, ""},
+      {"parameter-entity",
+       "<!DOCTYPE r [<!ENTITY % p SYSTEM \"http://example.invalid/x.dtd\"> %p;]><r/>",
+       ReadFailure::kEntityDeclaration, ""},
+      {"external-dtd-not-loaded",
+       "<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><p>k</p></r>", ReadFailure::kNone,
+       "k\n"},
+      {"not-well-formed", "<r><p>a</r>", ReadFailure::kDamaged, "a"},
+      {"empty", "", ReadFailure::kDamaged, ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string text;
+    EXPECT_EQ(extractXmlText(row.xml, rules, text), row.failure);
+    if (row.failure == ReadFailure::kNone) {
+      EXPECT_EQ(text, row.text);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillonet::documents
