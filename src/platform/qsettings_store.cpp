@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace quillonet::platform {
 namespace {
 
+// Where QSettings keeps the INI file of organisation and application "Quillonet" for the
+// user, found without making a QSettings for it: one would open the file at once,
+// whatever it is.
 QString userSettingsFileName() {
-  const QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Quillonet", "Quillonet");
-  return settings.fileName();
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         "/Quillonet/Quillonet.ini";
 }
 
 QString nameOf(std::string_view name) {
@@ -24,9 +28,11 @@ QSettingsStore::QSettingsStore() : m_fileName(userSettingsFileName()) {}
 QSettingsStore::QSettingsStore(QString fileName) : m_fileName(std::move(fileName)) {}
 
 // A settings file that cannot be read is a key that cannot be opened: it holds nothing.
+// So is anything there but a regular file (a FIFO, a device, a socket, a directory),
+// which is never opened: a FIFO would block the open until a writer comes.
 bool QSettingsStore::keyExists() {
   const QFileInfo file(m_fileName);
-  return file.exists() && file.isReadable();
+  return file.isFile() && file.isReadable();
 }
 
 bool QSettingsStore::createKey() {

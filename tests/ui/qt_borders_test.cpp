@@ -1,8 +1,10 @@
 // The Qt-backed borders: 1252 and path texts to and from QString, and the settings
 // store in its INI file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QString>
+#include <filesystem>
 #include <string>
 
 #include "platform/qsettings_store.h"
@@ -86,6 +88,20 @@ TEST(QSettingsStore, StoreThatCannotBeHadRefusesWithoutHarm) {
   platform::QSettingsStore odd(directoryAsFile);
   EXPECT_FALSE(odd.write("menu_file_1", "work"));
   EXPECT_FALSE(odd.read("menu_file_1").has_value());
+}
+
+TEST(QSettingsStore, AFifoAtTheSettingsPathIsAStoreThatCannotBeOpened) {
+  // Opened, a FIFO without a writer would block for ever; the test's time limit ends a
+  // store that opens it.
+  quillonet::testing::TempDir dir;
+  const std::string fifo = dir.file("Quillonet.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  platform::QSettingsStore store(QString::fromStdString(fifo));
+  EXPECT_FALSE(store.keyExists());
+  EXPECT_FALSE(store.read("menu_file_1").has_value());
+  EXPECT_FALSE(store.createKey());
+  EXPECT_FALSE(store.write("menu_file_1", "work"));
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO is left as it was";
 }
 
 }  // namespace

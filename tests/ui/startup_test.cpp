@@ -1,9 +1,11 @@
 // Start-up: the first state the program shows, the hint switch, the first start's
 // settings and the recent-file items made from the settings file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QLabel>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/file_system.h"
@@ -103,6 +105,22 @@ TEST(Startup, RecentFilesOfTheSettingsFileBecomeMenuItems) {
   EXPECT_TRUE(second->isVisible());
   EXPECT_FALSE(child<QAction>(run.mainForm(), "MNU_lastfile3")->isVisible());
   EXPECT_TRUE(child<QAction>(run.mainForm(), "MNU_linebefore_lastfiles")->isVisible());
+}
+
+TEST(Startup, AFifoAtTheSettingsPathStartsWithoutRecentFilesAndWithoutHanging) {
+  forgetSettings();
+  platform::makeDirectories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quillonet");
+  ASSERT_EQ(::mkfifo(settingsFileName().c_str(), 0600), 0);
+  {
+    RunningProgram run({}, StoreCapacities{1000, 100, 100});
+    run.start();
+    for (const char* name : {"MNU_lastfile1", "MNU_linebefore_lastfiles"}) {
+      SCOPED_TRACE(name);
+      EXPECT_FALSE(child<QAction>(run.mainForm(), name)->isVisible());
+    }
+  }
+  EXPECT_TRUE(std::filesystem::is_fifo(settingsFileName())) << "nothing written in its place";
+  forgetSettings();
 }
 
 TEST(Startup, AboutBoxShowsTheRevisionOfTheFormatVersion) {
