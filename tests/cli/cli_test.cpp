@@ -403,8 +403,8 @@ TEST_F(CliTest, ADirectoryLongerThan250CharactersIsRefusedAndNothingIsBuilt) {
   m_dir.write(parent.substr(m_dir.path().size() + 1) + "/decoy.txt", "decoyword");
   const std::string directory = m_dir.mkdir(parent.substr(m_dir.path().size() + 1) + "/ab");
   ASSERT_EQ(directory.size(), 252u);
-  const CliRun run = runCli(
-      m_dir, {"build", directory + "/", "-o", m_index, "--lists", m_dir.file("lists")});
+  const CliRun run =
+      runCli(m_dir, {"build", directory + "/", "-o", m_index, "--lists", m_dir.file("lists")});
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_EQ(run.err, "quillonet-cli: '" + directory +
                          "/' is longer than 250 characters, the longest directory an index can "
