@@ -3,7 +3,7 @@
 namespace quillonet::bench {
 
 BenchProgram::BenchProgram(std::string_view listDirectory)
-    : program{store, dialog, mainWindow, buildDialog, timerDialog, {}, {}, {}, 1} {
+    : program{store, dialog, mainWindow, buildDialog, timerDialog} {
   program.programDirectory = listDirectory;
 }
 

@@ -62,9 +62,14 @@ void Timer1Timer(Program& program, RebuildServices& services) {
   if (clockMinuteText(services.timeText()) != store.autoBuildTime) return;
 
   services.setTimerEnabled(false);
-  services.buildIndexClick();
-  services.saveIndexFile(currentIndexFilePath(program));
-  store.indexPresent = true;
+  program.buildReport.unattended = true;
+  const bool built = services.buildIndexClick();
+  program.buildReport.unattended = false;
+  if (built) {
+    services.saveIndexFile(currentIndexFilePath(program));
+    store.indexPresent = true;
+  }
+  services.showBuildReport();
   services.pauseWithEvents(kPauseAfterRebuildMs);
   services.setTimerEnabled(true);
 }

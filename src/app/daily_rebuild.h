@@ -17,8 +17,11 @@ class RebuildServices {
   virtual ~RebuildServices() = default;
   // The current time of day in the system's long time format (such as 14:05:09).
   virtual std::string timeText() = 0;
-  // Runs B_buildindexClick of the build dialog, as if "Build index" had been pressed.
-  virtual void buildIndexClick() = 0;
+  // Runs the build of the build dialog's "Build index" without waiting for its report;
+  // true when a new index was made.
+  virtual bool buildIndexClick() = 0;
+  // Shows the report of the build just made, when it met problems, and waits for it.
+  virtual void showBuildReport() = 0;
   // Saves the index over the file `path`.
   virtual void saveIndexFile(std::string_view path) = 0;
   // Waits `ms` milliseconds while window messages keep running.
@@ -43,6 +46,7 @@ void Cb_do_on_timerClick(Program& program, bool checked);
 Text255 timerInformationText(const Program& program);
 // One tick of the timer. A tick that arrives while a build is running or while the
 // message dialog is up starts nothing (the next tick of the same minute tries again).
+// Nobody may be at the screen: the new index is saved before its report is shown.
 void Timer1Timer(Program& program, RebuildServices& services);
 
 }  // namespace quillonet

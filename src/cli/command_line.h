@@ -17,6 +17,8 @@ inline constexpr std::string_view kVersion = "1.0beta";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
 inline constexpr int kExitIndexFileFailed = 2;
+// A list file could not be opened: the build ended before it touched FILE.
+inline constexpr int kExitListFileMissing = 3;
 inline constexpr int kExitUsage = 64;
 
 enum class Command { Help, Version, Build, Search, Info, View };

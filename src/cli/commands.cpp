@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <string_view>
 
+#include "app/build_report_text.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
+#include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
@@ -51,8 +53,12 @@ class TerminalProgram {
       : m_progress(ProgressLine::forStandardError()),
         m_dialog(stderr, &m_progress),
         m_buildDialog(m_store, m_progress, subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog, {}, {}, {}, 1} {
+        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog} {
     m_program.programDirectory = listDirectory;
+    // Scripts read one line per entry that could not be indexed, as it happens.
+    m_program.buildReport.onProblem = [this](const BuildProblem& problem) {
+      m_dialog.show(messages::documentOpenFailed(problem.reason, problem.path));
+    };
   }
 
   IndexStore& store() { return m_store; }
@@ -98,9 +104,14 @@ int runBuild(const CommandLine& line) {
              "' is not a directory; the index holds no documents");
   }
 
-  buildIndex(terminal.program());
-  terminal.progress().finish(decimal(store.documentCount) + " documents indexed in " +
-                             store.indexedDirectory.str());
+  if (buildIndex(terminal.program()) == BuildOutcome::ListFileFailed) return kExitListFileMissing;
+  const BuildReport& report = terminal.program().buildReport;
+  if (report.documentsLeftOut() > 0)
+    terminal.program().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
+  std::string summary =
+      decimal(store.documentCount) + " documents indexed in " + store.indexedDirectory.str();
+  if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
+  terminal.progress().finish(textForTerminal(summary));
   // An index made here carries no daily rebuild.
   store.autoBuildTime.clear();
   store.autoBuildEnabled = false;

@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kCreatingStatus = "  Creating index";
 constexpr std::string_view kCreatedStatus = "  New index created for ";
+constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 
 // The free lines between the version line and the entries of each list file.
@@ -54,15 +55,20 @@ Text250 listFilePath(const Program& program, std::string_view fileName) {
   return path;
 }
 
+std::string_view withoutLeadingBlanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
 enum class ListRead { kRead, kNotOpened, kWrongVersion };
 
 // The entry lines of a list file, after its version line and its free lines. A file
-// that cannot be opened is shown and ends the program; a wrong version line is shown.
+// that cannot be opened, or a wrong version line, is shown.
 ListRead readListEntries(Program& program, const Text250& path, int freeLines,
                          std::vector<std::string>& entries) {
   documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
   if (list.openError != 0) {
-    reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/true);
+    reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/false);
     return ListRead::kNotOpened;
   }
   const std::string_view versionLine = list.lines.empty() ? "" : list.lines.front();
@@ -80,15 +86,16 @@ ListRead readListEntries(Program& program, const Text250& path, int freeLines,
   return ListRead::kRead;
 }
 
-// The state of one build: the word assembler and the one reader of documents, shared
-// by every scan of the walk.
+// The state of one build: the patterns (folded), the word assembler and the one reader
+// of documents, shared by every scan of the walk.
 class IndexBuilder {
  public:
-  explicit IndexBuilder(Program& program)
+  IndexBuilder(Program& program, std::vector<Text250> patterns)
       : m_program(program),
         m_store(program.store),
         m_assembler(program),
-        m_switches(documents::documentSwitches(program.compatibility)) {}
+        m_switches(documents::documentSwitches(program.compatibility)),
+        m_patterns(std::move(patterns)) {}
 
   void walkDirectory(std::string_view directoryName);
 
@@ -98,6 +105,7 @@ class IndexBuilder {
                           const platform::DirectoryListing& listing);
   void indexEntries(const Text250& directory, bool skipHeader,
                     platform::DirectoryListing::Search& listed, platform::DirectorySearch* search);
+  bool documentTableFull() const { return m_store.documentCount >= m_store.capacities().documents; }
 
   Program& m_program;
   IndexStore& m_store;
@@ -106,7 +114,7 @@ class IndexBuilder {
   BlockFile m_file;
   // What the document reader gave for the document being read.
   documents::DocumentBytes m_bytes;
-  std::vector<std::string> m_patterns;
+  const std::vector<Text250> m_patterns;
 };
 
 void IndexBuilder::walkDirectory(std::string_view directoryName) {
@@ -143,14 +151,10 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
 
 void IndexBuilder::indexDirectory(const Text250& directory,
                                   const platform::DirectoryListing& listing) {
-  // Read afresh for every directory. A wrong version line: this directory is not
-  // scanned.
-  const Text250 path = listFilePath(m_program, kPatternFileName);
-  if (readListEntries(m_program, path, kPatternFileFreeLines, m_patterns) != ListRead::kRead)
-    return;
-  for (const std::string& entry : m_patterns) {
+  // Every directory is scanned once per pattern, in the order of the pattern file.
+  for (const Text250& pattern : m_patterns) {
     m_program.mainWindow.setBusyCursor(true);
-    indexMatchingFiles(directory, foldUpper(entry), listing);
+    indexMatchingFiles(directory, pattern, listing);
   }
 }
 
@@ -158,7 +162,6 @@ void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& p
                                       const platform::DirectoryListing& listing) {
   const bool skipHeader = pattern == kWpdPattern;
   m_assembler.beginScan();
-  if (m_store.documentCount >= m_store.capacities().documents) return;
 
   // The mask is cut to 255 characters, which may cut the pattern; a pattern with a '/'
   // in it names another directory, which only a search of its own can read.
@@ -180,7 +183,8 @@ void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& p
   indexEntries(directory, skipHeader, listed, &search);
 }
 
-// The entries of one scan, from the listing or, when given, from `search`.
+// The entries of one scan, from the listing or, when given, from `search`. Once the
+// document table is full, the files are only counted as left out.
 void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
                                 platform::DirectoryListing::Search& listed,
                                 platform::DirectorySearch* search) {
@@ -193,6 +197,10 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
     // Read afresh: plain directories, entries that cannot be read and files with only
     // the read-only, hidden or system bits (at most 7) are passed over.
     if (storableName(path) && platform::fileAttributes(path) > platform::kAttrDirectory) {
+      if (documentTableFull()) {
+        m_program.buildReport.noteDocumentLeftOut();
+        continue;
+      }
       const Text250 documentPath(path);
       Text255 status("  ");
       status += documentPath;
@@ -202,37 +210,53 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
       // the path registered in the tables is cut.
       const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
       if (code != 0) {
-        // Either button goes on with the next entry.
-        m_program.dialog.show(messages::documentOpenFailed(ioErrorText(code), path));
+        // The build goes on with the next entry; the report names this one at the end.
+        m_program.buildReport.addProblem(path, ioErrorText(code));
       } else {
         m_store.registerDocument(documentPath);
         m_assembler.beginDocument();
         m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
         m_file.close();
-        // A format reader that gave up left only the name's words: say which and why.
+        // A format reader that gave up left only the name's words: the report says which
+        // and why.
         if (m_bytes.failure != documents::ReadFailure::kNone) {
-          m_program.dialog.show(
-              messages::documentNotRead(documents::failureReason(m_bytes.failure), path));
+          const Message notRead =
+              messages::documentNotRead(documents::failureReason(m_bytes.failure), path);
+          m_program.buildReport.addProblem(path, withoutLeadingBlanks(notRead.line1));
         }
       }
       m_bytes.text.clear();
     }
-    if (m_assembler.scanStopped() || m_store.documentCount >= m_store.capacities().documents) break;
+    if (m_assembler.scanStopped() && !documentTableFull()) break;
   }
+}
+
+// The patterns of "file_extensions_for_index.txt", folded, read once per build. False
+// when the file cannot be opened; a wrong version line gives no pattern, so that no
+// directory is scanned.
+bool readPatterns(Program& program, std::vector<Text250>& patterns) {
+  const Text250 path = listFilePath(program, kPatternFileName);
+  std::vector<std::string> entries;
+  const ListRead read = readListEntries(program, path, kPatternFileFreeLines, entries);
+  if (read == ListRead::kNotOpened) return false;
+  patterns.clear();
+  if (read == ListRead::kRead)
+    for (const std::string& entry : entries) patterns.push_back(foldUpper(entry));
+  return true;
 }
 
 }  // namespace
 
-void loadStopWords(Program& program) {
+bool loadStopWords(Program& program) {
   IndexStore& store = program.store;
   const Text250 path = listFilePath(program, kStopWordFileName);
   std::vector<std::string> words;
   const ListRead read = readListEntries(program, path, kStopWordFileFreeLines, words);
-  if (read == ListRead::kNotOpened) return;
+  if (read == ListRead::kNotOpened) return false;
   store.stopWordCount = 0;
   // A wrong version line: the build goes on without stop words. An empty stop word
   // (from a file that ends after its free lines) matches nothing.
-  if (read == ListRead::kWrongVersion) return;
+  if (read == ListRead::kWrongVersion) return true;
 
   const std::int32_t capacity = store.capacities().stopWords;
   std::size_t taken = 0;
@@ -243,19 +267,29 @@ void loadStopWords(Program& program) {
   }
   if (store.stopWordCount == capacity && taken < words.size())
     program.dialog.show(messages::tooManyStopWords());
+  return true;
 }
 
-void buildIndex(Program& program) {
+BuildOutcome buildIndex(Program& program) {
   IndexStore& store = program.store;
   program.buildInProgress = true;
+  program.buildReport.clear();
   program.mainWindow.setStatusText(kCreatingStatus);
   program.mainWindow.setBusyCursor(true);
 
-  loadStopWords(program);
+  // Both list files are read before the store is touched: a build that cannot read
+  // them leaves the index that was there.
+  std::vector<Text250> patterns;
+  if (!loadStopWords(program) || !readPatterns(program, patterns)) {
+    program.mainWindow.setBusyCursor(false);
+    program.mainWindow.setStatusText(kNotCreatedStatus);
+    program.buildInProgress = false;
+    return BuildOutcome::ListFileFailed;
+  }
   store.resetForBuild();
   store.dataModified = true;
   {
-    IndexBuilder builder(program);
+    IndexBuilder builder(program, std::move(patterns));
     builder.walkDirectory(store.indexedDirectory);
   }
 
@@ -270,6 +304,7 @@ void buildIndex(Program& program) {
   program.mainWindow.setScanPathText(scanPath);
   store.indexPresent = true;
   program.buildInProgress = false;
+  return BuildOutcome::Finished;
 }
 
 }  // namespace quillonet

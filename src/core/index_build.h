@@ -13,15 +13,23 @@ namespace quillonet {
 inline constexpr std::string_view kStopWordFileName = "no_index_words.txt";
 inline constexpr std::string_view kPatternFileName = "file_extensions_for_index.txt";
 
+enum class BuildOutcome {
+  Finished,        // the new index is in the store
+  ListFileFailed,  // a list file could not be opened (its message shown); nothing changed
+};
+
 // Runs the whole build and leaves the new index in the store (indexPresent true,
 // dataModified true). Writes the main window's status texts and L_scan_path and the
-// build dialog's status bar; reads the dialog's CB_inclusief_subdirs.
-void buildIndex(Program& program);
+// build dialog's status bar; reads the dialog's CB_inclusief_subdirs. An entry that
+// cannot be indexed, and a table that fills, go into program.buildReport, which the
+// build empties first; the word table's notice is shown once.
+BuildOutcome buildIndex(Program& program);
 
 // Fills the store's StopWordList from "no_index_words.txt": after the version line and
 // five free lines, one word per line (its first 30 characters, folded), at most the
-// list's capacity; a longer file is reported and its first words are used. A missing
-// file ends the program (exit code 3); a wrong version line leaves the list empty.
-void loadStopWords(Program& program);
+// list's capacity; a longer file is reported and its first words are used. A wrong
+// version line leaves the list empty. False when the file cannot be opened (its
+// message shown; the list is left as it was).
+bool loadStopWords(Program& program);
 
 }  // namespace quillonet

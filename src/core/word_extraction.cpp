@@ -156,7 +156,9 @@ void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
   }
   if (m_store.entryCount >= m_store.capacities().entries) [[unlikely]] {
     m_scanStopped = true;
-    m_program.dialog.show(messages::entryTableFull());
+    // Once per build: every later word finds the table full too.
+    if (m_program.buildReport.noteWordTableFull())
+      m_program.dialog.show(messages::entryTableFull());
     return;
   }
   m_store.appendEntry(key.view());

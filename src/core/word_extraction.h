@@ -49,8 +49,8 @@ class WordAssembler {
 
   // Records currentWord, folded, unless it is shorter than 3 bytes, a stop word or
   // already recorded for this document (while documentWords holds fewer than 20,000
-  // words). When the entry table is full, sets scanStopped and shows the notice
-  // instead. currentWord is left as it is.
+  // words). When the entry table is full, sets scanStopped and, the first time
+  // in the build, shows the notice instead. currentWord is left as it is.
   void recordWord();
 
   // The words of one document: first those of its file name (the name after the last

@@ -10,6 +10,7 @@
 #include "state/viewed_document.h"
 #include "support/bounded_string.h"
 #include "support/build_dialog_view.h"
+#include "support/build_report.h"
 #include "support/compatibility.h"
 #include "support/main_window_view.h"
 #include "support/message_dialog.h"
@@ -18,6 +19,16 @@
 namespace quillonet {
 
 struct Program {
+  Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
+          BuildDialogView& theBuildDialog, TimerDialogView& theTimerDialog)
+      : store(theStore),
+        dialog(theDialog),
+        mainWindow(theMainWindow),
+        buildDialog(theBuildDialog),
+        timerDialog(theTimerDialog) {}
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
   IndexStore& store;
   MessageDialog& dialog;
   MainWindowView& mainWindow;
@@ -39,6 +50,8 @@ struct Program {
   // The switches back to the classic behaviour; all off unless the settings or a flag
   // turn one on.
   Compatibility compatibility{};
+  // What the last build met that did not stop it; emptied when a build begins.
+  BuildReport buildReport;
 };
 
 }  // namespace quillonet

@@ -52,6 +52,12 @@ Message entryTableFull() {
   return notice(kMessageCaption, "  Max number of words in index reached.");
 }
 
+Message documentTableFull(std::int64_t leftOut) {
+  return notice(kMessageCaption, "  The document table is full: " + decimal(leftOut) +
+                                     (leftOut == 1 ? " file was" : " files were") +
+                                     " left out of the index.");
+}
+
 Message documentOpenFailed(std::string_view errorText, std::string_view documentPath) {
   Message m = notice(kMessageCaption, std::string(errorText), std::string(documentPath));
   m.secondVisible = true;

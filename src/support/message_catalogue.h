@@ -18,8 +18,10 @@ Message fileOpenFailed(std::string_view errorText, std::string_view fileName);
 Message fileWriteFailed(std::string_view errorText, std::string_view fileName);
 // The stop-word file holds more words than the stop-word list.
 Message tooManyStopWords();
-// The entry table is full; shown once for every word that finds no room.
+// The entry table is full; shown once in a build, when the first word finds no room.
 Message entryTableFull();
+// The document table filled during a build and `leftOut` files found no room.
+Message documentTableFull(std::int64_t leftOut);
 // A document of the build could not be opened.
 Message documentOpenFailed(std::string_view errorText, std::string_view documentPath);
 // A document of the build whose format reader gave up (`reason`, such as "damaged or

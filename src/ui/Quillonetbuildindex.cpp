@@ -14,6 +14,7 @@
 #include "state/program.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
+#include "ui/build_report_form.h"
 #include "ui/busy_cursor.h"
 #include "ui/elided_label.h"
 #include "ui/hints.h"
@@ -91,6 +92,8 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
   m_openDialog->setObjectName("OpenDialog1");
   m_openDialog->setFileMode(QFileDialog::Directory);
   m_openDialog->setOption(QFileDialog::ShowDirsOnly, true);
+
+  m_reportForm = new TBuildReport_form(this);
 
   connect(m_findDirectory, &QPushButton::clicked, this,
           &TQuillonetbuildindex_form::B_find_directoryClick);
@@ -173,9 +176,19 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
 }
 
 void TQuillonetbuildindex_form::B_buildindexClick() {
-  if (m_program == nullptr) return;
+  runBuild();
+  showBuildReport();
+}
+
+bool TQuillonetbuildindex_form::runBuild() {
+  if (m_program == nullptr) return false;
   m_close->setEnabled(false);
-  buildIndex(*m_program);
+  if (buildIndex(*m_program) == BuildOutcome::ListFileFailed) {
+    // The message has named the file; the index is the one that was there.
+    m_close->setEnabled(true);
+    m_close->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   const IndexStore& store = m_program->store;
   m_scannedFiles->setText(
       fromLocalPath("Number of scanned files    : " + decimal(store.documentCount)));
@@ -187,7 +200,16 @@ void TQuillonetbuildindex_form::B_buildindexClick() {
   m_close->setEnabled(true);
   m_buildIndex->setEnabled(false);
   m_close->setFocus(Qt::OtherFocusReason);
+  return true;
 }
+
+void TQuillonetbuildindex_form::showBuildReport() {
+  if (m_program == nullptr || m_program->buildReport.empty()) return;
+  m_reportForm->showReport(m_program->buildReport);
+  m_close->setFocus(Qt::OtherFocusReason);
+}
+
+bool TQuillonetbuildindex_form::reportShowing() const { return m_reportForm->isVisible(); }
 
 void TQuillonetbuildindex_form::B_advancedClick() {
   if (m_timerForm == nullptr) return;

@@ -24,6 +24,7 @@ struct Program;
 namespace quillonet::ui {
 
 class BusyCursor;
+class TBuildReport_form;
 class TTimer_form;
 
 class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
@@ -49,6 +50,13 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
 
   // Shows the dialog modally; returns when it is closed.
   int showModal();
+
+  // The build of "Build index" without its report: true when a new index was made.
+  bool runBuild();
+  // The report of the last build, when it met problems; returns when it is closed.
+  void showBuildReport();
+  // True while the report is on screen.
+  bool reportShowing() const;
 
  public slots:
   void FormActivate();
@@ -79,6 +87,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   QPushButton* m_close;
   QStatusBar* m_statusBar;
   QFileDialog* m_openDialog;
+  TBuildReport_form* m_reportForm;
   HintList m_hints;
 };
 

@@ -19,7 +19,9 @@ DailyRebuildServices::DailyRebuildServices(Program& program, TQuillonetbuildinde
 
 std::string DailyRebuildServices::timeText() { return toCp1252(platform::longTimeText()); }
 
-void DailyRebuildServices::buildIndexClick() { m_buildForm.B_buildindexClick(); }
+bool DailyRebuildServices::buildIndexClick() { return m_buildForm.runBuild(); }
+
+void DailyRebuildServices::showBuildReport() { m_buildForm.showBuildReport(); }
 
 void DailyRebuildServices::saveIndexFile(std::string_view path) {
   quillonet::saveIndexFile(m_program, path);
@@ -31,6 +33,9 @@ void DailyRebuildServices::pauseWithEvents(std::int64_t ms) {
 
 void DailyRebuildServices::setTimerEnabled(bool enabled) { m_timerForm.setTimerEnabled(enabled); }
 
-bool DailyRebuildServices::messageDialogShowing() { return m_messageForm.isVisible(); }
+bool DailyRebuildServices::messageDialogShowing() {
+  // The build's report is a message too: a rebuild would show it a second time.
+  return m_messageForm.isVisible() || m_buildForm.reportShowing();
+}
 
 }  // namespace quillonet::ui

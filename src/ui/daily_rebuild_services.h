@@ -18,7 +18,8 @@ class DailyRebuildServices : public RebuildServices {
                        TTimer_form& timerForm, Tmvtprocd_form& messageForm);
 
   std::string timeText() override;
-  void buildIndexClick() override;
+  bool buildIndexClick() override;
+  void showBuildReport() override;
   void saveIndexFile(std::string_view path) override;
   void pauseWithEvents(std::int64_t ms) override;
   void setTimerEnabled(bool enabled) override;

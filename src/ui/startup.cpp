@@ -40,7 +40,7 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_messageForm(m_cursor, &m_mainForm),
       m_aboutForm(&m_mainForm),
       m_timerForm(&m_mainForm),
-      m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm, {}, {}, {}, 1},
+      m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm},
       m_dialogs(m_mainForm, m_buildForm, m_cursor),
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
   m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);

@@ -16,10 +16,12 @@ namespace {
 class FakeRebuildServices : public RebuildServices {
  public:
   std::string timeText() override { return clock; }
-  void buildIndexClick() override {
+  bool buildIndexClick() override {
     ++builds;
-    events.push_back("build");
+    events.push_back(unattendedDuringBuild() ? "build unattended" : "build");
+    return buildSucceeds;
   }
+  void showBuildReport() override { events.push_back("report"); }
   void saveIndexFile(std::string_view path) override {
     savedPaths.emplace_back(path);
     events.push_back("save");
@@ -34,6 +36,8 @@ class FakeRebuildServices : public RebuildServices {
   }
   bool messageDialogShowing() override { return dialogShowing; }
 
+  std::function<bool()> unattendedDuringBuild = [] { return false; };
+  bool buildSucceeds = true;
   std::string clock = "00:00:00";
   bool dialogShowing = false;
   bool timerEnabled = true;
@@ -91,15 +95,31 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
 
   services.clock = "7:30:05";
   services.duringPause = [&] { services.clock = "7:31:05"; };
+  services.unattendedDuringBuild = [&] { return t.program.buildReport.unattended; };
   Timer1Timer(t.program, services);
-  EXPECT_EQ(services.events,
-            (std::vector<std::string>{"timer off", "build", "save", "pause 60000", "timer on"}));
+  // Nobody may be at the screen: the index is saved before the report waits for an answer.
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build unattended", "save",
+                                                       "report", "pause 60000", "timer on"}));
+  EXPECT_FALSE(t.program.buildReport.unattended);
   EXPECT_EQ(services.savedPaths, std::vector<std::string>{"/home/user/idx/work.qlx"});
   EXPECT_TRUE(t.store.indexPresent);
 
   // The pause has carried the clock past the set minute: no second rebuild today.
   Timer1Timer(t.program, services);
   EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, BuildThatCannotReadAListFileSavesNothing) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "07:30");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.clock = "07:30:00";
+  services.buildSucceeds = false;
+  Timer1Timer(t.program, services);
+  EXPECT_TRUE(services.savedPaths.empty());
+  EXPECT_FALSE(t.store.indexPresent);
+  EXPECT_EQ(services.events.back(), "timer on");
 }
 
 TEST(DailyRebuild, UneditedFieldNeverMatchesUntilEdited) {

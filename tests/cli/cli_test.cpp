@@ -329,12 +329,16 @@ TEST_F(CliTest, AMissingListFileEndsTheBuildWithExitCode3) {
                            m_dir.file("nolists") + "/no_index_words.txt\n");
   EXPECT_FALSE(std::filesystem::exists(m_index));
 
-  // The pattern file is missing: found at the first directory of the walk.
+  // The pattern file is missing: found before the walk; an existing FILE stays as it was.
+  ASSERT_EQ(build().exitCode, 0);
+  const std::string before = readFile(m_index);
   m_dir.write("halflists/no_index_words.txt", stopWordFile({"THE"}));
   const CliRun half = runCli(
       m_dir, {"build", m_dir.file("docs"), "-o", m_index, "--lists", m_dir.file("halflists")});
   EXPECT_EQ(half.exitCode, 3);
-  EXPECT_NE(half.err.find("/file_extensions_for_index.txt"), std::string::npos) << half.err;
+  EXPECT_EQ(half.err, "Check while file open procedure: Error 2: file not found " +
+                          m_dir.file("halflists") + "/file_extensions_for_index.txt\n");
+  EXPECT_EQ(readFile(m_index), before);
 }
 
 TEST_F(CliTest, ADocumentThatCannotBeOpenedIsReportedAndTheBuildGoesOn) {

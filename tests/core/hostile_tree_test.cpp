@@ -66,15 +66,8 @@ class HookedBuildDialog : public BuildDialogView {
 class HostileTreeTest : public ::testing::Test {
  protected:
   HostileTreeTest()
-      : m_program{m_test.store,
-                  m_test.dialog,
-                  m_test.mainWindow,
-                  m_buildDialog,
-                  m_test.timerDialog,
-                  {},
-                  {},
-                  {},
-                  1} {
+      : m_program{m_test.store, m_test.dialog, m_test.mainWindow, m_buildDialog,
+                  m_test.timerDialog} {
     m_dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
     m_dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
     m_program.programDirectory = m_dir.file("program");
@@ -108,6 +101,8 @@ class HostileTreeTest : public ::testing::Test {
   std::vector<std::string> messages() const {
     std::vector<std::string> lines;
     for (const Message& m : m_test.dialog.shown) lines.push_back(m.line1 + " | " + m.line2);
+    for (const BuildProblem& p : m_program.buildReport.problems())
+      lines.push_back(p.reason + " | " + p.path);
     std::sort(lines.begin(), lines.end());
     return lines;
   }

@@ -90,9 +90,11 @@ class IndexBuildTest : public ::testing::Test {
     }
     return joined;
   }
-  std::vector<std::string> dialogLines() {
+  // The entries the build could not index, as "reason | path".
+  std::vector<std::string> problemLines() {
     std::vector<std::string> lines;
-    for (const Message& m : m_test.dialog.shown) lines.push_back(m.line1 + " | " + m.line2);
+    for (const BuildProblem& p : m_test.program.buildReport.problems())
+      lines.push_back(p.reason + " | " + p.path);
     return lines;
   }
 
@@ -228,20 +230,23 @@ TEST_F(IndexBuildTest, EntriesThatAreNotRegularFiles) {
       ::testing::ExitedWithCode(0), "")
       << "the build must end even with FIFOs in the tree";
 
-  // Either button of the failure dialog goes on with the next entry.
-  m_test.dialog.answers = {DialogResult::Second, DialogResult::Ok};
+  // The entries that cannot be opened stop nothing: they are collected for the report.
   build();
   EXPECT_EQ(documents(), std::vector<std::string>{m_docs + "/real.doc"});
-  std::vector<std::string> lines = dialogLines();
+  std::vector<std::string> lines = problemLines();
   std::sort(lines.begin(), lines.end());
   const std::string denied = ioErrorText(5).str();
   EXPECT_EQ(lines, (std::vector<std::string>{denied + " | " + m_docs + "/.hidden.doc",
                                              denied + " | " + m_docs + "/linked.doc",
                                              denied + " | " + m_docs + "/pipelink.doc"}));
-  for (const Message& m : m_test.dialog.shown) {
-    EXPECT_EQ(m.caption, "    Message");
-    EXPECT_TRUE(m.secondVisible);
-  }
+  EXPECT_TRUE(m_test.dialog.shown.empty());
+
+  // The next build starts with an empty report.
+  std::filesystem::remove(m_docs + "/.hidden.doc");
+  std::filesystem::remove(m_docs + "/linked.doc");
+  std::filesystem::remove(m_docs + "/pipelink.doc");
+  build();
+  EXPECT_TRUE(m_test.program.buildReport.empty());
 }
 
 TEST_F(IndexBuildTest, EveryPatternIsAScanOfItsOwn) {
@@ -271,14 +276,31 @@ TEST_F(IndexBuildTest, StopWordsOfTheFileAreApplied) {
   EXPECT_EQ(store().stopWordCount, 4);
 }
 
-TEST_F(IndexBuildTest, MissingStopWordFileEndsTheProgramWithCode3) {
-  std::filesystem::remove(m_programDir + "/no_index_words.txt");
-  EXPECT_EXIT(buildIndex(m_test.program), ::testing::ExitedWithCode(3), "");
-}
+TEST_F(IndexBuildTest, MissingListFileEndsTheBuildAndKeepsThePreviousIndex) {
+  for (const char* name : {"no_index_words.txt", "file_extensions_for_index.txt"}) {
+    SCOPED_TRACE(name);
+    writeStopWords({"THE"});
+    writePatterns({"*.TXT"});
+    const std::string kept = doc("kept.txt", "kept words");
+    ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+    store().dataModified = false;
+    doc("later.txt", "later");
+    m_test.dialog.shown.clear();
 
-TEST_F(IndexBuildTest, MissingPatternFileEndsTheProgramWithCode3) {
-  std::filesystem::remove(m_programDir + "/file_extensions_for_index.txt");
-  EXPECT_EXIT(buildIndex(m_test.program), ::testing::ExitedWithCode(3), "");
+    const std::string path = m_programDir + "/" + name;
+    std::filesystem::remove(path);
+    EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::ListFileFailed);
+    // The message names the file; the index and its state are the ones of before.
+    ASSERT_EQ(m_test.dialog.shown.size(), 1u);
+    EXPECT_EQ(m_test.dialog.shown[0].line1, ioErrorText(2).str());
+    EXPECT_EQ(m_test.dialog.shown[0].line2, path);
+    EXPECT_EQ(documents(), std::vector<std::string>{kept});
+    EXPECT_EQ(rowsOf(1), "KEPT WORDS");
+    EXPECT_FALSE(store().dataModified);
+    EXPECT_FALSE(m_test.program.buildInProgress);
+    EXPECT_FALSE(m_test.mainWindow.busy);
+    std::filesystem::remove(m_docs + "/later.txt");
+  }
 }
 
 TEST_F(IndexBuildTest, WrongVersionOfThePatternFileSkipsEveryDirectory) {
@@ -288,7 +310,7 @@ TEST_F(IndexBuildTest, WrongVersionOfThePatternFileSkipsEveryDirectory) {
   doc("two/c.txt");
   build();
   EXPECT_EQ(store().documentCount, 0);
-  ASSERT_EQ(m_test.dialog.shown.size(), 3u);  // once for every directory of the walk
+  ASSERT_EQ(m_test.dialog.shown.size(), 1u);  // once for the build, not per directory
   for (const Message& m : m_test.dialog.shown) {
     EXPECT_EQ(m.line1, messages::wrongVersion("").line1);
     EXPECT_EQ(m.line2, m_programDir + "/file_extensions_for_index.txt");
@@ -350,9 +372,12 @@ TEST_F(SmallTablesBuildTest, FullDocumentTableStopsRegistering) {
     doc(name, "x");
   build();
   EXPECT_EQ(store().documentCount, 3);
-  // The scan that filled the table ended there, and later scans tried nothing.
+  // The scan that filled the table opened no more files, and later scans only counted
+  // the files left out, for the report.
   EXPECT_EQ(m_test.buildDialog.statusHistory.size(), 3u);
   EXPECT_TRUE(m_test.dialog.shown.empty());
+  EXPECT_EQ(m_test.program.buildReport.documentsLeftOut(), 3);
+  EXPECT_TRUE(m_test.program.buildReport.problems().empty());
 }
 
 TEST_F(SmallTablesBuildTest, FullEntryTableEndsTheScanButNotTheWalk) {
@@ -364,12 +389,21 @@ TEST_F(SmallTablesBuildTest, FullEntryTableEndsTheScanButNotTheWalk) {
   build();
   // The first .txt file listed fills the table and shows the notice for its fifth
   // word; the other one is not tried in that scan. The next scan registers c.doc
-  // without rows and shows the notice again.
+  // without rows; the notice is not shown again in this build.
   EXPECT_EQ(store().entryCount, 4);
   EXPECT_EQ(store().documentCount, 2);
   EXPECT_EQ(documents()[1], m_docs + "/c.doc");
+  ASSERT_EQ(m_test.dialog.shown.size(), 1u);
+  EXPECT_EQ(m_test.dialog.shown[0].line1, messages::entryTableFull().line1);
+  EXPECT_TRUE(m_test.program.buildReport.wordTableFilled());
+
+  // A new build shows it once again; a build nobody watches only reports it.
+  build();
   EXPECT_EQ(m_test.dialog.shown.size(), 2u);
-  for (const Message& m : m_test.dialog.shown) EXPECT_EQ(m.line1, messages::entryTableFull().line1);
+  m_test.program.buildReport.unattended = true;
+  build();
+  EXPECT_EQ(m_test.dialog.shown.size(), 2u);
+  EXPECT_TRUE(m_test.program.buildReport.wordTableFilled());
 }
 
 TEST_F(IndexBuildTest, BuildingTwiceGivesTheSameIndex) {
@@ -415,7 +449,7 @@ TEST_F(IndexBuildTest, RootIsHeldAsTheEmptyDirectory) {
   m_test.buildDialog.subdirectories = false;
   store().indexedDirectory = "/";
   build();
-  EXPECT_EQ(dialogLines(), std::vector<std::string>{ioErrorText(5).str() + " | /" + name});
+  EXPECT_EQ(problemLines(), std::vector<std::string>{ioErrorText(5).str() + " | /" + name});
   EXPECT_EQ(m_test.buildDialog.statusHistory, std::vector<std::string>{"  /" + name});
 }
 
@@ -443,6 +477,7 @@ TEST_F(IndexBuildTest, DeepAndOddPathsEndTheWalk) {
     if (base + 61 * (depth + 1) <= 250) ++entered;
   EXPECT_EQ(found, entered);
   EXPECT_TRUE(m_test.dialog.shown.empty());
+  EXPECT_TRUE(m_test.program.buildReport.empty());
 }
 
 TEST_F(IndexBuildTest, NamesAnIndexFileCannotHoldAreNotDocuments) {
@@ -479,6 +514,7 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
   ASSERT_EQ(store().documentCount, 1);
   EXPECT_EQ(rowsOf(1), std::string(WORD_LENGTH_MAX, 'L') + " INSIDE");
   EXPECT_TRUE(m_test.dialog.shown.empty());
+  EXPECT_TRUE(m_test.program.buildReport.empty());
 }
 
 TEST_F(IndexBuildTest, ADocumentPathLongerThan250CharactersIsReadThroughItsWholePath) {
@@ -493,7 +529,7 @@ TEST_F(IndexBuildTest, ADocumentPathLongerThan250CharactersIsReadThroughItsWhole
   ASSERT_EQ(decoy.size(), 250u);
   doc(name + "/" + std::string(20, 'y') + ".txt", "otherword");
   build();
-  EXPECT_TRUE(m_test.dialog.shown.empty()) << dialogLines().front();
+  EXPECT_TRUE(m_test.program.buildReport.empty()) << problemLines().front();
   ASSERT_EQ(store().documentCount, 2);
   std::vector<std::string> rows{rowsOf(1), rowsOf(2)};
   std::sort(rows.begin(), rows.end());

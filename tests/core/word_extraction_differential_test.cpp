@@ -170,7 +170,8 @@ class ExtractionDifferential : public ::testing::Test {
     ASSERT_EQ(fastRows.size(), plain.rows.size());
     for (std::size_t i = 0; i < fastRows.size(); ++i)
       ASSERT_EQ(fastRows[i], plain.rows[i]) << "row " << i + 1;
-    EXPECT_EQ(static_cast<int>(test.dialog.shown.size()), plain.notices);
+    EXPECT_EQ(test.program.buildReport.wordsRefused(), plain.notices);
+    EXPECT_EQ(test.dialog.shown.size(), plain.notices > 0 ? 1u : 0u);
   }
 
   TempDir m_dir;

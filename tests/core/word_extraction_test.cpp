@@ -273,19 +273,20 @@ TEST_F(WordExtractionTest, FeedByteAndRecordWordFollowTheAssemblerRules) {
 class SmallEntryTableTest : public WordExtractionTest {
  protected:
   SmallEntryTableTest() : WordExtractionTest(StoreCapacities{3, 10, 10}) {}
-  int notices() const {
-    int count = 0;
+  // The words that found no room; the notice itself is shown for the first of them.
+  std::int64_t notices() const {
+    const std::int64_t refused = m_test.program.buildReport.wordsRefused();
+    EXPECT_EQ(m_test.dialog.shown.size(), refused > 0 ? 1u : 0u);
     for (const Message& m : m_test.dialog.shown) {
       EXPECT_EQ(m.caption, messages::entryTableFull().caption);
       EXPECT_EQ(m.line1, messages::entryTableFull().line1);
-      ++count;
     }
-    return count;
+    return refused;
   }
 };
 
-TEST_F(SmallEntryTableTest, EveryWordThatFindsNoRoomShowsTheNotice) {
-  // The first block fills the table; its last two words each show the notice, and the
+TEST_F(SmallEntryTableTest, EveryWordThatFindsNoRoomIsCountedAndTheNoticeShownOnce) {
+  // The first block fills the table; its last two words find no room, and the
   // content ends after that block: "zeta" and "eta" of the second block are never read.
   std::string content = "alpha beta gamma delta epsilon";
   content += std::string(1024 - content.size(), ' ') + "zeta eta";
@@ -295,8 +296,8 @@ TEST_F(SmallEntryTableTest, EveryWordThatFindsNoRoomShowsTheNotice) {
   EXPECT_EQ(notices(), 2);
   EXPECT_TRUE(assembler().scanStopped());
 
-  // A later scan registers documents without rows; each word reaching the table shows
-  // the notice again, name words and the placeholder included.
+  // A later scan registers documents without rows; each word reaching the table finds
+  // no room, name words and the placeholder included.
   assembler().beginScan();
   EXPECT_FALSE(assembler().scanStopped());
   const std::int32_t d2 = extract("/d/named.txt", "omega omega");

@@ -109,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillonet::IndexStore& store = x.t.store;
   store.resetForBuild();
   x.t.dialog.shown.clear();
+  x.t.program.buildReport.clear();
   x.assembler->beginScan();
   store.registerDocument(path);
   x.assembler->beginDocument();
@@ -127,6 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(store.entryDocument(i) == 1, "row document");
   }
   const bool overflow = model.rows.size() > static_cast<std::size_t>(capacity);
-  require(overflow == !x.t.dialog.shown.empty(), "the full-table notice");
+  require(overflow == (x.t.dialog.shown.size() == 1), "the full-table notice, once");
+  require(overflow == (x.t.program.buildReport.wordsRefused() > 0), "the words that found no room");
   return 0;
 }

@@ -255,7 +255,7 @@ TEST(IndexFile, LoadClearsTheModifiedFlagThatTheDialogHandlersSet) {
   TempDir dir;
   TestProgram t(kSmallTables);
   HandlingTimerDialog timer(t.store);
-  Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer, {}, {}, {}, 1};
+  Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
   const std::string path = dir.write("seven.qlx", replaceAll(kWorkedExample, "07:30", "7:30"));
   ASSERT_TRUE(loadIndexFile(program, path));
   EXPECT_FALSE(t.store.dataModified);

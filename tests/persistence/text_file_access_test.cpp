@@ -98,7 +98,7 @@ struct NoisyDialog : MessageDialog {
 void openMissingListFile(const std::string& name) {
   TestProgram t(kSmall);
   NoisyDialog dialog;
-  Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.timerDialog, {}, {}, {}, 1};
+  Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.timerDialog};
   LineFile file(program.pendingIoError);
   openTextForReading(program, file, name, true);
   std::fprintf(stderr, "went on\n");

@@ -77,7 +77,7 @@ TEST_F(FileHandlesTest, BuildSaveLoadAndViewCloseWhatTheyOpen) {
   Program& program = m_test.program;
   expectNoneLeft("build", [&] { buildIndex(program); });
   ASSERT_EQ(m_test.store.documentCount, 2);
-  ASSERT_EQ(m_test.dialog.shown.size(), 1u) << "the refused link";
+  ASSERT_EQ(m_test.program.buildReport.problems().size(), 1u) << "the refused link";
 
   const std::string index = m_dir.file("index.qlx");
   expectNoneLeft("save", [&] { ASSERT_TRUE(saveIndexFile(program, index)); });

@@ -425,7 +425,7 @@ TEST(QuickView, SearchesSelectsReportsThenShowsAndScrollsToTop) {
   TempDir dir;
   TestProgram t;
   TranscriptWindow window;
-  Program program{t.store, t.dialog, window, t.buildDialog, t.timerDialog, {}, {}, {}, 1};
+  Program program{t.store, t.dialog, window, t.buildDialog, t.timerDialog};
   const std::string path = dir.write("Mixed Case/Report.TXT", "first abc\rsecond");
   window.results = {path, dir.write("other.txt", "abc")};
   program.queryWords = queryWordsOf({"abc"});

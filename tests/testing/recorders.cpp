@@ -38,7 +38,6 @@ void RecordingMainWindow::setBusyCursor(bool on) {
 }
 
 TestProgram::TestProgram(StoreCapacities capacities)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog, {},
-                                 {},    {},     1} {}
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {}
 
 }  // namespace quillonet::testing

@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "platform/file_system.h"
+#include "ui/build_report_form.h"
 #include "ui/elided_label.h"
 #include "ui_testing.h"
 
@@ -268,6 +269,89 @@ TEST(BuildDialog, ArrowKeysInTheResultListShowTheDocumentTheyReach) {
   const QString second = list->item(1)->text();
   EXPECT_TRUE(list->item(1)->isSelected());
   EXPECT_EQ(started.main().statusText(), "   " + second);
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
+
+namespace quillonet::ui::testing {
+namespace {
+
+// Chooses `directory` in the build dialog and presses "Build index", answering every
+// message dialog and build report that comes up (counted, the report's list kept);
+// returns the dialog's state after the build.
+std::string buildThroughTheDialog(StartedProgram& started, const std::string& directory,
+                                  int& messages, int& reports, QString& list) {
+  std::string state;
+  auto messageWatch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+    ++messages;
+    QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+  });
+  auto reportWatch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+    ++reports;
+    list = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
+    QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
+  });
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    chooseDirectory(directory);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    state = stateOf(*shown);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+  started.main().CreatenewIndex1Click();
+  delete messageWatch;
+  delete reportWatch;
+  return state;
+}
+
+TEST(BuildDialog, EntriesThatCannotBeIndexedGiveOneReportAtTheEnd) {
+  StartedProgram started;
+  started.work().write("Tree/good.txt", "elephant");
+  // Hidden directories are tried as documents and cannot be opened.
+  for (int i = 0; i < 30; ++i) started.work().mkdir("Tree/.locked" + std::to_string(i) + ".txt");
+  int messages = 0;
+  int reports = 0;
+  QString list;
+  const std::string state =
+      buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
+
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(reports, 1);
+  const QStringList lines = list.split('\n');
+  EXPECT_EQ(lines.size(), 30);
+  EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/.locked"))))
+      << lines.first().toStdString();
+  EXPECT_TRUE(lines.first().endsWith("(Error 5: file access denied)"));
+  EXPECT_EQ(started.run().store().documentCount, 1);
+  // Closing the report is no new activation: the dialog still shows the finished build.
+  EXPECT_EQ(state,
+            "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
+            "L_aantal_gescande_files L_aantal_woorden_in_index B_advanced B_Close disabled");
+}
+
+TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
+  StartedProgram started;
+  started.work().write("Tree/good.txt", "elephant");
+  int messages = 0;
+  int reports = 0;
+  QString list;
+  buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
+  ASSERT_EQ(started.run().store().documentCount, 1);
+  const std::int32_t entries = started.run().store().entryCount;
+  started.run().store().dataModified = false;  // no unsaved-data question before the build
+
+  // The list files are looked for where the program lies: here, a directory without them.
+  started.run().program().programDirectory = started.work().file("nolists");
+  started.work().write("Tree/more.txt", "giraffe");
+  messages = 0;
+  const std::string state =
+      buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(started.run().store().documentCount, 1);
+  EXPECT_EQ(started.run().store().entryCount, entries);
+  EXPECT_TRUE(started.run().store().indexPresent);
+  EXPECT_TRUE(child<QWidget>(started.run().buildForm(), "B_Close")->isEnabled());
 }
 
 }  // namespace

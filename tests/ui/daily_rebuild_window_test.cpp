@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <filesystem>
 
 #include "app/daily_rebuild.h"
 #include "persistence/index_file.h"
@@ -13,6 +14,7 @@
 #include "platform/qt_clock.h"
 #include "support/event_pump.h"
 #include "testing/temp_dir.h"
+#include "ui/build_report_form.h"
 #include "ui/event_loop_pump.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
@@ -77,7 +79,7 @@ TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
             "      /home/Ann/idx/Work.qlx.");
 }
 
-TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
+TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   StartedProgram started;
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
@@ -88,11 +90,11 @@ TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
   auto* timer1 = timer.findChild<QTimer*>("Timer1");
   ASSERT_NE(timer1, nullptr);
 
-  int dialogs = 0;
+  int reports = 0;
   std::int64_t tickTook = -1;
   bool timerOnAfterTick = false;
-  auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
-    if (++dialogs == 1) {
+  auto watch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+    if (++reports == 1) {
       // The set minute is now: a tick that were not refused would rebuild at once.
       store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
       const std::int64_t before = platform::tickCount();
@@ -101,16 +103,47 @@ TEST(DailyRebuildWindow, TickDuringTheOpenFailureDialogOfABuildStartsNothing) {
       timerOnAfterTick = timer1->isActive();
       store.autoBuildTime = "";
     }
-    QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
   started.run().buildForm().B_buildindexClick();
   delete watch;
 
-  EXPECT_EQ(dialogs, 1);
+  EXPECT_EQ(reports, 1);
   EXPECT_GE(tickTook, 0);
   EXPECT_LT(tickTook, 5000);  // no build, no save, no minute of pause
   EXPECT_TRUE(timerOnAfterTick);
   EXPECT_EQ(store.documentCount, 1);
+}
+
+TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
+  StartedProgram started;
+  IndexStore& store = started.run().store();
+  started.work().write("docs/a.txt", "alpha");
+  started.work().mkdir("docs/.locked.txt");
+  store.indexedDirectory = started.work().file("docs");
+  store.indexFileDirectory = started.work().file("");
+  store.indexFileName = "daily";
+  const std::string saved = started.work().file("daily.qlx");
+  store.autoBuildEnabled = true;
+  store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
+
+  bool savedWhileReportOpen = false;
+  QString summary;
+  // The report waits for the user; the minute's pause that follows is cut short.
+  auto watch = whenModalShown<TBuildReport_form>([&](TBuildReport_form* report) {
+    savedWhileReportOpen = std::filesystem::exists(saved);
+    summary = child<QLabel>(*report, "L_summary")->text();
+    store.autoBuildEnabled = false;
+    QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
+    // The minute's pause after the rebuild ends early only when the program ends.
+    QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+  });
+  started.run().timerForm().Timer1Timer();
+  delete watch;
+
+  EXPECT_TRUE(savedWhileReportOpen);
+  EXPECT_EQ(store.documentCount, 1);
+  EXPECT_EQ(summary.toStdString(), "1 entry could not be read: 1 Error 5: file access denied.");
 }
 
 TEST(DailyRebuildWindow, ThePauseLetsEventsRunUntilItsDeadline) {
