@@ -8,6 +8,7 @@
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
+#include "support/program_texts.h"
 #include "support/recent_files.h"
 
 namespace quillonet {
@@ -141,12 +142,9 @@ void Saveas1Click(IndexCommands& commands) {
       saveIndexFile(program, currentIndexFilePath(program));
       // The caption and the recent files follow the choice even when the file could
       // not be written.
-      Text255 caption("Quillonet   [");
-      caption.append(program.store.indexFileDirectory);
-      caption.append("/");
-      caption.append(program.store.indexFileName);
-      caption.append("]");
-      window.setCaption(caption);
+      // Without the extension, unlike the caption of a load.
+      window.setCaption(mainWindowCaption(program.store.indexFileDirectory.str() + "/" +
+                                          program.store.indexFileName.str()));
       recordRecentFile(commands);
     }
   }

@@ -5,6 +5,7 @@
 
 #include "state/index_store.h"
 #include "support/decimal.h"
+#include "support/program_texts.h"
 
 namespace quillonet::cli {
 namespace {
@@ -227,8 +228,8 @@ Exit status:
 }
 
 std::string versionText() {
-  return std::string(kProgramName) + " " + std::string(kVersion) + "\nindex file format version " +
-         decimal(FORMAT_VERSION) + "\n";
+  return std::string(kProgramName) + " " + revisionText(FORMAT_VERSION) +
+         "\nindex file format version " + decimal(FORMAT_VERSION) + "\n";
 }
 
 }  // namespace quillonet::cli

@@ -10,7 +10,6 @@
 namespace quillonet::cli {
 
 inline constexpr std::string_view kProgramName = "quillonet-cli";
-inline constexpr std::string_view kVersion = "1.0beta";
 
 // Exit codes. A list file that cannot be opened ends the program with 3 from inside the
 // build itself (persistence/text_file_access.h).

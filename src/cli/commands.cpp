@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/build_report_text.h"
+#include "app/index_info.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
 #include "cli/terminal_text.h"
@@ -21,6 +22,7 @@
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
+#include "support/program_texts.h"
 
 namespace quillonet::cli {
 namespace {
@@ -37,11 +39,6 @@ void writeLine(std::FILE* stream, std::string_view text) {
 // A notice of quillonet-cli itself (not one of the program's messages).
 void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
-}
-
-std::string withoutTrailingSlash(std::string directory) {
-  while (!directory.empty() && directory.back() == '/') directory.pop_back();
-  return directory;
 }
 
 // The whole program on the terminal: the one store, the windows, the state of the run.
@@ -77,7 +74,7 @@ class TerminalProgram {
 };
 
 int runBuild(const CommandLine& line) {
-  const std::string listDirectory = withoutTrailingSlash(
+  const std::string listDirectory = withoutTrailingSlashes(
       line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
                                  : line.listDirectory);
   TerminalProgram terminal(line.subdirectories, listDirectory);
@@ -90,7 +87,7 @@ int runBuild(const CommandLine& line) {
   const std::string directory = absoluteDirectory(line.directory, platform::currentDirectory());
   // Cut, the directory would be another one; the index could not name it. (A trailing
   // '/' is dropped by the build.)
-  if (!pathHeldWhole(terminal.program().compatibility, withoutTrailingSlash(directory))) {
+  if (!pathHeldWhole(terminal.program().compatibility, withoutTrailingSlashes(directory))) {
     complain("'" + directory + "' is longer than " +
              decimal(static_cast<std::int64_t>(longestHeldPath(terminal.program().compatibility))) +
              " characters, the longest directory an index can hold; nothing was built");
@@ -145,12 +142,8 @@ int runSearch(const CommandLine& line) {
 int runInfo(const CommandLine& line) {
   TerminalProgram terminal(true, "");
   if (!loadIndexFile(terminal.program(), line.indexFile)) return kExitIndexFileFailed;
-  const IndexStore& store = terminal.store();
   // The message of the Index info command, printed instead of shown.
-  const Message info =
-      store.entryCount <= 1
-          ? messages::noIndexLoaded()
-          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount);
+  const Message info = indexInfoMessage(terminal.store());
   writeLine(stdout, info.line1);
   writeLine(stdout, info.line2);
   return kExitOk;

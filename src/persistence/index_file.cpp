@@ -13,6 +13,7 @@
 #include "persistence/text_file_replacement.h"
 #include "support/bounded_string.h"
 #include "support/message_catalogue.h"
+#include "support/program_texts.h"
 
 namespace quillonet {
 namespace {
@@ -191,7 +192,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
   if (openTextForReading(program, file, pathArgument, false) &&
       checkFormatVersion(program, file, path, FORMAT_VERSION) &&
       readIndexBody(program, file, path)) {
-    window.setCaption(joined("Quillonet   [", path, "]"));
+    window.setCaption(mainWindowCaption(path));
     store.dataModified = false;
     store.indexPresent = true;
     loaded = true;

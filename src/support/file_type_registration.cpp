@@ -4,6 +4,7 @@
 
 #include "platform/file_system.h"
 #include "platform/run_program.h"
+#include "support/program_texts.h"
 
 namespace quillonet {
 namespace {
@@ -16,9 +17,10 @@ constexpr std::string_view kReservedInExec = " \t\n\"'\\><~|&;$*?#()`";
 // Characters that keep their meaning inside a quoted Exec argument, so take a backslash.
 constexpr std::string_view kEscapedInQuotes = "\"`$\\";
 
-std::string withoutTrailingSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
+// A directory without its trailing '/'s; the root stays "/".
+std::string directoryName(std::string path) {
+  std::string name = withoutTrailingSlashes(std::move(path));
+  return name.empty() ? "/" : name;
 }
 
 std::string xmlEscaped(std::string_view text) {
@@ -110,10 +112,10 @@ std::string xdgDataHome() {
   // directory rules ask.
   if (const char* dataHome = std::getenv("XDG_DATA_HOME");
       dataHome != nullptr && dataHome[0] == '/')
-    return withoutTrailingSlash(dataHome);
+    return directoryName(dataHome);
   const std::string home = platform::homeDirectory();
   if (home.empty()) return "";
-  return withoutTrailingSlash(home) + "/.local/share";
+  return directoryName(home) + "/.local/share";
 }
 
 void registerFileType(std::string_view typeName, std::string_view iconPath,

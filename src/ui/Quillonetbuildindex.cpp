@@ -14,6 +14,7 @@
 #include "state/program.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
+#include "support/program_texts.h"
 #include "ui/build_report_form.h"
 #include "ui/busy_cursor.h"
 #include "ui/elided_label.h"
@@ -42,9 +43,8 @@ QLabel* label(QWidget* parent, const char* name, const QRect& place, Qt::Alignme
 }
 
 // A directory as the program holds it: no trailing '/', the root as the empty text.
-Text250 heldDirectory(QString chosen) {
-  while (chosen.endsWith('/')) chosen.chop(1);
-  return Text250(toLocalPath(chosen));
+Text250 heldDirectory(const QString& chosen) {
+  return Text250(withoutTrailingSlashes(toLocalPath(chosen)));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "app/index_file_commands.h"
+#include "app/index_info.h"
 #include "query/document_launch.h"
 #include "query/query.h"
 #include "query/quick_view.h"
@@ -138,12 +139,7 @@ void TQuillonetmnu_form::MNU_Indexinfo1Click() { showIndexInfo(); }
 
 void TQuillonetmnu_form::showIndexInfo() {
   if (m_program == nullptr) return;
-  const IndexStore& store = m_program->store;
-  // An index of one entry counts as none.
-  m_program->dialog.show(
-      store.entryCount <= 1
-          ? messages::noIndexLoaded()
-          : messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount));
+  m_program->dialog.show(indexInfoMessage(m_program->store));
 }
 
 void TQuillonetmnu_form::MNU_hints1Click() { setHintsShown(!m_hintsShown); }

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "support/decimal.h"
+#include "support/program_texts.h"
 #include "ui/centre_on_screen.h"
 #include "ui/program_icon.h"
 #include "ui/text_convert.h"
@@ -30,14 +31,6 @@ QLabel* textLabel(QWidget* parent, const char* name, const QRect& place, const c
 }
 
 }  // namespace
-
-std::string revisionText(std::int32_t formatVersion) {
-  // version * 0.1 with exactly one decimal: the tens before the point, the units after.
-  const std::int32_t magnitude = formatVersion < 0 ? -formatVersion : formatVersion;
-  std::string text = formatVersion < 0 ? "-" : "";
-  text += decimal(magnitude / 10) + "." + decimal(magnitude % 10);
-  return text + "beta";
-}
 
 Tabout_form::Tabout_form(QWidget* parent) : QDialog(parent) {
   setObjectName("about_form");

@@ -12,10 +12,6 @@ class QPushButton;
 
 namespace quillonet::ui {
 
-// The revision of a format version: version * 0.1 with one decimal, then "beta"
-// (10 gives "1.0beta").
-std::string revisionText(std::int32_t formatVersion);
-
 class Tabout_form : public QDialog {
   Q_OBJECT
 

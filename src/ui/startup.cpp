@@ -8,6 +8,7 @@
 #include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
+#include "support/program_texts.h"
 #include "support/recent_files.h"
 #include "ui/hints.h"
 #include "ui/list_file_check.h"
@@ -18,11 +19,6 @@ namespace {
 constexpr int kDailyRebuildInterval = 10'000;
 constexpr int kMainWindowLeft = 3;
 constexpr int kMainWindowTop = 40;
-
-std::string withoutTrailingSlash(std::string directory) {
-  while (!directory.empty() && directory.back() == '/') directory.pop_back();
-  return directory;
-}
 
 bool isHintSwitch(const std::string& parameter) {
   if (parameter.size() != 2) return false;
@@ -87,11 +83,8 @@ void RunningProgram::initProgramState() {
 void RunningProgram::resetIndexState() {
   m_timerForm.setTimerInterval(kDailyRebuildInterval);
   // The first directory to index is the user's home directory.
-  m_store.indexedDirectory = withoutTrailingSlash(platform::homeDirectory());
-  Text255 caption("Quillonet   [");
-  caption.append(currentIndexFilePath(m_program));
-  caption.append("]");
-  m_mainForm.setCaption(caption);
+  m_store.indexedDirectory = withoutTrailingSlashes(platform::homeDirectory());
+  m_mainForm.setCaption(mainWindowCaption(currentIndexFilePath(m_program)));
   m_store.dataModified = false;
   m_store.indexPresent = false;
 }

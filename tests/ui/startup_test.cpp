@@ -128,16 +128,6 @@ TEST(Startup, AboutBoxShowsTheRevisionOfTheFormatVersion) {
   EXPECT_EQ(child<QLabel>(started.run().aboutForm(), "L_revisie")->text(),
             "Rev.         : 1.0beta");
   EXPECT_FALSE(child<QLabel>(started.run().aboutForm(), "L_copyright")->text().isEmpty());
-
-  struct Case {
-    std::int32_t version;
-    const char* revision;
-  };
-  for (const Case& c :
-       {Case{10, "1.0beta"}, Case{7, "0.7beta"}, Case{123, "12.3beta"}, Case{0, "0.0beta"}}) {
-    SCOPED_TRACE(c.version);
-    EXPECT_EQ(revisionText(c.version), c.revision);
-  }
 }
 
 }  // namespace
