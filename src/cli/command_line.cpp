@@ -121,16 +121,19 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 
     const bool isBuild = *command == Command::Build;
     const bool isView = *command == Command::View;
+    const bool isSearch = *command == Command::Search;
     const bool takesValue =
         (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
         (isView && (name == "--item" || name == "--hit"));
     const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw") ||
+                        (isSearch && (name == "-0" || name == "--null")) ||
                         ((isBuild || isView) && name == "--raw-documents");
     if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
     if (isFlag) {
       if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
       if (name == "--no-subdirs") line.subdirectories = false;
       if (name == "--raw") line.raw = true;
+      if (name == "-0" || name == "--null") line.nullEnded = true;
       if (name == "--raw-documents") line.rawDocuments = true;
       continue;
     }
@@ -193,10 +196,12 @@ Commands:
       OpenDocument, Office and EPUB files is taken out of them; a document that
       cannot be read is indexed by its name and reported on standard error. With
       --raw-documents every document (and list file) is read byte for byte.
-  search FILE QUERY...
+  search FILE QUERY... [-0]
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word
       that begins with it; words of one or two characters are not searched for.
+      With -0 (--null) each path is ended by a NUL character instead, so that
+      paths holding a line feed stay whole (as find -print0 prints them).
   info FILE
       Prints the indexed directory and the numbers of words and documents of FILE.
   view FILE QUERY... [--item N] [--hit K] [--raw] [--raw-documents]
@@ -222,8 +227,11 @@ Exit status:
   1   the query found no document
   2   the index FILE could not be read (build: could not be written)
   3   a list file could not be opened
-  64  usage error: unknown command or option, missing or bad argument, or an
-      --item beyond the documents found
+  4   view: the document found is gone (deleted, or no longer a regular file)
+  5   view: the document holds no occurrence K (--hit beyond the last one)
+  64  usage error: unknown command or option, missing or bad argument, a build
+      DIR longer than the index can hold, or an --item beyond the documents found
+  74  standard output could not be written
 )";
 }
 

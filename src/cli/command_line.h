@@ -18,7 +18,13 @@ inline constexpr int kExitNothingFound = 1;
 inline constexpr int kExitIndexFileFailed = 2;
 // A list file could not be opened: the build ended before it touched FILE.
 inline constexpr int kExitListFileMissing = 3;
+// view: the document found can no longer be read (deleted, or replaced by something that
+// is not a regular file); no occurrence K in it.
+inline constexpr int kExitDocumentGone = 4;
+inline constexpr int kExitNoSuchOccurrence = 5;
 inline constexpr int kExitUsage = 64;
+// Standard output could not be written or flushed (a full disk, a closed pipe's end).
+inline constexpr int kExitOutputFailed = 74;
 
 enum class Command { Help, Version, Build, Search, Info, View };
 
@@ -33,6 +39,8 @@ struct CommandLine {
   std::string listDirectory;
   // search, view: the QUERY arguments, as given (bytes of the command line).
   std::vector<std::string> query;
+  // search: -0/--null, every path ended by a NUL instead of a line feed.
+  bool nullEnded = false;
   // view: --item N and --hit K, both from 1; --raw.
   std::int32_t item = 1;
   std::int32_t hit = 1;

@@ -1,6 +1,8 @@
 #include "cli/commands.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "app/build_report_text.h"
@@ -135,7 +137,12 @@ int runSearch(const CommandLine& line) {
   TerminalProgram terminal(true, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return kExitIndexFileFailed;
-  for (const std::string& path : terminal.mainWindow().results()) writeLine(stdout, path);
+  // A path may hold a line feed; a NUL it cannot hold.
+  const char end = line.nullEnded ? '\0' : '\n';
+  for (const std::string& path : terminal.mainWindow().results()) {
+    write(stdout, path);
+    std::fputc(end, stdout);
+  }
   return outcome.found ? kExitOk : kExitNothingFound;
 }
 
@@ -163,9 +170,19 @@ int runView(const CommandLine& line) {
   }
   window.selectResult(line.item - 1);
   terminal.program().hitNumber = line.hit;
-  showQuickView(terminal.program());
+  const QuickViewResult result = showQuickView(terminal.program());
   for (const std::string& memoLine : window.memoLines())
     writeLine(stdout, line.raw ? memoLine : cp1252ToUtf8(memoLine));
+  // The memo says what happened; the exit code says it to a script.
+  switch (result) {
+    case QuickViewResult::MissingDocument:
+      return kExitDocumentGone;
+    case QuickViewResult::NoMoreMatches:
+      return kExitNoSuchOccurrence;
+    case QuickViewResult::Stretch:
+    case QuickViewResult::NothingListed:
+      break;
+  }
   return kExitOk;
 }
 
@@ -208,8 +225,14 @@ int runCommandLine(const std::vector<std::string>& arguments) {
     return kExitUsage;
   }
   const int code = runCommand(parsed.commandLine);
-  std::fflush(stdout);
-  return code;
+  // What was printed must have reached its place: a write that failed, or the flush of
+  // what is left, fails the command whatever it found.
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
+  const int reason = errno;
+  complain(reason != 0 ? "cannot write to standard output: " + std::string(std::strerror(reason))
+                       : std::string("cannot write to standard output"));
+  return kExitOutputFailed;
 }
 
 }  // namespace quillonet::cli

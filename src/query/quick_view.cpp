@@ -433,7 +433,7 @@ class StretchPrinter {
 };
 
 // Everything between the hourglass on and off.
-void showDocument(Program& program, BlockFile& file) {
+QuickViewResult showDocument(Program& program, BlockFile& file) {
   MainWindowView& view = program.mainWindow;
   view.clearMemo();
   view.addMemoLine("  ");
@@ -453,18 +453,18 @@ void showDocument(Program& program, BlockFile& file) {
 
   if (!openDocument(program, file, path, kind)) {
     showMissingDocument(view, path);
-    return;
+    return QuickViewResult::MissingDocument;
   }
   std::int64_t hitPosition = 0;
   if (!findHit(file, program.queryWords, program.hitNumber, hitPosition)) {
     showNoMoreMatches(view);
-    return;
+    return QuickViewResult::NoMoreMatches;
   }
 
   if (!openDocument(program, file, path, kind)) {
     // Never the bytes of the first pass as if they were the stretch.
     showMissingDocument(view, path);
-    return;
+    return QuickViewResult::MissingDocument;
   }
   BlockCursor cursor;
   readNextBlock(cursor, file);
@@ -474,21 +474,23 @@ void showDocument(Program& program, BlockFile& file) {
   StretchPrinter(cursor, file, kind, view).print(hitPosition, c);
   file.close();
   view.scrollMemoToTop();
+  return QuickViewResult::Stretch;
 }
 
 bool hasResults(const Program& program) { return program.mainWindow.resultCount() > 0; }
 
 }  // namespace
 
-void showQuickView(Program& program) {
+QuickViewResult showQuickView(Program& program) {
   // No document listed: the view stays as it is.
-  if (!hasResults(program)) return;
+  if (!hasResults(program)) return QuickViewResult::NothingListed;
   MainWindowView& view = program.mainWindow;
   view.setBusyCursor(true);
   BlockFile file;
-  showDocument(program, file);
+  const QuickViewResult result = showDocument(program, file);
   file.close();
   view.setBusyCursor(false);
+  return result;
 }
 
 void ListBox1Click(Program& program) {

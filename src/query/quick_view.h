@@ -12,10 +12,15 @@ namespace quillonet {
 inline constexpr std::int32_t VIEW_CHARS_BEFORE = 200;
 inline constexpr std::int32_t VIEW_CHARS_AFTER = 800;
 
+// What the quick view showed: the stretch around the occurrence, the lines saying that
+// the document is gone (also when it is no longer a regular file), the line saying that
+// it holds no occurrence hitNumber, or nothing at all (no document listed).
+enum class QuickViewResult { Stretch, MissingDocument, NoMoreMatches, NothingListed };
+
 // Shows occurrence hitNumber of the query words in the selected document of ListBox1
 // (the first one when none is selected) in Memo1. With an empty result list it shows
 // nothing and changes nothing.
-void showQuickView(Program& program);
+QuickViewResult showQuickView(Program& program);
 
 // A click in the result list: hitNumber becomes 1, the words of the last parse are used.
 void ListBox1Click(Program& program);

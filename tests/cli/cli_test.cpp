@@ -33,10 +33,11 @@ struct CliRun {
 };
 
 // Runs quillonet-cli with `arguments`, standard input empty, standard output and error
-// caught in files of `dir`; in `workingDirectory` when one is given.
+// caught in files of `dir`; in `workingDirectory` when one is given; standard output
+// into `outputTo` instead when one is given.
 CliRun runCli(const TempDir& dir, const std::vector<std::string>& arguments,
-              const std::string& workingDirectory = {}) {
-  const std::string outPath = dir.file(".cli-stdout");
+              const std::string& workingDirectory = {}, const std::string& outputTo = {}) {
+  const std::string outPath = outputTo.empty() ? dir.file(".cli-stdout") : outputTo;
   const std::string errPath = dir.file(".cli-stderr");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -62,7 +63,7 @@ CliRun runCli(const TempDir& dir, const std::vector<std::string>& arguments,
   int status = 0;
   waitpid(pid, &status, 0);
   if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-  run.out = readFile(outPath);
+  if (outputTo.empty()) run.out = readFile(outPath);
   run.err = readFile(errPath);
   return run;
 }
@@ -276,7 +277,7 @@ TEST_F(CliTest, ViewPicksTheItemAndTheOccurrence) {
 
   // Occurrences of the query words together, in text order: quick, then index.
   const CliRun past = runCli(m_dir, {"view", m_index, "quick", "index", "--hit=3"});
-  EXPECT_EQ(past.exitCode, 0);
+  EXPECT_EQ(past.exitCode, 5);
   EXPECT_EQ(past.out, "  \n  \n       no more matches found in document\n");
 
   const CliRun beyond = runCli(m_dir, {"view", m_index, "index", "--item", "3"});
@@ -288,6 +289,78 @@ TEST_F(CliTest, ViewPicksTheItemAndTheOccurrence) {
   EXPECT_EQ(none.exitCode, 1);
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(runCli(m_dir, {"view", m_dir.file("no.qlx"), "index"}).exitCode, 2);
+}
+
+TEST_F(CliTest, ViewOfADocumentThatIsGoneOrNotAFileExitsWith4) {
+  const std::string missing = "  \n  \n Document:\n " + m_alpha + ",\n \n doesn't exist anymore.\n";
+  const struct {
+    const char* name;
+    void (*replace)(const std::string& path);
+  } rows[] = {
+      {"deleted", [](const std::string& path) { std::filesystem::remove(path); }},
+      {"a FIFO",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+       }},
+      {"a directory",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_directory(path);
+       }},
+      {"a device",
+       [](const std::string& path) {
+         std::filesystem::remove(path);
+         std::filesystem::create_symlink("/dev/zero", path);
+       }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::filesystem::remove_all(m_alpha);
+    m_dir.write("docs/alpha.txt", "The quick brown fox and an index of words.\r\n");
+    ASSERT_EQ(build().exitCode, 0);
+    row.replace(m_alpha);
+    const CliRun run = runCli(m_dir, {"view", m_index, "quick", "fox"});
+    EXPECT_EQ(run.exitCode, 4) << run.err;
+    EXPECT_EQ(run.out, missing);
+  }
+}
+
+TEST_F(CliTest, SearchWithNullEndsEveryPathWithANul) {
+  const std::string odd = m_dir.write("docs/line\nbreak.txt", "an index\r\n");
+  ASSERT_EQ(build().exitCode, 0);
+  for (const char* option : {"-0", "--null"}) {
+    SCOPED_TRACE(option);
+    const CliRun run = runCli(m_dir, {"search", m_index, "index", option});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> paths;
+    for (std::size_t at = 0; at < run.out.size();) {
+      const std::size_t nul = run.out.find('\0', at);
+      ASSERT_NE(nul, std::string::npos) << "every path ends with a NUL";
+      paths.push_back(run.out.substr(at, nul - at));
+      at = nul + 1;
+    }
+    EXPECT_EQ(sorted(paths), sorted({m_alpha, m_gamma, odd}));
+  }
+  // Without it the path with a line feed reads as two lines.
+  EXPECT_EQ(linesOf(runCli(m_dir, {"search", m_index, "index"}).out).size(), 4u);
+  EXPECT_EQ(runCli(m_dir, {"view", m_index, "index", "-0"}).exitCode, 64);
+}
+
+TEST_F(CliTest, OutputThatCannotBeWrittenFailsWith74) {
+  ASSERT_EQ(build().exitCode, 0);
+  const std::vector<std::vector<std::string>> rows = {
+      {"search", m_index, "index"},
+      {"view", m_index, "index"},
+      {"info", m_index},
+      {"--help"},
+  };
+  for (const auto& arguments : rows) {
+    SCOPED_TRACE(arguments.front());
+    const CliRun run = runCli(m_dir, arguments, {}, "/dev/full");
+    EXPECT_EQ(run.exitCode, 74);
+    EXPECT_EQ(run.err, "quillonet-cli: cannot write to standard output: No space left on device\n");
+  }
 }
 
 TEST_F(CliTest, QueryArgumentsAreUtf8OrTakenAsTheirBytes) {

@@ -507,8 +507,9 @@ TEST_F(QuickViewTest, EmptyListChangesNothing) {
   window().query = "ab";  // would show the short-word notice if it were parsed
   t.program.queryWords = queryWordsOf({"abc"});
   t.program.hitNumber = 3;
+  EXPECT_EQ(showQuickView(t.program), QuickViewResult::NothingListed);
   for (void (*press)(Program&) :
-       {showQuickView, ListBox1Click, B_next_wordClick, B_previous_wordClick, B_first_wordClick}) {
+       {ListBox1Click, B_next_wordClick, B_previous_wordClick, B_first_wordClick}) {
     press(t.program);
   }
   EXPECT_EQ(window().memo, Lines{"earlier view"});
