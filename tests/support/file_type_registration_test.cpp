@@ -169,6 +169,15 @@ TEST_F(FileTypeRegistrationTest, DesktopEntryQuotesTheProgramAndEscapesTheIcon) 
             desktopEntry("\"/opt/my apps/quillonet\"", "/opt/my apps\\\\x/q.png"));
 }
 
+// A directory name may hold a line break; written as it is, it would start a line of its
+// own in the entry (another Exec, say).
+TEST_F(FileTypeRegistrationTest, ALineBreakInAPathNeverStartsALineOfTheEntry) {
+  registerFileType("Quillonet", "/opt/x\rIcon=/evil.png", "/opt/y\nExec=/bin/evil/quillonet", "qlx",
+                   dataHome);
+  EXPECT_EQ(readFile(desktopFile()),
+            desktopEntry("\"/opt/y\\nExec=/bin/evil/quillonet\"", "/opt/x\\rIcon=/evil.png"));
+}
+
 TEST(QuoteDesktopExecArgument, FollowsTheDesktopEntryRules) {
   const struct {
     const char* path;
