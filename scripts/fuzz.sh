@@ -6,7 +6,7 @@
 # minimized merge of both afterwards. Inputs that fail are kept in
 # build-fuzz/artifacts/<target>/ and the script exits non-zero.
 #
-#   scripts/fuzz.sh [target ...]     targets: index_file word_extraction query quick_view
+#   scripts/fuzz.sh [target ...]     targets: index_file word_extraction query quick_view documents
 #   FUZZ_SECONDS (default 600)  FUZZ_JOBS (default 2)  FUZZ_MERGE (default 0)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,6 +35,7 @@ fi
 max_len() {
   case "$1" in
     word_extraction | quick_view) echo 8192 ;;
+    documents) echo 65536 ;;
     *) echo 4096 ;;
   esac
 }

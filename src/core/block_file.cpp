@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace quillonet {
 namespace {
@@ -42,6 +43,13 @@ void BlockFile::openBytes(std::string_view bytes) {
   m_inMemory = true;
 }
 
+void BlockFile::openContinued(std::string head, platform::RawFile&& file) {
+  close();
+  m_head = std::move(head);
+  openBytes(m_head);
+  m_file = std::move(file);
+}
+
 void BlockFile::close() {
   if (m_file.isOpen()) m_file.close();
   m_inMemory = false;
@@ -53,7 +61,14 @@ std::size_t BlockFile::readSource(char* into, std::size_t size) {
   const std::size_t taken = std::min(size, m_bytes.size() - m_bytesPosition);
   std::memcpy(into, m_bytes.data() + m_bytesPosition, taken);
   m_bytesPosition += taken;
-  return taken;
+  std::size_t got = taken;
+  // A file after the bytes: its reads may come short of what was asked before its end.
+  while (got < size && m_file.isOpen()) {
+    const std::size_t more = m_file.read(into + got, size - got);
+    if (more == 0) break;
+    got += more;
+  }
+  return got;
 }
 
 bool BlockFile::fill() {

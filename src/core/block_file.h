@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/raw_file.h"
@@ -28,6 +29,9 @@ class BlockFile {
   // Reads `bytes` as if they were a file's (the text a document reader gave); they must
   // stay in place until close() or the next open.
   void openBytes(std::string_view bytes);
+  // Reads `head` and then the rest of `file`, open and standing just after those bytes:
+  // a document whose first bytes were read to tell its kind. Both are taken over.
+  void openContinued(std::string head, platform::RawFile&& file);
   void close();
   bool isOpen() const { return m_file.isOpen() || m_inMemory; }
 
@@ -41,10 +45,12 @@ class BlockFile {
 
  private:
   bool fill();
-  // Up to `size` bytes of the file or of the bytes in memory; 0 at their end.
+  // Up to `size` bytes: those in memory first, then those of the file; fewer only at the
+  // end of both.
   std::size_t readSource(char* into, std::size_t size);
 
   platform::RawFile m_file;
+  std::string m_head;
   std::string_view m_bytes;
   std::size_t m_bytesPosition = 0;
   bool m_inMemory = false;

@@ -1,5 +1,7 @@
 #include "core/document_file.h"
 
+#include <utility>
+
 namespace quillonet {
 
 std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
@@ -10,12 +12,16 @@ std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
 }
 
 std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
-                              const documents::DocumentBytes& bytes) {
+                              documents::DocumentBytes& bytes) {
   if (bytes.openError != 0) {
     file.close();
     return bytes.openError;
   }
-  if (bytes.asIs) return file.open(path);
+  if (bytes.asIs) {
+    if (!bytes.rest.isOpen()) return file.open(path);
+    file.openContinued(std::move(bytes.text), std::move(bytes.rest));
+    return 0;
+  }
   file.openBytes(bytes.text);
   return 0;
 }

@@ -17,8 +17,9 @@ std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
                               const documents::DocumentSwitches& switches,
                               documents::DocumentBytes& bytes);
 
-// The same for a document already read: opens the file itself or `bytes`' text.
+// The same for a document already read: the file itself (taking over `bytes`' open file
+// and first bytes) or `bytes`' text.
 std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
-                              const documents::DocumentBytes& bytes);
+                              documents::DocumentBytes& bytes);
 
 }  // namespace quillonet

@@ -160,10 +160,14 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
   }
 
   const TextEncoding encoding = detectEncoding(head);
-  if (encoding != TextEncoding::kBytes) {
-    result.asIs = false;
-    result.text = convertTextFile(file, std::move(head), encoding);
+  if (encoding == TextEncoding::kBytes) {
+    // Read on from where the look at its first bytes stopped: no second open.
+    result.text = std::move(head);
+    result.rest = std::move(file);
+    return result;
   }
+  result.asIs = false;
+  result.text = convertTextFile(file, std::move(head), encoding);
   file.close();
   return result;
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "documents/read_failure.h"
+#include "platform/raw_file.h"
 #include "support/compatibility.h"
 
 namespace quillonet::documents {
@@ -28,8 +29,11 @@ DocumentSwitches documentSwitches(const Compatibility& compatibility);
 struct DocumentBytes {
   // 0, or the code of the failed open (see platform/raw_file.h): then nothing else holds.
   std::int32_t openError = 0;
-  // The document is read as the file itself, byte for byte: the reader opens it.
+  // The document is read as the file itself, byte for byte: its first bytes are in
+  // `text` and `rest` stands open after them (with rawDocuments neither: the reader of
+  // the document opens it itself).
   bool asIs = true;
+  platform::RawFile rest;
   // Otherwise its bytes: 1252 text, empty after a failure.
   std::string text;
   // Why a format reader gave up: the document is then indexed by its name's words only.

@@ -128,7 +128,11 @@ TEST(DocumentReader, RawDocumentsAreNeverOpenedByTheReader) {
     EXPECT_EQ(bytes.openError, 0);
   }
   EXPECT_EQ(read(kFixtures + "/missing.txt").openError, 2);
-  EXPECT_TRUE(read(kFixtures + "/text/latin1.lat").asIs);
+  // Read as it is, a document comes with the bytes looked at and the file open after them.
+  const DocumentBytes latin1 = read(kFixtures + "/text/latin1.lat");
+  EXPECT_TRUE(latin1.asIs);
+  EXPECT_EQ(latin1.text, testing::readFile(kFixtures + "/text/latin1.lat"));
+  EXPECT_TRUE(latin1.rest.isOpen());
 }
 
 TEST(DocumentReader, LimitsGiveUp) {
