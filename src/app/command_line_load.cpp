@@ -48,6 +48,8 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   if (fileName.size() >= kExtensionWithDot && fileName[fileName.size() - kExtensionWithDot] == '.')
     fileName.truncate(fileName.size() - kExtensionWithDot);
 
+  const Text250 directoryBefore = store.indexFileDirectory;
+  const Text250 nameBefore = store.indexFileName;
   // The last '/' splits directory and name; one in the first position is the root,
   // held as the empty directory.
   const std::size_t slash = fileName.view().rfind('/');
@@ -63,8 +65,13 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
       program.pendingIoError.record(code);
   }
 
-  loadIndexFile(program, currentIndexFilePath(program));
-  // The file enters the recent files and counts as present even when it failed to load.
+  if (!loadIndexFile(program, currentIndexFilePath(program))) {
+    // A file that failed to load does not become the index file in use, nor a recent
+    // file: Save would write over it.
+    store.indexFileDirectory = directoryBefore;
+    store.indexFileName = nameBefore;
+    return;
+  }
   addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
   refreshRecentMenu(commands.settings, commands.recentMenu);
   Text255 status("  Automatic loaded index for: ");

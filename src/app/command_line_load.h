@@ -1,5 +1,6 @@
 // loadFromCommandLine: the index file named by the command-line parameters is loaded at
-// start-up, made the current index file and recorded in the recent files.
+// start-up, made the current index file and recorded in the recent files. A file that
+// fails to load leaves the names, the caption and the recent files as they were.
 #pragma once
 
 #include <string>

@@ -69,6 +69,26 @@ void recordRecentFile(IndexCommands& commands) {
   refreshRecentMenu(commands.settings, commands.recentMenu);
 }
 
+// The index file in use, as the caption names it and Save writes it.
+struct IndexFileName {
+  Text250 directory;
+  Text250 name;
+};
+
+IndexFileName indexFileName(const IndexStore& store) {
+  return {store.indexFileDirectory, store.indexFileName};
+}
+
+// Loads the file the store's names now give. A file that fails to load does not become
+// the index file in use: the names go back to `before`, so that Save never writes into
+// a file the user could not open. True when loaded.
+bool loadOrKeepNames(Program& program, const IndexFileName& before) {
+  if (loadIndexFile(program, currentIndexFilePath(program))) return true;
+  program.store.indexFileDirectory = before.directory;
+  program.store.indexFileName = before.name;
+  return false;
+}
+
 void clearResultsAndMemo(MainWindowView& window) {
   window.clearMemo();
   window.clearResults();
@@ -92,6 +112,14 @@ void askSaveFirst(IndexCommands& commands) {
     Saveas1Click(commands);
 }
 
+bool mayEndProgram(IndexCommands& commands) {
+  IndexStore& store = commands.program.store;
+  if (!store.dataModified) return true;
+  if (commands.program.dialog.show(messages::saveFirstQuestion()) != DialogResult::Ok) return true;
+  Saveas1Click(commands);
+  return !store.dataModified;
+}
+
 void Open1Click(IndexCommands& commands) {
   Program& program = commands.program;
   MainWindowView& window = program.mainWindow;
@@ -108,10 +136,10 @@ void Open1Click(IndexCommands& commands) {
     // the recent files stay as they were.
     loadIndexFile(program, *chosen);
   } else if (chosen) {
+    const IndexFileName before = indexFileName(program.store);
     splitChosenPath(program.store, *chosen);
-    loadIndexFile(program, currentIndexFilePath(program));
-    // Recorded whether or not the load succeeded.
-    recordRecentFile(commands);
+    // Only a file that loaded enters the recent files.
+    if (loadOrKeepNames(program, before)) recordRecentFile(commands);
   }
   clearResultsAndMemo(window);
   window.setBusyCursor(false);
@@ -176,6 +204,7 @@ void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   // Unchecked: a failure is left for the next guarded open, which starts afresh.
   if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
     program.pendingIoError.record(code);
+  const IndexFileName before = indexFileName(program.store);
   program.store.indexFileDirectory = directory;
   program.store.indexFileName = name;
   // Joined whole: a path too long to hold is refused by the load, not cut.
@@ -184,7 +213,10 @@ void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   path += name;
   path += '.';
   path += extension;
-  loadIndexFile(program, path);
+  if (!loadIndexFile(program, path)) {
+    program.store.indexFileDirectory = before.directory;
+    program.store.indexFileName = before.name;
+  }
   program.mainWindow.setBusyCursor(false);
 }
 

@@ -27,6 +27,10 @@ std::string currentIndexFilePath(const Program& program);
 
 // When dataModified: asks whether to save under a new name first (Save as) or go on.
 void askSaveFirst(IndexCommands& commands);
+// The question before the program ends (Exit, the window's close box, the desktop
+// logging out): true when it may end: nothing was unsaved, the user chose to go on, or
+// the Save as saved the index. A Save as that was cancelled or failed keeps it running.
+bool mayEndProgram(IndexCommands& commands);
 void Open1Click(IndexCommands& commands);
 void Save1Click(IndexCommands& commands);
 void Saveas1Click(IndexCommands& commands);

@@ -3,10 +3,12 @@
 #include "ui/Quillonetmnu.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSessionManager>
 
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
@@ -39,6 +41,16 @@ TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
 
   // The window sees every key before the control with the focus does.
   qApp->installEventFilter(this);
+
+#ifndef QT_NO_SESSIONMANAGER
+  // The desktop logging out asks first; a cancelled Save as cancels the logout.
+  connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+    if (m_commands == nullptr || !manager.allowsInteraction()) return;
+    m_endAnswered = mayEndProgram(*m_commands);
+    manager.release();
+    if (!m_endAnswered) manager.cancel();
+  });
+#endif
 }
 
 TQuillonetmnu_form::~TQuillonetmnu_form() { qApp->removeEventFilter(this); }
@@ -129,10 +141,18 @@ void TQuillonetmnu_form::MNU_lastfile4Click() {
 }
 
 void TQuillonetmnu_form::exit1Click() {
-  // The question cannot stop the Exit: whatever the answer, the program ends. Closing
-  // the main window ends the event loop.
-  if (m_commands) askSaveFirst(*m_commands);
+  // Closing the main window ends the event loop; its close event asks the question.
   close();
+}
+
+void TQuillonetmnu_form::closeEvent(QCloseEvent* event) {
+  // Exit, the close box and the desktop's end of the session all come here: an unsaved
+  // index is never lost without the question, and a cancelled Save as keeps it open.
+  if (!m_endAnswered && m_commands != nullptr && !mayEndProgram(*m_commands)) {
+    event->ignore();
+    return;
+  }
+  event->accept();
 }
 
 void TQuillonetmnu_form::MNU_Indexinfo1Click() { showIndexInfo(); }

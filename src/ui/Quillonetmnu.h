@@ -112,6 +112,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   void createControls();
@@ -153,6 +154,8 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   QAction* m_recentSeparator = nullptr;
   QMenu* m_popupMenu = nullptr;
 
+  // The desktop's end of the session has asked the unsaved-data question already.
+  bool m_endAnswered = false;
   // True while the program itself changes the query box.
   bool m_programSetsQuery = false;
   HintList m_hints;

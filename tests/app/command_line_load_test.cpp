@@ -66,21 +66,28 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
 
     const std::string directory = expand(c.directory, root);
     const std::string loaded = directory + "/" + c.fileName + ".qlx";
-    EXPECT_EQ(fresh.store.indexFileDirectory.view(), directory);
-    EXPECT_EQ(fresh.store.indexFileName.view(), c.fileName);
     EXPECT_EQ(platform::currentDirectory(), directory);
     EXPECT_EQ(fresh.mainWindow.statusHistory.front(), "  Loading " + loaded + "  . . .");
     EXPECT_EQ(fresh.store.entryCount, c.loads ? 1 : 0);
     EXPECT_EQ(fresh.dialog.shown.size(), c.loads ? 0u : 1u);
-    // Recorded, present and announced whether or not the load succeeded.
-    EXPECT_EQ(readSetting(freshSettings, "menu_path_1").view(), directory);
-    EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), c.fileName);
-    EXPECT_EQ(readSetting(freshSettings, "menu_ext_1").view(), "qlx");
-    EXPECT_TRUE(freshMenu.items[1].visible);
-    EXPECT_EQ(fresh.mainWindow.status,
-              std::string("  Automatic loaded index for: ") +
-                  (c.loads ? fresh.store.indexedDirectory.str() : "/home/user"));
-    EXPECT_TRUE(fresh.store.indexPresent);
+    EXPECT_EQ(fresh.store.indexPresent, c.loads);
+    if (c.loads) {
+      // Made the index file in use, recorded and announced.
+      EXPECT_EQ(fresh.store.indexFileDirectory.view(), directory);
+      EXPECT_EQ(fresh.store.indexFileName.view(), c.fileName);
+      EXPECT_EQ(readSetting(freshSettings, "menu_path_1").view(), directory);
+      EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), c.fileName);
+      EXPECT_EQ(readSetting(freshSettings, "menu_ext_1").view(), "qlx");
+      EXPECT_TRUE(freshMenu.items[1].visible);
+      EXPECT_EQ(fresh.mainWindow.status,
+                "  Automatic loaded index for: " + fresh.store.indexedDirectory.str());
+    } else {
+      // A file that failed to load is neither the index file in use nor a recent file.
+      EXPECT_EQ(fresh.store.indexFileDirectory.view(), "/start");
+      EXPECT_EQ(fresh.store.indexFileName.view(), "noname");
+      EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), "noname");
+      EXPECT_FALSE(freshMenu.items[1].visible);
+    }
   }
 }
 
@@ -98,24 +105,20 @@ TEST_F(CommandLineLoadTest, NameWithoutDirectoryIsLookedForInTheCurrentDirectory
 TEST_F(CommandLineLoadTest, PathDirectlyUnderTheRootHasTheEmptyDirectory) {
   const std::string name = "quillonet-test-no-such-index-file";
   loadFromCommandLine(commands, {"/" + name + ".qlx"});
-  EXPECT_EQ(store().indexFileDirectory.view(), "");
-  EXPECT_EQ(store().indexFileName.view(), name);
   EXPECT_EQ(platform::currentDirectory(), "");
   EXPECT_TRUE(loadWasTried("/" + name + ".qlx"));
-  EXPECT_EQ(readSetting(settings, "menu_path_1").view(), "");
-  EXPECT_EQ(window().status, "  Automatic loaded index for: /home/user");
-  EXPECT_TRUE(store().indexPresent);
+  EXPECT_FALSE(store().indexPresent);
 }
 
 TEST_F(CommandLineLoadTest, DirectoryThatCannotBeMadeCurrentFailsOnlyTheLoad) {
   platform::changeDirectory(root);
   loadFromCommandLine(commands, {root + "/gone/work.qlx"});
   EXPECT_EQ(platform::currentDirectory(), root);
-  EXPECT_EQ(store().indexFileDirectory.view(), root + "/gone");
   ASSERT_EQ(messageDialog().shown.size(), 1u);
   EXPECT_EQ(messageDialog().shown[0].caption, "  Check while file open procedure");
+  EXPECT_NE(messageDialog().shown[0].line2.find("/gone/work.qlx"), std::string::npos);
   EXPECT_EQ(dialogs.cannotFindDirectoryCount, 0);
-  EXPECT_TRUE(store().indexPresent);
+  EXPECT_FALSE(store().indexPresent);
 }
 
 TEST_F(CommandLineLoadTest, NothingHappensWithoutAName) {

@@ -152,10 +152,10 @@ TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) 
   ASSERT_FALSE(exists(chosen));
   dialogs.openAnswers = {chosen};
   Open1Click(commands);
-  EXPECT_EQ(store().indexFileDirectory.view(), "");
-  EXPECT_EQ(store().indexFileName.view(), "quillonet-test-no-such-index-file");
+  // Tried as "" + "/" + name; the file is not there, so nothing of it is kept.
   EXPECT_TRUE(loadWasTried(chosen));
-  EXPECT_EQ(slotOf(settings, 1), (Slot{"", "quillonet-test-no-such-index-file", "qlx"}));
+  EXPECT_EQ(store().indexFileDirectory.view(), root);
+  EXPECT_EQ(store().indexFileName.view(), "noname");
 }
 
 TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) {
@@ -200,25 +200,50 @@ TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) 
   }
 }
 
-TEST_F(IndexFileCommandsTest, SaveAfterChoosingAFileWritesThatFile) {
-  dialogs.openAnswers = {root + "/A.qlx"};  // not there yet: the load fails
-  Open1Click(commands);
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "A");
-  Save1Click(commands);
-  EXPECT_EQ(readFile(root + "/A.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
+TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no such file
+  };
+  const Case cases[] = {{"missing", ""},
+                        {"damaged", "10\r\n3\r\n1\r\nWORD\r\n"},
+                        {"wrong version", "11\r\n0\r\n0\r\n/x\r\n\r\nFALSE\r\n"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = root + "/" + c.name + ".qlx";
+    if (!c.content.empty()) temp.write(std::string(c.name) + ".qlx", c.content);
+    store().indexFileName = "noname";
+    messageDialog().shown.clear();
+    dialogs.openAnswers = {path};
+    Open1Click(commands);
+    ASSERT_EQ(messageDialog().shown.size(), 1u);
+    // The index file in use, the caption and the recent files stay as they were.
+    EXPECT_EQ(store().indexFileDirectory.view(), root);
+    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_EQ(window().caption, "");
+    EXPECT_FALSE(menu.items[1].visible);
+    EXPECT_FALSE(store().indexPresent);
+
+    // Save writes the file the caption names, never the one that failed to load.
+    Save1Click(commands);
+    EXPECT_EQ(readFile(root + "/noname.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
+    if (!c.content.empty()) {
+      EXPECT_EQ(readFile(path), c.content);
+    }
+    EXPECT_FALSE(exists(root + "/missing.qlx"));
+  }
 }
 
-TEST_F(IndexFileCommandsTest, OpenOfAFileWithTheWrongVersionStillRecordsIt) {
-  temp.write("old.qlx", "11\r\n0\r\n0\r\n/x\r\n\r\nFALSE\r\n");
-  dialogs.openAnswers = {root + "/old.qlx"};
+TEST_F(IndexFileCommandsTest, ARecentFileThatFailsToLoadKeepsTheIndexFileInUse) {
+  writeIndex("good.qlx");
+  dialogs.openAnswers = {root + "/good.qlx"};
   Open1Click(commands);
-  ASSERT_EQ(messageDialog().shown.size(), 1u);
-  EXPECT_EQ(messageDialog().shown[0].caption, "  Check ");
-  EXPECT_FALSE(store().indexPresent);
-  EXPECT_EQ(window().caption, "");
-  EXPECT_EQ(slotOf(settings, 1), (Slot{root, "old", "qlx"}));
-  EXPECT_TRUE(menu.items[1].visible);
+  ASSERT_EQ(store().indexFileName.view(), "good");
+  temp.write("bad.qlx", "10\r\n3\r\n");
+  openRecentIndex(commands, root, "bad", "qlx");
+  EXPECT_EQ(store().indexFileName.view(), "good");
+  EXPECT_EQ(window().caption, "Quillonet   [" + root + "/good.qlx]");
+  EXPECT_TRUE(store().indexPresent);
 }
 
 TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsTheDialog) {
