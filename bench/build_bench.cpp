@@ -29,10 +29,10 @@ struct Corpus {
 Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
   Corpus corpus;
   corpus.directory = directory;
-  bench.store.indexedDirectory = directory;
+  bench.store.setIndexedDirectory(directory);
   buildIndex(bench.program);
-  for (std::int32_t d = 1; d <= bench.store.documentCount; ++d) {
-    corpus.documents.emplace_back(bench.store.documentPath(d).view());
+  for (std::int32_t d = 1; d <= bench.store.documentCount(); ++d) {
+    corpus.documents.emplace_back(bench.store.documentPath(d));
     corpus.bytes += fileSize(corpus.documents.back());
   }
   return corpus;
@@ -40,11 +40,11 @@ Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
 
 void buildKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench,
                  std::shared_ptr<const Corpus> corpus) {
-  bench->store.indexedDirectory = corpus->directory;
+  bench->store.setIndexedDirectory(corpus->directory);
   for (auto _ : state) buildIndex(bench->program);
   state.SetBytesProcessed(static_cast<std::int64_t>(corpus->bytes * state.iterations()));
-  state.counters["rows"] = bench->store.entryCount;
-  state.counters["documents"] = bench->store.documentCount;
+  state.counters["rows"] = bench->store.entryCount();
+  state.counters["documents"] = bench->store.documentCount();
   state.counters["notices"] = static_cast<double>(bench->dialog.shown);
 }
 
@@ -84,7 +84,7 @@ void extractKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench,
     file.close();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
-  state.counters["rows"] = bench->store.entryCount;
+  state.counters["rows"] = bench->store.entryCount();
 }
 
 }  // namespace

@@ -19,8 +19,8 @@ constexpr std::size_t kPieceSize = 1024 * 1024;
 
 void countRows(benchmark::State& state, const IndexStore& store, std::uint64_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(bytes * state.iterations()));
-  state.counters["rows"] = store.entryCount;
-  state.counters["documents"] = store.documentCount;
+  state.counters["rows"] = store.entryCount();
+  state.counters["documents"] = store.documentCount();
 }
 
 // Into a store whose tables were touched by the loads before: the cost of the load.
@@ -43,7 +43,7 @@ void loadFreshKernel(benchmark::State& state, std::string lists, std::string pat
     bench = std::make_unique<BenchProgram>(lists);
     state.ResumeTiming();
     loaded = loadIndexFile(bench->program, path) && loaded;
-    rows = bench->store.entryCount;
+    rows = bench->store.entryCount();
   }
   if (!loaded) state.SkipWithError("the index file did not load");
   state.SetBytesProcessed(static_cast<std::int64_t>(fileSize(path) * state.iterations()));

@@ -19,18 +19,18 @@ void queryKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, s
   bench->mainWindow.setQueryText(query);
   for (auto _ : state) B_searchClick(bench->program);
   state.counters["found"] = bench->mainWindow.resultCount();
-  state.counters["rows"] = bench->store.entryCount;
+  state.counters["rows"] = bench->store.entryCount();
 }
 
-// Every byte of the word and document columns of rows 1..entryCount, read once, eight
-// at a time.
+// Every byte of the word-number column of rows 1..entryCount (a row's whole cost beyond
+// its word's text), read once, eight at a time.
 void rowPassKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench) {
   const IndexStore& store = bench->store;
-  const auto rows = static_cast<std::size_t>(store.entryCount);
-  const auto* words = reinterpret_cast<const unsigned char*>(store.entryWords());
-  const auto* documents = reinterpret_cast<const unsigned char*>(store.entryDocuments());
-  const std::size_t wordBytes = rows * sizeof(WordCell);
-  const std::size_t documentBytes = rows * sizeof(std::int32_t);
+  const auto rows = static_cast<std::size_t>(store.entryCount());
+  const auto* words = reinterpret_cast<const unsigned char*>(store.tables().entryWordNumbers());
+  const auto* documents = words;
+  const std::size_t wordBytes = rows * sizeof(std::uint32_t);
+  const std::size_t documentBytes = 0;
   auto sum = [](const unsigned char* bytes, std::size_t size) {
     std::uint64_t total = 0;
     std::size_t i = 0;

@@ -75,7 +75,7 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
   refreshRecentMenu(commands.settings, commands.recentMenu);
   Text255 status("  Automatic loaded index for: ");
-  status.append(store.indexedDirectory);
+  status.append(store.indexedDirectory());
   program.mainWindow.setStatusText(status);
   store.indexPresent = true;
 }

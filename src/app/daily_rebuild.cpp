@@ -48,7 +48,7 @@ Text255 timerInformationText(const Program& program) {
   // Paths keep their case here: on this system two names that differ in case are two
   // files.
   Text255 text("Information:\n   The automatically to be indexed directory will be: \n      ");
-  text.append(store.indexedDirectory.view());
+  text.append(store.indexedDirectory());
   text.append("\n   and the index will be automatically saved as: \n      ");
   text.append(indexFile);
   text.append(".");

@@ -127,7 +127,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
         (isView && (name == "--item" || name == "--hit"));
     const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw") ||
                         (isSearch && (name == "-0" || name == "--null")) ||
-                        ((isBuild || isView) && name == "--raw-documents");
+                        ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
     if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
     if (isFlag) {
       if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
@@ -135,6 +135,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       if (name == "--raw") line.raw = true;
       if (name == "-0" || name == "--null") line.nullEnded = true;
       if (name == "--raw-documents") line.rawDocuments = true;
+      if (name == "--classic") line.classic = true;
       continue;
     }
     const std::optional<std::string> value = walk.value();
@@ -213,6 +214,9 @@ Commands:
       The same as --help and --version.
 
 Options:
+  --classic     every command: the classic capacities (5,000,000 words, 50,000
+                documents, paths of 160 characters, the indexed directory cut to
+                250) instead of room for as much as memory allows
   -h, --help    show this help and exit
   --version     show the version and exit
   --            ends the options: every later argument is DIR, FILE or a query word
@@ -224,7 +228,7 @@ as stored.
 
 Exit status:
   0   success; for search and view: a document was found
-  1   the query found no document
+  1   the query found no document, or the memory for the index ran out
   2   the index FILE could not be read (build: could not be written)
   3   a list file could not be opened
   4   view: the document found is gone (deleted, or no longer a regular file)

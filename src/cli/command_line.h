@@ -15,6 +15,7 @@ inline constexpr std::string_view kProgramName = "quillonet-cli";
 // build itself (persistence/text_file_access.h).
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
+inline constexpr int kExitOutOfMemory = 1;
 inline constexpr int kExitIndexFileFailed = 2;
 // A list file could not be opened: the build ended before it touched FILE.
 inline constexpr int kExitListFileMissing = 3;
@@ -47,6 +48,8 @@ struct CommandLine {
   bool raw = false;
   // build, view: --raw-documents, every document read byte for byte.
   bool rawDocuments = false;
+  // --classic: the classic capacities.
+  bool classic = false;
 };
 
 struct ParsedCommandLine {

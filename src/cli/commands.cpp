@@ -43,17 +43,24 @@ void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
 
+Compatibility compatibilityOf(const CommandLine& line) {
+  Compatibility compatibility;
+  compatibility.classicCapacity = line.classic;
+  compatibility.rawDocuments = line.rawDocuments;
+  return compatibility;
+}
+
 // The whole program on the terminal: the one store, the windows, the state of the run.
-// The store's tables take about 183 MB of address space, committed as they fill, so
-// there is exactly one of these per run.
 class TerminalProgram {
  public:
-  TerminalProgram(bool subdirectories, const std::string& listDirectory)
-      : m_progress(ProgressLine::forStandardError()),
+  TerminalProgram(const CommandLine& line, const std::string& listDirectory)
+      : m_store(StoreCapacities::of(compatibilityOf(line))),
+        m_progress(ProgressLine::forStandardError()),
         m_dialog(stderr, &m_progress),
-        m_buildDialog(m_store, m_progress, subdirectories),
+        m_buildDialog(m_store, m_progress, line.subdirectories),
         m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog} {
     m_program.programDirectory = listDirectory;
+    m_program.compatibility = compatibilityOf(line);
     // Scripts read one line per entry that could not be indexed, as it happens.
     m_program.buildReport.onProblem = [this](const BuildProblem& problem) {
       m_dialog.show(messages::documentOpenFailed(problem.reason, problem.path));
@@ -79,8 +86,7 @@ int runBuild(const CommandLine& line) {
   const std::string listDirectory = withoutTrailingSlashes(
       line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
                                  : line.listDirectory);
-  TerminalProgram terminal(line.subdirectories, listDirectory);
-  terminal.program().compatibility.rawDocuments = line.rawDocuments;
+  TerminalProgram terminal(line, listDirectory);
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -89,26 +95,28 @@ int runBuild(const CommandLine& line) {
   const std::string directory = absoluteDirectory(line.directory, platform::currentDirectory());
   // Cut, the directory would be another one; the index could not name it. (A trailing
   // '/' is dropped by the build.)
-  if (!pathHeldWhole(terminal.program().compatibility, withoutTrailingSlashes(directory))) {
-    complain("'" + directory + "' is longer than " +
-             decimal(static_cast<std::int64_t>(longestHeldPath(terminal.program().compatibility))) +
+  const std::size_t longest = store.capacities().directoryLength;
+  if (withoutTrailingSlashes(directory).size() > longest) {
+    complain("'" + directory + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
              " characters, the longest directory an index can hold; nothing was built");
     return kExitUsage;
   }
-  store.indexedDirectory = directory;
+  store.setIndexedDirectory(directory);
   // The build itself takes a missing directory for an empty one; say so, then build.
-  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory);
+  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory());
   if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
-    complain("warning: '" + store.indexedDirectory.str() +
+    complain("warning: '" + store.indexedDirectory() +
              "' is not a directory; the index holds no documents");
   }
 
-  if (buildIndex(terminal.program()) == BuildOutcome::ListFileFailed) return kExitListFileMissing;
+  const BuildOutcome outcome = buildIndex(terminal.program());
+  if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
+  if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
   const BuildReport& report = terminal.program().buildReport;
   if (report.documentsLeftOut() > 0)
     terminal.program().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
   std::string summary =
-      decimal(store.documentCount) + " documents indexed in " + store.indexedDirectory.str();
+      decimal(store.documentCount()) + " documents indexed in " + store.indexedDirectory();
   if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
   terminal.progress().finish(textForTerminal(summary));
   // An index made here carries no daily rebuild.
@@ -133,10 +141,14 @@ SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) 
   return outcome;
 }
 
+int failedLoadExit(TerminalProgram& terminal) {
+  return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
+}
+
 int runSearch(const CommandLine& line) {
-  TerminalProgram terminal(true, "");
+  TerminalProgram terminal(line, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
-  if (!outcome.loaded) return kExitIndexFileFailed;
+  if (!outcome.loaded) return failedLoadExit(terminal);
   // A path may hold a line feed; a NUL it cannot hold.
   const char end = line.nullEnded ? '\0' : '\n';
   for (const std::string& path : terminal.mainWindow().results()) {
@@ -147,8 +159,8 @@ int runSearch(const CommandLine& line) {
 }
 
 int runInfo(const CommandLine& line) {
-  TerminalProgram terminal(true, "");
-  if (!loadIndexFile(terminal.program(), line.indexFile)) return kExitIndexFileFailed;
+  TerminalProgram terminal(line, "");
+  if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.
   const Message info = indexInfoMessage(terminal.store());
   writeLine(stdout, info.line1);
@@ -157,10 +169,9 @@ int runInfo(const CommandLine& line) {
 }
 
 int runView(const CommandLine& line) {
-  TerminalProgram terminal(true, "");
-  terminal.program().compatibility.rawDocuments = line.rawDocuments;
+  TerminalProgram terminal(line, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
-  if (!outcome.loaded) return kExitIndexFileFailed;
+  if (!outcome.loaded) return failedLoadExit(terminal);
   if (!outcome.found) return kExitNothingFound;
   TerminalMainWindow& window = terminal.mainWindow();
   if (line.item > window.resultCount()) {

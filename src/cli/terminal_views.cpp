@@ -66,7 +66,7 @@ void TerminalBuildDialog::setStatusText(std::string_view text) {
   // The text is two blanks and the document's path.
   constexpr std::string_view kLead = "  ";
   if (text.starts_with(kLead)) text.remove_prefix(kLead.size());
-  m_progress.update(m_store.documentCount, text);
+  m_progress.update(m_store.documentCount(), text);
 }
 
 }  // namespace quillonet::cli

@@ -23,13 +23,16 @@ namespace {
 constexpr std::string_view kCreatingStatus = "  Creating index";
 constexpr std::string_view kCreatedStatus = "  New index created for ";
 constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
+constexpr std::string_view kOutOfMemoryStatus = "  No new index: out of memory";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 
 // The free lines between the version line and the entries of each list file.
 constexpr int kStopWordFileFreeLines = 5;
 constexpr int kPatternFileFreeLines = 10;
 constexpr std::size_t kListLineMax = 250;
+// The classic cuts: a path of the walk keeps 250 characters, a search mask 255.
 constexpr std::size_t kPathMax = 250;
+constexpr std::size_t kMaskMax = 255;
 
 // The pattern whose files begin with a 4,242-byte header.
 constexpr std::string_view kWpdPattern = "*.WPD";
@@ -93,36 +96,43 @@ class IndexBuilder {
   IndexBuilder(Program& program, std::vector<Text250> patterns)
       : m_program(program),
         m_store(program.store),
+        m_classic(program.compatibility.classicCapacity),
         m_assembler(program),
         m_switches(documents::documentSwitches(program.compatibility)),
         m_patterns(std::move(patterns)) {}
 
   void walkDirectory(std::string_view directoryName);
+  // The memory for a document or a row was not there: the build stopped.
+  bool outOfMemory() const { return m_outOfMemory || m_assembler.outOfMemory(); }
 
  private:
-  void indexDirectory(const Text250& directory, const platform::DirectoryListing& listing);
-  void indexMatchingFiles(const Text250& directory, const Text250& pattern,
+  void indexDirectory(const std::string& directory, const platform::DirectoryListing& listing);
+  void indexMatchingFiles(const std::string& directory, const Text250& pattern,
                           const platform::DirectoryListing& listing);
-  void indexEntries(const Text250& directory, bool skipHeader,
+  void indexEntries(const std::string& directory, bool skipHeader,
                     platform::DirectoryListing::Search& listed, platform::DirectorySearch* search);
-  bool documentTableFull() const { return m_store.documentCount >= m_store.capacities().documents; }
+  bool documentTableFull() const {
+    return m_store.documentCount() >= m_store.capacities().documents;
+  }
 
   Program& m_program;
   IndexStore& m_store;
+  const bool m_classic;
   WordAssembler m_assembler;
   documents::DocumentSwitches m_switches;
   BlockFile m_file;
   // What the document reader gave for the document being read.
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
+  bool m_outOfMemory = false;
 };
 
 void IndexBuilder::walkDirectory(std::string_view directoryName) {
+  if (outOfMemory()) return;
   // A directory is held without its trailing '/'; the root "/" becomes "", so that
-  // directory + "/" + name is right for it too.
-  Text250 directory(directoryName);
-  if (!directory.empty() && directory[directory.size() - 1] == '/')
-    directory.truncate(directory.size() - 1);
+  // directory + "/" + name is right for it too. The classic walk holds it in 250.
+  std::string directory(directoryName.substr(0, m_classic ? kPathMax : directoryName.size()));
+  if (!directory.empty() && directory.back() == '/') directory.pop_back();
 
   // The directory is read once; every scan of it (one per pattern, and the search for
   // its subdirectories) goes over what was read, in the order the system gave it.
@@ -140,35 +150,39 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
     if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,
-    // or to this one again, and the walk would never end.
-    if (directory.size() + 1 + entry.name.size() > kPathMax) continue;
-    std::string child(directory.view());
+    // or to this one again, and the walk would never end; a longer one cannot be opened.
+    if (directory.size() + 1 + entry.name.size() > (m_classic ? kPathMax : kLargePathMax))
+      continue;
+    std::string child(directory);
     child += '/';
     child += entry.name;
     walkDirectory(child);
+    if (outOfMemory()) return;
   }
 }
 
-void IndexBuilder::indexDirectory(const Text250& directory,
+void IndexBuilder::indexDirectory(const std::string& directory,
                                   const platform::DirectoryListing& listing) {
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (const Text250& pattern : m_patterns) {
     m_program.mainWindow.setBusyCursor(true);
     indexMatchingFiles(directory, pattern, listing);
+    if (outOfMemory()) return;
   }
 }
 
-void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& pattern,
+void IndexBuilder::indexMatchingFiles(const std::string& directory, const Text250& pattern,
                                       const platform::DirectoryListing& listing) {
   const bool skipHeader = pattern == kWpdPattern;
   m_assembler.beginScan();
 
-  // The mask is cut to 255 characters, which may cut the pattern; a pattern with a '/'
-  // in it names another directory, which only a search of its own can read.
-  Text255 mask(directory);
-  mask += "/";
-  mask += pattern;
-  const std::string_view maskText = mask.view();
+  // The classic mask is cut to 255 characters, which may cut the pattern; a pattern
+  // with a '/' in it names another directory, which only a search of its own can read.
+  std::string mask(directory);
+  mask += '/';
+  mask += pattern.view();
+  if (m_classic && mask.size() > kMaskMax) mask.resize(kMaskMax);
+  const std::string_view maskText = mask;
   const std::size_t slash = maskText.rfind('/');
   const std::string_view maskPattern = maskText.substr(slash + 1);
   // The attributes are read afresh for each entry below; the listing need not read them.
@@ -185,13 +199,13 @@ void IndexBuilder::indexMatchingFiles(const Text250& directory, const Text250& p
 
 // The entries of one scan, from the listing or, when given, from `search`. Once the
 // document table is full, the files are only counted as left out.
-void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
+void IndexBuilder::indexEntries(const std::string& directory, bool skipHeader,
                                 platform::DirectoryListing::Search& listed,
                                 platform::DirectorySearch* search) {
   platform::DirectoryEntry entry;
   std::string path;
   while (search != nullptr ? search->next(entry) : listed.next(entry)) {
-    path.assign(directory.view());
+    path.assign(directory);
     path += '/';
     path += entry.name;
     // Read afresh: plain directories, entries that cannot be read and files with only
@@ -201,7 +215,10 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
         m_program.buildReport.noteDocumentLeftOut();
         continue;
       }
-      const Text250 documentPath(path);
+      // The classic build names a document by its first 250 characters and takes the
+      // words of its file name from them.
+      const std::string_view documentPath =
+          std::string_view(path).substr(0, m_classic ? kPathMax : path.size());
       Text255 status("  ");
       status += documentPath;
       m_program.buildDialog.setStatusText(status);
@@ -212,8 +229,10 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
       if (code != 0) {
         // The build goes on with the next entry; the report names this one at the end.
         m_program.buildReport.addProblem(path, ioErrorText(code));
+      } else if (!m_store.registerDocument(documentPath)) {
+        m_file.close();
+        m_outOfMemory = true;
       } else {
-        m_store.registerDocument(documentPath);
         m_assembler.beginDocument();
         m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
         m_file.close();
@@ -227,7 +246,7 @@ void IndexBuilder::indexEntries(const Text250& directory, bool skipHeader,
       }
       m_bytes.text.clear();
     }
-    if (m_assembler.scanStopped() && !documentTableFull()) break;
+    if (outOfMemory() || (m_assembler.scanStopped() && !documentTableFull())) break;
   }
 }
 
@@ -273,6 +292,7 @@ bool loadStopWords(Program& program) {
 BuildOutcome buildIndex(Program& program) {
   IndexStore& store = program.store;
   program.buildInProgress = true;
+  program.outOfMemory = false;
   program.buildReport.clear();
   program.mainWindow.setStatusText(kCreatingStatus);
   program.mainWindow.setBusyCursor(true);
@@ -288,18 +308,31 @@ BuildOutcome buildIndex(Program& program) {
   }
   store.resetForBuild();
   store.dataModified = true;
+  bool outOfMemory = false;
   {
     IndexBuilder builder(program, std::move(patterns));
-    builder.walkDirectory(store.indexedDirectory);
+    builder.walkDirectory(store.indexedDirectory());
+    outOfMemory = builder.outOfMemory();
   }
 
   program.mainWindow.setBusyCursor(false);
+  if (outOfMemory) {
+    // What was built is no index of the directory: it goes, and with it its memory.
+    const std::int32_t documents = store.documentCount();
+    store.resetForBuild();
+    store.indexPresent = false;
+    program.outOfMemory = true;
+    program.mainWindow.setStatusText(kOutOfMemoryStatus);
+    program.dialog.show(messages::outOfMemoryWhileBuilding(documents));
+    program.buildInProgress = false;
+    return BuildOutcome::OutOfMemory;
+  }
   Text255 status(kCreatedStatus);
-  status += store.indexedDirectory;
+  status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);
   Text255 scanPath(kScanPathPrefix);
   scanPath += "\"";
-  scanPath += store.indexedDirectory;
+  scanPath += store.indexedDirectory();
   scanPath += "\"";
   program.mainWindow.setScanPathText(scanPath);
   store.indexPresent = true;

@@ -154,14 +154,20 @@ void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
     m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
     ++m_documentWordCount;
   }
-  if (m_store.entryCount >= m_store.capacities().entries) [[unlikely]] {
+  if (m_outOfMemory) [[unlikely]]
+    return;
+  if (m_store.entryCount() >= m_store.capacities().entries) [[unlikely]] {
     m_scanStopped = true;
     // Once per build: every later word finds the table full too.
     if (m_program.buildReport.noteWordTableFull())
       m_program.dialog.show(messages::entryTableFull());
     return;
   }
-  m_store.appendEntry(key.view());
+  if (!m_store.appendEntry(key.view())) [[unlikely]] {
+    // The build ends here; it reports the lack of memory once.
+    m_outOfMemory = true;
+    m_scanStopped = true;
+  }
 }
 
 // Appends the word bytes of block positions a..b-1 to the word in progress, keeping at
@@ -308,7 +314,7 @@ void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFil
 
   // A word split by a block boundary is one word: the assembler state carries over. A
   // full entry table ends the content after the block in which it was met.
-  while (!m_scanStopped) {
+  while (!m_scanStopped && !m_outOfMemory) {
     const std::string_view block = file.nextBlock();
     if (block.empty()) break;
     feedBlock(block);

@@ -50,7 +50,8 @@ class WordAssembler {
   // Records currentWord, folded, unless it is shorter than 3 bytes, a stop word or
   // already recorded for this document (while documentWords holds fewer than 20,000
   // words). When the entry table is full, sets scanStopped and, the first time
-  // in the build, shows the notice instead. currentWord is left as it is.
+  // in the build, shows the notice instead; when the memory for the row is not there,
+  // sets scanStopped and outOfMemory. currentWord is left as it is.
   void recordWord();
 
   // The words of one document: first those of its file name (the name after the last
@@ -66,6 +67,8 @@ class WordAssembler {
   // The number of words in documentWords.
   std::int32_t documentWordCount() const { return m_documentWordCount; }
   bool scanStopped() const { return m_scanStopped; }
+  // The memory for a row was not there: no word is recorded any more.
+  bool outOfMemory() const { return m_outOfMemory; }
 
  private:
   // Requires BlockFile's padding: reads of up to 96 bytes beyond the end of the block.
@@ -112,6 +115,7 @@ class WordAssembler {
   char m_word[WORD_LENGTH_MAX + 34] = {};
   std::size_t m_length = 0;
   bool m_scanStopped = false;
+  bool m_outOfMemory = false;
 };
 
 }  // namespace quillonet

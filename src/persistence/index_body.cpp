@@ -1,7 +1,11 @@
 #include "persistence/index_body.h"
 
+#include <cstring>
+
 #include "persistence/buffered_lines.h"
+#include "persistence/io_error_text.h"
 #include "persistence/number_text.h"
+#include "platform/memory_info.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"
@@ -10,9 +14,13 @@ namespace quillonet {
 namespace {
 
 // What is kept of each kind of line; the rest of a longer line is skipped unread into
-// memory. Lines 4 to 6 keep 250 characters, a word row and a path row what their cells
-// hold.
+// memory. Lines 5 and 6 keep 250 characters, line 4 (the directory) and a path row as
+// many as the store holds, a word row what a word holds.
 constexpr std::size_t kSettingsLineMax = 250;
+// The least memory a row and a document take once loaded; counts that need more than
+// the computer has are refused before anything is allocated for them.
+constexpr std::uint64_t kRowBytesMin = 8;
+constexpr std::uint64_t kDocumentBytesMin = 24;
 // Line 6 of an index file with the daily rebuild switched on, after folding.
 constexpr std::string_view kEnabledText = "TRUE";
 // The lines before the first word row: version, two counts, directory, time, switch.
@@ -59,21 +67,23 @@ std::string documentsText(std::int32_t documents) {
   return "the file has " + decimal(documents) + " documents";
 }
 
-// The rows a pass hands on: nowhere (the check), or into the store.
+// The rows a pass hands on: nowhere (the check), or into new tables.
 struct NoRows {
-  void word(std::int32_t, std::string_view) {}
-  void documentNumber(std::int32_t, std::int32_t) {}
-  void path(std::int32_t, std::string_view) {}
+  bool word(std::string_view, std::int32_t) { return true; }
+  bool endOfRows(std::int32_t) { return true; }
+  bool path(std::string_view) { return true; }
 };
 
-struct StoreRows {
-  explicit StoreRows(IndexStore& s) : store(s) {}
-  void word(std::int32_t row, std::string_view line) { store.entryWord(row).assign(line); }
-  void documentNumber(std::int32_t row, std::int32_t document) {
-    store.entryDocument(row) = document;
+struct TableRows {
+  explicit TableRows(IndexTables& t, std::size_t pathLength) : tables(t), pathMax(pathLength) {}
+  bool word(std::string_view line, std::int32_t document) {
+    // A row keeps its word's first 30 characters.
+    return tables.appendLoadedEntry(line.substr(0, WORD_LENGTH_MAX), document);
   }
-  void path(std::int32_t row, std::string_view line) { store.documentPath(row).assign(line); }
-  IndexStore& store;
+  bool endOfRows(std::int32_t documents) { return tables.finishLoadedRows(documents); }
+  bool path(std::string_view line) { return tables.appendLoadedPath(line.substr(0, pathMax)); }
+  IndexTables& tables;
+  std::size_t pathMax;
 };
 
 // One pass over the body that stops at the first thing wrong with it, handing each row
@@ -81,26 +91,30 @@ struct StoreRows {
 template <typename Lines, typename Rows>
 class BodyCheck {
  public:
-  BodyCheck(Lines& lines, const StoreCapacities& capacities, Rows& rows)
-      : m_lines(lines), m_capacities(capacities), m_rows(rows) {}
+  BodyCheck(Lines& lines, const StoreCapacities& capacities, std::uint64_t memoryBytes, Rows& rows)
+      : m_lines(lines), m_capacities(capacities), m_memoryBytes(memoryBytes), m_rows(rows) {}
 
+  // Sets outOfMemory when the rows could not be handed on for the lack of memory.
   std::string problem() {
     std::int32_t entries = 0;
     std::int32_t documents = 0;
-    if (!count("words", m_capacities.entries, entries) ||
-        !count("documents", m_capacities.documents, documents))
+    if (!count("words", m_capacities.entries, kRowBytesMin, entries) ||
+        !count("documents", m_capacities.documents, kDocumentBytesMin, documents))
       return m_problem;
     m_announced = kHeaderLines + 2 * static_cast<std::int64_t>(entries) + documents;
     std::string_view line;
     for (int setting = 0; setting < 3; ++setting) {
-      if (!take(line, kSettingsLineMax)) return m_problem;
-      settings[setting] = line;
+      if (!take(line, setting == 0 ? m_capacities.directoryLength : kSettingsLineMax))
+        return m_problem;
+      settings[setting].assign(line);
     }
     std::int32_t previous = 1;
+    char word[WORD_LENGTH_MAX];
     for (std::int32_t row = 1; row <= entries; ++row) {
       if (!take(line, WORD_LENGTH_MAX)) return m_problem;
-      // Taken at once: the line stays valid only until the next one is taken.
-      m_rows.word(row, line);
+      // Kept at once: the line stays valid only until the next one is taken.
+      const std::size_t wordLength = line.size();
+      std::memcpy(word, line.data(), wordLength);
       if (!take(line, kNumberCharsMax)) return m_problem;
       std::int32_t document = 0;
       if (!m_whole || !numberOfLine(line, document)) [[unlikely]]
@@ -110,11 +124,14 @@ class BodyCheck {
       if (document < previous) [[unlikely]]
         return decreasing(document, previous);
       previous = document;
-      m_rows.documentNumber(row, document);
+      if (!m_rows.word({word, wordLength}, document)) [[unlikely]]
+        return memoryRanOut();
     }
+    if (!m_rows.endOfRows(documents)) return memoryRanOut();
     for (std::int32_t row = 1; row <= documents; ++row) {
-      if (!take(line, DOCUMENT_PATH_MAX)) return m_problem;
-      m_rows.path(row, line);
+      if (!take(line, m_capacities.pathLength)) return m_problem;
+      if (!m_rows.path(line)) [[unlikely]]
+        return memoryRanOut();
     }
     if (!m_lines.atEnd()) {
       ++m_lineNumber;
@@ -126,9 +143,10 @@ class BodyCheck {
   }
 
   // What a sound body holds besides its rows.
+  bool outOfMemory = false;
   std::int32_t entryCount = 0;
   std::int32_t documentCount = 0;
-  Text250 settings[3];  // the directory, the time text, the switch line
+  std::string settings[3];  // the directory, the time text, the switch line
 
  private:
   // The first `limit` characters of the next line, which must be there and end with its
@@ -142,11 +160,14 @@ class BodyCheck {
     return ended || endsInsideLine();
   }
 
-  // Lines 2 and 3: a count of rows that fits its table.
-  bool count(std::string_view what, std::int32_t capacity, std::int32_t& value) {
+  // Lines 2 and 3: a count of rows that fits its table and the computer's memory, at
+  // `bytesEach` bytes a row at least.
+  bool count(std::string_view what, std::int32_t capacity, std::uint64_t bytesEach,
+             std::int32_t& value) {
     std::string_view line;
     if (!take(line, kNumberCharsMax)) return false;
     const std::string of = "the number of " + std::string(what);
+    const std::uint64_t fitting = m_memoryBytes / bytesEach;
     if (!m_whole || !numberOfLine(line, value))
       at(of + " is not a number");
     else if (value < 0)
@@ -154,9 +175,17 @@ class BodyCheck {
     else if (value > capacity)
       at(of + ", " + decimal(value) + ", is more than the index can hold (" + decimal(capacity) +
          ")");
+    else if (static_cast<std::uint64_t>(value) > fitting)
+      at(of + ", " + decimal(value) + ", is more than the memory of this computer can hold (" +
+         decimal(static_cast<std::int64_t>(fitting)) + ")");
     else
       return true;
     return false;
+  }
+  [[gnu::noinline]] std::string memoryRanOut() {
+    outOfMemory = true;
+    m_problem = "out of memory at line " + decimal(m_lineNumber);
+    return m_problem;
   }
 
   // The texts of the problems; kept out of the loops, which rarely need them.
@@ -187,6 +216,7 @@ class BodyCheck {
 
   Lines& m_lines;
   const StoreCapacities& m_capacities;
+  std::uint64_t m_memoryBytes;
   Rows& m_rows;
   std::int64_t m_lineNumber = 1;  // the version line has been read
   std::int64_t m_announced = 0;   // lines the counts announce; 0 until both are read
@@ -195,40 +225,44 @@ class BodyCheck {
 };
 
 template <typename Lines>
-std::string problemOf(Lines& lines, const StoreCapacities& capacities) {
+std::string problemOf(Lines& lines, const StoreCapacities& capacities, std::uint64_t memoryBytes) {
   NoRows rows;
-  return BodyCheck<Lines, NoRows>(lines, capacities, rows).problem();
+  return BodyCheck<Lines, NoRows>(lines, capacities, memoryBytes, rows).problem();
 }
 
 }  // namespace
 
-std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities) {
+std::uint64_t loadMemoryLimit() { return platform::physicalMemoryBytes(); }
+
+std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities,
+                             std::uint64_t memoryBytes) {
   BufferedLines lines(file);
-  return problemOf(lines, capacities);
+  return problemOf(lines, capacities, memoryBytes);
 }
 
-std::string takeOverIndexBody(Program& program, LineFile& file) {
+BodyLoad loadIndexBody(Program& program, LineFile& file, std::uint64_t memoryBytes) {
   IndexStore& store = program.store;
+  BodyLoad load;
+  IndexTables tables;
   BufferedLines lines(file);
-  StoreRows rows(store);
-  BodyCheck<BufferedLines, StoreRows> check(lines, store.capacities(), rows);
-  std::string problem = check.problem();
-  if (!problem.empty()) {
-    // Some rows may have been replaced already: what is left is no index at all.
-    store.entryCount = 0;
-    store.documentCount = 0;
-    return problem;
-  }
-  store.entryCount = check.entryCount;
-  store.documentCount = check.documentCount;
-  store.indexedDirectory = check.settings[0];
+  TableRows rows(tables, store.capacities().pathLength);
+  BodyCheck<BufferedLines, TableRows> check(lines, store.capacities(), memoryBytes, rows);
+  load.problem = check.problem();
+  load.outOfMemory = check.outOfMemory;
+  if (const std::int32_t code = program.pendingIoError.peek(); code != 0 && !load.outOfMemory)
+    load.problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
+  // On any failure the new tables go and the store is untouched.
+  if (!load.problem.empty()) return load;
+
+  store.replaceTables(std::move(tables));
+  store.setIndexedDirectory(check.settings[0]);
   store.autoBuildTime = check.settings[1];
   // A copy: the dialog's change handler writes autoBuildTime while it runs.
   const Text250 time = store.autoBuildTime;
   program.timerDialog.setActivateTime(time);
   store.autoBuildEnabled = foldUpper(check.settings[2]) == kEnabledText;
   program.timerDialog.setDoOnTimer(store.autoBuildEnabled);
-  return {};
+  return load;
 }
 
 }  // namespace quillonet

@@ -3,6 +3,7 @@
 // docs/index-file-format.md.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "persistence/line_file.h"
@@ -11,20 +12,32 @@
 
 namespace quillonet {
 
+// The memory a load may count on: the computer's physical memory.
+std::uint64_t loadMemoryLimit();
+
 // What is wrong with the body, and on which line ("line 9: the document number is not a
 // number"); an empty text when it is sound. A body is sound when its counts fit the
-// tables, it has exactly the lines its counts announce, each ended by its CR, every
-// number line holds one number, and the document numbers lie in 1..D and never decrease.
-// The body is read from an open file positioned at line 2, through the file's buffer (the
-// file is then at its end).
-std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities);
+// tables and `memoryBytes`, it has exactly the lines its counts announce, each ended by
+// its CR, every number line holds one number, and the document numbers lie in 1..D and
+// never decrease. The body is read from an open file positioned at line 2, through the
+// file's buffer (the file is then at its end).
+std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities,
+                             std::uint64_t memoryBytes = loadMemoryLimit());
 
-// Reads the body of an open file positioned at line 2 into the store, checking it as
-// indexBodyProblem does: the rows in the file's order, then the counts and the settings
-// (handed on to the daily rebuild dialog, whose change handlers may run). Meant for a
-// body found sound before; should it have changed since and no longer be sound, the
-// store is left without rows (both counts 0, the settings as they were) and the result
-// says what is wrong. Empty on success.
-std::string takeOverIndexBody(Program& program, LineFile& file);
+// The outcome of a load: empty when the body was taken over, otherwise what is wrong
+// with it (as indexBodyProblem says it, or that the file could not be read to its end),
+// or that the memory for its rows ran out.
+struct BodyLoad {
+  std::string problem;
+  bool outOfMemory = false;
+};
+
+// Reads the body of an open file positioned at line 2 in one pass into new tables,
+// checking it as indexBodyProblem does. Only a sound body read to the end of its file
+// takes the place of the store's rows, counts and settings (the settings are handed on
+// to the daily rebuild dialog, whose change handlers may run). A failure of any kind
+// leaves the store exactly as it was.
+BodyLoad loadIndexBody(Program& program, LineFile& file,
+                       std::uint64_t memoryBytes = loadMemoryLimit());
 
 }  // namespace quillonet

@@ -35,37 +35,23 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
   return text;
 }
 
-// The second pass of a load: the same open file read again from its start, into the
-// store. Reading the file it has just checked (not the name again) keeps a file saved
-// over it meanwhile from mixing in. Empty on success; otherwise what went wrong, with the
-// store as takeOverIndexBody leaves it.
-std::string readSoundBody(Program& program, LineFile& file) {
-  if (!file.rewind()) {
-    // Nothing has been taken over yet: the store is as it was.
-    return "the file could not be read again (" + ioErrorText(program.pendingIoError.peek()).str() +
-           ")";
-  }
-  file.skipLine();
-  std::string problem = takeOverIndexBody(program, file);
-  if (!problem.empty()) problem = "the file changed while it was read: " + problem;
-  return problem;
-}
-
-// Lines 2 to the end of an open file positioned at line 2, in two passes through the
-// file's buffer, so that a file of any size is never held whole in memory. The first
-// checks the whole body before the store is touched, so that a damaged file changes
-// nothing; it is shown to the user with what is wrong. The second reads the rows into
-// the store. The file is closed in every case.
+// Lines 2 to the end of an open file positioned at line 2, in one pass through the
+// file's buffer, so that a file of any size is never held whole in memory. The rows go
+// into new tables that take the store's place only once the whole body is found sound;
+// a damaged file is shown to the user with what is wrong and changes nothing. The file
+// is closed in every case.
 bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
   program.mainWindow.setBusyCursor(true);
-  std::string problem = indexBodyProblem(file, program.store.capacities());
-  if (const std::int32_t code = program.pendingIoError.peek(); code != 0)
-    problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
-  if (problem.empty()) problem = readSoundBody(program, file);
+  const BodyLoad load = loadIndexBody(program, file);
   file.close();
   program.mainWindow.setBusyCursor(false);
-  if (!problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(path, problem));
+  program.outOfMemory = load.outOfMemory;
+  if (load.outOfMemory) {
+    program.dialog.show(messages::outOfMemoryWhileLoading(path));
+    return false;
+  }
+  if (!load.problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(path, load.problem));
     return false;
   }
   return true;
@@ -79,16 +65,19 @@ class RowWriter {
   RowWriter& operator=(const RowWriter&) = delete;
   ~RowWriter() { flush(); }
 
-  // A cell's text as one line. The whole cell is copied, a copy of fixed size being
-  // cheaper than one of the text's own length; what lies beyond the text is
-  // overwritten by the next line.
-  template <std::size_t N>
-  void cellLine(const TextCell<N>& cell) {
-    char* at = room(N + 2);
-    std::memcpy(at, cell.chars, N);
-    at[cell.length] = '\r';
-    at[cell.length + 1] = '\n';
-    m_used += cell.length + 2u;
+  // A text as one line.
+  void textLine(std::string_view text) {
+    if (text.size() + 2 > kSaveBufferSize) {
+      flush();
+      m_file.writeText(text);
+      m_file.endLine();
+      return;
+    }
+    char* at = room(text.size() + 2);
+    std::memcpy(at, text.data(), text.size());
+    at[text.size()] = '\r';
+    at[text.size() + 1] = '\n';
+    m_used += text.size() + 2u;
   }
   // A document number as one line. The rows of one document follow each other, so the
   // text of the number before is mostly the one needed again.
@@ -139,11 +128,11 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
   if (openTextForReplacing(program, file, replacement, pathArgument)) {
     file.writeInteger(FORMAT_VERSION);
     file.endLine();
-    file.writeInteger(store.entryCount);
+    file.writeInteger(store.entryCount());
     file.endLine();
-    file.writeInteger(store.documentCount);
+    file.writeInteger(store.documentCount());
     file.endLine();
-    file.writeText(store.indexedDirectory);
+    file.writeText(store.indexedDirectory());
     file.endLine();
     file.writeText(store.autoBuildTime);
     file.endLine();
@@ -153,13 +142,18 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     window.setQueryText(kQueryBoxWhileSaving);
     {
       RowWriter rows(file);
-      const std::int32_t entries = store.entryCount;
-      for (std::int32_t row = 1; row <= entries; ++row) {
-        rows.cellLine(store.entryWord(row));
-        rows.numberLine(store.entryDocument(row));
+      const IndexTables& tables = store.tables();
+      const WordDictionary& dictionary = tables.dictionary();
+      const std::uint32_t* words = tables.entryWordNumbers();
+      const std::int32_t documents = store.documentCount();
+      for (std::int32_t d = 1; d <= documents; ++d) {
+        const auto [first, end] = tables.documentRows(d);
+        for (std::int32_t row = first; row < end; ++row) {
+          rows.textLine(dictionary.word(words[row]));
+          rows.numberLine(d);
+        }
       }
-      const std::int32_t documents = store.documentCount;
-      for (std::int32_t row = 1; row <= documents; ++row) rows.cellLine(store.documentPath(row));
+      for (std::int32_t d = 1; d <= documents; ++d) rows.textLine(store.documentPath(d));
     }
     file.close();
     // The open cleared any older code, so whatever is recorded now is this file's: a
@@ -183,11 +177,15 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
 }
 
 bool loadIndexFile(Program& program, std::string_view pathArgument) {
+  LineFile file(program.pendingIoError);
+  return loadIndexFile(program, pathArgument, file);
+}
+
+bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
   const Text250 path(pathArgument);
   IndexStore& store = program.store;
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Loading ", path, "  . . ."));
-  LineFile file(program.pendingIoError);
   bool loaded = false;
   if (openTextForReading(program, file, pathArgument, false) &&
       checkFormatVersion(program, file, path, FORMAT_VERSION) &&
@@ -197,7 +195,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
     store.indexPresent = true;
     loaded = true;
   }
-  window.setScanPathText(joined("Document-directory: \"", store.indexedDirectory, "\""));
+  window.setScanPathText(joined("Document-directory: \"", store.indexedDirectory(), "\""));
   window.setStatusText(kReadyStatus);
   window.focusQueryBox();
   return loaded;

@@ -18,11 +18,16 @@ namespace quillonet {
 // path not found" and the whole path); nothing is written.
 bool saveIndexFile(Program& program, std::string_view path);
 // Replaces the store with the file `path` and brings the main window up to
-// date. True on success; a failure has been shown to the user and leaves the store,
-// the caption, dataModified and indexPresent as they were. The whole file is checked
-// before the store is touched: a damaged file (see the format document) is shown with
-// what is wrong and where, and nothing of it is taken over.
+// date. True on success. A failure of any kind (a file that cannot be opened or read to
+// its end, a damaged file, too little memory) has been shown to the user and leaves the
+// store (rows, counts, settings), the caption, dataModified and indexPresent exactly as
+// they were: the file is read in one pass into new tables, which take the store's place
+// only once the whole file is found sound. A damaged file (see the format document) is
+// shown with what is wrong and where.
 // A path longer than the program holds is refused the same way.
 bool loadIndexFile(Program& program, std::string_view path);
+// The same through a LineFile of the caller's, not yet open, for tests that stand in a
+// file that fails part way.
+bool loadIndexFile(Program& program, std::string_view path, LineFile& file);
 
 }  // namespace quillonet

@@ -104,9 +104,14 @@ struct LineFile::Impl {
       begin = 0;
     }
     if (end == capacity) return false;
-    const std::size_t wanted = capacity - end;
-    std::size_t got = raw.read(data + end, wanted);
-    if (raw.lastError() != 0) {
+    std::size_t wanted = capacity - end;
+    if (faultAfter < wanted) wanted = faultAfter;
+    std::size_t got = wanted == 0 ? 0 : raw.read(data + end, wanted);
+    faultAfter -= faultAfter == kNoFault ? 0 : got;
+    if (wanted == 0) {
+      record(faultCode);
+      sourceDone = true;
+    } else if (raw.lastError() != 0) {
       record(raw.lastError());
       sourceDone = true;
     } else if (got < wanted) {
@@ -164,6 +169,10 @@ struct LineFile::Impl {
   std::size_t end = 0;
   // The file has given every byte of its readable text.
   bool sourceDone = false;
+  // A stand-in fault: the read after this many more bytes fails with faultCode.
+  static constexpr std::size_t kNoFault = static_cast<std::size_t>(-1);
+  std::size_t faultAfter = kNoFault;
+  std::int32_t faultCode = 0;
   bool writeFailed = false;
 };
 
@@ -179,6 +188,11 @@ void LineFile::assign(std::string_view name) {
 }
 
 void LineFile::openForReading() { m_impl->open(Mode::Reading); }
+
+void LineFile::failReadsAfter(std::size_t bytes, std::int32_t code) {
+  m_impl->faultAfter = bytes;
+  m_impl->faultCode = code;
+}
 
 void LineFile::openForWriting() { m_impl->open(Mode::Writing); }
 

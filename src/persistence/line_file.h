@@ -36,6 +36,9 @@ class LineFile {
   void assign(std::string_view name);
   // Opens the bound file for reading at its first line; a failure records its code.
   void openForReading();
+  // For tests: the reads of the file open for reading fail with `code` once `bytes`
+  // more bytes have been read, as a disk that fails part way would.
+  void failReadsAfter(std::size_t bytes, std::int32_t code);
   // Creates the bound file, emptying an existing one; a failure records its code.
   void openForWriting();
   // Goes back to the first line of a file open for reading; false (with its code

@@ -9,13 +9,14 @@
 namespace quillonet {
 
 LaunchTarget launchTarget(std::string_view listedPath) {
-  const Text250 path(listedPath);
+  // The path as the index holds it, whole.
+  const std::string_view path = listedPath;
   LaunchTarget target;
-  target.file = path.str();
-  const std::size_t slash = path.view().rfind('/');
+  target.file = std::string(path);
+  const std::size_t slash = path.rfind('/');
   // A document in the root keeps the '/' as its directory; no '/' at all gives none.
   if (slash != std::string_view::npos)
-    target.directory.assign(path.view().substr(0, slash == 0 ? 1 : slash));
+    target.directory.assign(path.substr(0, slash == 0 ? 1 : slash));
   return target;
 }
 

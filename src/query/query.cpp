@@ -1,12 +1,12 @@
 #include "query/query.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/byte_classes.h"
 #include "state/index_store.h"
@@ -14,10 +14,6 @@
 #include "support/decimal.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace quillonet {
 namespace {
@@ -27,191 +23,88 @@ bool isQueryWordChar(char c) {
   return isWordChar(b) || b == '*';
 }
 
-// One query word made ready for the pass over the entry table, worked out once per
-// search instead of once per entry. The first eight bytes of a cell (its length byte and
-// its first seven characters), read as one number and masked, decide almost every row
-// with one compare: for a whole word the length byte takes part in it, for a prefix only
-// the characters do.
+// One query word made ready for the pass over the rows: the numbers of the dictionary's
+// words it matches, as one bit each, worked out once per search instead of once per row.
 struct CompiledWord {
-  std::uint64_t key = 0;
-  std::uint64_t mask = 0;
-  const char* tail = nullptr;  // the characters after the seventh
-  std::size_t tailLength = 0;
-  std::size_t length = 0;  // the whole word, or the part before a final '*'
-  bool prefix = false;
-  bool never = false;   // longer than any entry word
+  std::vector<std::uint64_t> matching;
+  bool never = false;   // matches no word of the index
   bool always = false;  // a lone '*', which begins every word
+
+  bool has(std::uint32_t number) const { return (matching[number >> 6] >> (number & 63)) & 1u; }
 };
 
-constexpr std::size_t kHeadChars = 7;
-
-CompiledWord compile(std::string_view word) {
+CompiledWord compile(std::string_view word, const WordDictionary& dictionary) {
   CompiledWord compiled;
-  compiled.prefix = !word.empty() && word.back() == '*';
-  const std::size_t n = compiled.prefix ? word.size() - 1 : word.size();
-  compiled.length = n;
-  compiled.never = n > WORD_LENGTH_MAX;
-  compiled.always = compiled.prefix && n == 0;
-  unsigned char head[8] = {};
-  unsigned char headMask[8] = {};
-  if (!compiled.prefix) {
-    head[0] = static_cast<unsigned char>(n);
-    headMask[0] = 0xFF;
+  const bool prefix = !word.empty() && word.back() == '*';
+  const std::size_t n = prefix ? word.size() - 1 : word.size();
+  compiled.always = prefix && n == 0;
+  if (compiled.always) return compiled;
+  compiled.matching.assign((dictionary.size() + 63) / 64, 0);
+  bool any = false;
+  if (!prefix) {
+    const std::uint32_t number = dictionary.find(word);
+    if (number != WordDictionary::kNone) {
+      compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
+      any = true;
+    }
+  } else if (n <= WORD_LENGTH_MAX) {
+    for (std::uint32_t number = 0; number < dictionary.size(); ++number) {
+      if (matchesQueryWord(word, dictionary.word(number))) {
+        compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
+        any = true;
+      }
+    }
   }
-  const std::size_t headChars = std::min(n, kHeadChars);
-  for (std::size_t i = 0; i < headChars; ++i) {
-    head[1 + i] = static_cast<unsigned char>(word[i]);
-    headMask[1 + i] = 0xFF;
-  }
-  std::memcpy(&compiled.key, head, sizeof head);
-  std::memcpy(&compiled.mask, headMask, sizeof headMask);
-  if (n > kHeadChars && !compiled.never) {
-    compiled.tail = word.data() + kHeadChars;
-    compiled.tailLength = n - kHeadChars;
-  }
+  compiled.never = !any;
   return compiled;
 }
 
-std::uint64_t headOf(const WordCell* cell) {
-  std::uint64_t head;
-  static_assert(sizeof(WordCell) >= sizeof head);
-  std::memcpy(&head, cell, sizeof head);
-  return head;
-}
-
-// Whether the cell's word is accepted by `word` once its head matched: the length of a
-// prefix's candidate and the characters after the seventh.
-bool restMatches(const WordCell* cell, const CompiledWord& word) {
-  if (word.prefix && cell->length < word.length) return false;
-  return word.tailLength == 0 ||
-         std::memcmp(cell->chars + kHeadChars, word.tail, word.tailLength) == 0;
-}
-
-bool matches(const WordCell* cell, std::uint64_t head, const CompiledWord& word) {
-  return (head & word.mask) == word.key && restMatches(cell, word);
-}
-
-// The first cell of first..end-1 whose head matches one of the N words, or end. N is
-// fixed so that the words live in registers and each row costs one load and N compares.
-template <std::size_t N>
-const WordCell* firstHeadHit(const WordCell* first, const WordCell* end,
-                             const CompiledWord* const* words) {
-  std::uint64_t keys[N];
-  std::uint64_t masks[N];
-  for (std::size_t i = 0; i < N; ++i) {
-    keys[i] = words[i]->key;
-    masks[i] = words[i]->mask;
-  }
-  for (const WordCell* cell = first; cell != end; ++cell) {
-    const std::uint64_t head = headOf(cell);
-    bool hit = false;
-    for (std::size_t i = 0; i < N; ++i) hit |= (head & masks[i]) == keys[i];
-    if (hit) return cell;
-  }
-  return end;
-}
-
-const WordCell* firstHeadHitOfAny(const WordCell* first, const WordCell* end,
-                                  const CompiledWord* const* words, std::size_t count) {
-  switch (count) {
-    case 1:
-      return firstHeadHit<1>(first, end, words);
-    case 2:
-      return firstHeadHit<2>(first, end, words);
-    case 3:
-      return firstHeadHit<3>(first, end, words);
-    case 4:
-      return firstHeadHit<4>(first, end, words);
-    default:
-      break;
-  }
-  for (const WordCell* cell = first; cell != end; ++cell) {
-    const std::uint64_t head = headOf(cell);
-    for (std::size_t i = 0; i < count; ++i)
-      if ((head & words[i]->mask) == words[i]->key) return cell;
-  }
-  return end;
-}
-
-// Whether the cells first..end-1 (a non-empty run of one document) hold every one of
-// the words. One pass over the run looks for all the words still missing at once; a word
+// Whether the rows first..end-1 (a non-empty run of one document) hold every one of the
+// words. One pass over the run looks for all the words still missing at once; a word
 // that is found drops out of the look. The result is the one of looking for each word in
 // turn, which is what the search is.
-bool runHoldsAll(const WordCell* first, const WordCell* end, const CompiledWord* const* words,
-                 std::size_t count) {
+bool runHoldsAll(const std::uint32_t* first, const std::uint32_t* end,
+                 const CompiledWord* const* words, std::size_t count) {
   const CompiledWord* pending[QUERY_WORD_CAPACITY];
   std::copy(words, words + count, pending);
   std::size_t missing = count;
-  const WordCell* cell = first;
-  while (missing > 0) {
-    cell = firstHeadHitOfAny(cell, end, pending, missing);
-    if (cell == end) return false;
-    const std::uint64_t head = headOf(cell);
+  for (const std::uint32_t* row = first; missing > 0; ++row) {
+    if (row == end) return false;
     for (std::size_t i = 0; i < missing;) {
-      if (matches(cell, head, *pending[i])) {
+      if (pending[i]->has(*row)) {
         pending[i] = pending[--missing];
       } else {
         ++i;
       }
     }
-    ++cell;
   }
   return true;
 }
 
-// The end of the run of document d that begins at `from`: the first row from there on
-// that belongs to another document, or `count`.
-std::int32_t runEnd(const std::int32_t* documents, std::int32_t from, std::int32_t count,
-                    std::int32_t d) {
-  std::int32_t i = from;
-#if defined(__SSE2__)
-  const __m128i wanted = _mm_set1_epi32(d);
-  for (; i + 8 <= count; i += 8) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(documents + i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(documents + i + 4));
-    const int same =
-        _mm_movemask_epi8(_mm_packs_epi32(_mm_cmpeq_epi32(a, wanted), _mm_cmpeq_epi32(b, wanted)));
-    if (same != 0xFFFF) return i + std::countr_one(static_cast<unsigned>(same)) / 2;
-  }
-#endif
-  while (i < count && documents[i] == d) ++i;
-  return i;
-}
-
-// The one forward pass over the entry table. The entries of a document form one run and
-// the runs follow in increasing document number, so the cursor only moves forward and a
-// word is looked for only inside the current document's run. Returns the number of
-// documents listed.
+// The one forward pass over the rows, document by document in increasing number: a word
+// is looked for only inside its document's run. Returns the number of documents listed.
 std::int32_t listMatchingDocuments(const IndexStore& store, const QueryWordList& queryWords,
                                    MainWindowView& view) {
+  const IndexTables& tables = store.tables();
   CompiledWord compiled[QUERY_WORD_CAPACITY];
   const CompiledWord* looked[QUERY_WORD_CAPACITY];
   std::size_t lookedCount = 0;
   for (std::int32_t w = 0; w < queryWords.count; ++w) {
-    compiled[w] = compile(queryWords.words[w].view());
-    // A word longer than any entry word is in no document: nothing is listed.
+    compiled[w] = compile(queryWords.words[w].view(), tables.dictionary());
+    // A word that matches no word of the index is in no document: nothing is listed.
     if (compiled[w].never) return 0;
     // A lone '*' is in every document that has entries.
     if (!compiled[w].always) looked[lookedCount++] = &compiled[w];
   }
 
-  // Column views start at row 1; `passed` counts the entries already passed (the entry
-  // cursor), so the next entry to look at is at index `passed`.
-  const WordCell* words = store.entryWords();
-  const std::int32_t* documents = store.entryDocuments();
-  const std::int32_t entryCount = store.entryCount;
-  std::int32_t passed = 0;
+  const std::uint32_t* words = tables.entryWordNumbers();
   std::int32_t listed = 0;
-
-  for (std::int32_t d = 1; d <= store.documentCount; ++d) {
-    const std::int32_t end = runEnd(documents, passed, entryCount, d);
-    // A document without entries holds no word; the cursor stays where it is.
-    if (end == passed) continue;
-    const bool holdsAll = runHoldsAll(words + passed, words + end, looked, lookedCount);
-    passed = end;
-
-    if (holdsAll) {
-      const std::string_view path = store.documentPath(d).view();
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
+    const auto [first, end] = tables.documentRows(d);
+    // A document without entries holds no word.
+    if (end == first) continue;
+    if (runHoldsAll(words + first, words + end, looked, lookedCount)) {
+      const std::string_view path = store.documentPath(d);
       Text255 status("   Found in ");
       status.append(path);
       view.setStatusText(status.view());

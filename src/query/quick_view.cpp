@@ -445,9 +445,11 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
     item = 0;
     view.selectResult(item);
   }
-  const Text250 path(view.resultText(item));
+  // The path as the index holds it: a classic index holds at most 160 characters, a
+  // large one the whole path.
+  const std::string path(view.resultText(item));
   Text255 status("   ");
-  status += path.view();
+  status += path;
   view.setStatusText(status);
   const DocumentKind kind = documentKind(path);
 

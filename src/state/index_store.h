@@ -1,75 +1,99 @@
 // IndexStore: the one in-memory index with the settings that travel with it in an index
-// file. Fixed-capacity tables of fixed-width rows, numbered from 1, each with a counter
-// of the rows in use; allocated once, zero-filled, and never resized or cleared.
+// file. Its rows live in IndexTables, which grow with what they hold up to the store's
+// capacities: the large ones by default, the classic fixed ones when asked for.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "state/index_tables.h"
 #include "support/bounded_string.h"
+#include "support/compatibility.h"
 
 namespace quillonet {
 
+// The classic capacities.
 inline constexpr std::int32_t ENTRY_CAPACITY = 5'000'000;
 inline constexpr std::int32_t DOCUMENT_CAPACITY = 50'000;
 inline constexpr std::int32_t STOP_WORD_CAPACITY = 5'000;
 inline constexpr std::size_t WORD_LENGTH_MAX = 30;
 inline constexpr std::size_t WORD_LENGTH_MIN = 3;
 inline constexpr std::size_t DOCUMENT_PATH_MAX = 160;
+// The classic cut of the indexed directory and of the settings lines of an index file.
+inline constexpr std::size_t kClassicDirectoryMax = 250;
+// The large capacities: at least this many rows and documents, paths and the indexed
+// directory as long as the file system allows.
+inline constexpr std::int32_t kLargeEntryCapacity = 500'000'000;
+inline constexpr std::int32_t kLargeDocumentCapacity = 20'000'000;
+inline constexpr std::size_t kLargePathMax = 4096;
 // Part of the index file format and of the two list files: the first line of each
 // holds it, and files written by every earlier version depend on it.
 inline constexpr std::int32_t FORMAT_VERSION = 10;
 
 using WordCell = TextCell<WORD_LENGTH_MAX>;
-using PathCell = TextCell<DOCUMENT_PATH_MAX>;
 
-// Capacities of one store. The program always uses the full ones; tests may ask for
+// Capacities of one store: the classic ones unless made otherwise. Tests may ask for
 // smaller tables to reach the limits quickly.
 struct StoreCapacities {
   std::int32_t entries = ENTRY_CAPACITY;
   std::int32_t documents = DOCUMENT_CAPACITY;
   std::int32_t stopWords = STOP_WORD_CAPACITY;
+  // A document's path keeps this many characters.
+  std::size_t pathLength = DOCUMENT_PATH_MAX;
+  // The indexed directory keeps this many characters.
+  std::size_t directoryLength = kClassicDirectoryMax;
+
+  static constexpr StoreCapacities classic() { return {}; }
+  static constexpr StoreCapacities large() {
+    return {kLargeEntryCapacity, kLargeDocumentCapacity, STOP_WORD_CAPACITY, kLargePathMax,
+            kLargePathMax};
+  }
+  static constexpr StoreCapacities of(const Compatibility& compatibility) {
+    return compatibility.classicCapacity ? classic() : large();
+  }
 };
 
 class IndexStore {
  public:
-  // Allocates the tables. When the system cannot provide them, writes a clear message
-  // to standard error and ends the process with exit code 1.
   explicit IndexStore(StoreCapacities capacities = {});
   IndexStore(const IndexStore&) = delete;
   IndexStore& operator=(const IndexStore&) = delete;
-  ~IndexStore();
 
   const StoreCapacities& capacities() const { return m_capacities; }
 
-  // Row i (1-based) of each table. Rows above the counters may hold rows of an
-  // earlier index; no reader looks at them.
-  WordCell& entryWord(std::int32_t i) { return m_entryWords[i]; }
-  const WordCell& entryWord(std::int32_t i) const { return m_entryWords[i]; }
-  std::int32_t& entryDocument(std::int32_t i) { return m_entryDocuments[i]; }
-  std::int32_t entryDocument(std::int32_t i) const { return m_entryDocuments[i]; }
-  PathCell& documentPath(std::int32_t d) { return m_documentPaths[d]; }
-  const PathCell& documentPath(std::int32_t d) const { return m_documentPaths[d]; }
-  WordCell& stopWord(std::int32_t i) { return m_stopWords[i]; }
-  const WordCell& stopWord(std::int32_t i) const { return m_stopWords[i]; }
+  std::int32_t entryCount() const { return m_tables.entryCount(); }
+  std::int32_t documentCount() const { return m_tables.documentCount(); }
+  // Row i (1..entryCount()) and document d (1..documentCount()).
+  std::string_view entryWord(std::int32_t i) const { return m_tables.entryWord(i); }
+  std::int32_t entryDocument(std::int32_t i) const { return m_tables.entryDocument(i); }
+  std::string_view documentPath(std::int32_t d) const { return m_tables.documentPath(d); }
+  const IndexTables& tables() const { return m_tables; }
 
-  // The columns themselves, row 1 first, for passes over many rows.
-  const WordCell* entryWords() const { return m_entryWords + 1; }
-  const std::int32_t* entryDocuments() const { return m_entryDocuments + 1; }
+  WordCell& stopWord(std::int32_t i) { return m_stopWords[static_cast<std::size_t>(i)]; }
+  const WordCell& stopWord(std::int32_t i) const {
+    return m_stopWords[static_cast<std::size_t>(i)];
+  }
 
-  // documentCount and entryCount become 0; the cells are left as they are.
+  // Every row and document is gone and their memory given back.
   void resetForBuild();
-  // Requires documentCount < capacities().documents. Stores the first 160 characters of
-  // `path` as the next document, which becomes the current document.
-  void registerDocument(std::string_view path);
-  // Requires entryCount < capacities().entries. Appends (word, documentCount).
-  void appendEntry(std::string_view word);
+  // Requires documentCount() < capacities().documents. Stores the first
+  // capacities().pathLength characters of `path` as the next document, which becomes
+  // the current document. False when the memory for it is not there.
+  bool registerDocument(std::string_view path);
+  // Requires entryCount() < capacities().entries and a document. Appends (word, the
+  // current document). False when the memory for it is not there.
+  bool appendEntry(std::string_view word);
+  // The rows of a load take the place of the store's.
+  void replaceTables(IndexTables&& tables) { m_tables = std::move(tables); }
 
-  std::int32_t entryCount = 0;
-  std::int32_t documentCount = 0;
+  // The indexed directory is held with at most capacities().directoryLength characters.
+  const std::string& indexedDirectory() const { return m_indexedDirectory; }
+  void setIndexedDirectory(std::string_view directory);
+
   std::int32_t stopWordCount = 0;
-  Text250 indexedDirectory;
   Text250 autoBuildTime;
   bool autoBuildEnabled = false;
   Text250 indexFileDirectory;
@@ -79,10 +103,9 @@ class IndexStore {
 
  private:
   StoreCapacities m_capacities;
-  WordCell* m_entryWords = nullptr;  // capacity + 1 cells; cell 0 unused
-  std::int32_t* m_entryDocuments = nullptr;
-  PathCell* m_documentPaths = nullptr;
-  WordCell* m_stopWords = nullptr;
+  IndexTables m_tables;
+  std::vector<WordCell> m_stopWords;  // capacity + 1 cells; cell 0 unused
+  std::string m_indexedDirectory;
 };
 
 }  // namespace quillonet

@@ -52,6 +52,8 @@ struct Program {
   Compatibility compatibility{};
   // What the last build met that did not stop it; emptied when a build begins.
   BuildReport buildReport;
+  // The last build or load stopped because the memory for the index ran out.
+  bool outOfMemory = false;
 };
 
 }  // namespace quillonet

@@ -15,6 +15,7 @@ bool switchedOn(platform::SettingsStore& store, std::string_view name) {
 
 void readCompatibilitySettings(platform::SettingsStore& store, Compatibility& compatibility) {
   if (switchedOn(store, kRawDocumentsSetting)) compatibility.rawDocuments = true;
+  if (switchedOn(store, kClassicCapacitySetting)) compatibility.classicCapacity = true;
 }
 
 }  // namespace quillonet

@@ -11,6 +11,8 @@ namespace quillonet {
 
 // The value that reads every document byte for byte, as code page 1252.
 inline constexpr std::string_view kRawDocumentsSetting = "RawDocuments";
+// The value that gives the store the classic capacities.
+inline constexpr std::string_view kClassicCapacitySetting = "ClassicCapacity";
 
 // Sets the switches that the settings turn on; a store that cannot be read changes none.
 void readCompatibilitySettings(platform::SettingsStore& store, Compatibility& compatibility);

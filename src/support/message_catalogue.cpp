@@ -105,4 +105,15 @@ Message damagedIndexFile(std::string_view fileName, std::string_view problem) {
   return m;
 }
 
+Message outOfMemoryWhileBuilding(std::int32_t documents) {
+  return notice(kMessageCaption, "  Out of memory: the index could not be built.",
+                "The build stopped after " + decimal(documents) +
+                    " documents; no index is kept. Index fewer files, or close other programs.");
+}
+
+Message outOfMemoryWhileLoading(std::string_view fileName) {
+  return notice(kMessageCaption, "  Out of memory: the index file could not be loaded.",
+                std::string(fileName));
+}
+
 }  // namespace quillonet::messages

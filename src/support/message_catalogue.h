@@ -43,6 +43,13 @@ Message notFoundInIndex();
 // An index file whose content disagrees with itself; `problem` says what and where.
 Message damagedIndexFile(std::string_view fileName, std::string_view problem);
 
+// The memory for the index ran out during a build after `documents` documents; the
+// rows built so far are gone.
+Message outOfMemoryWhileBuilding(std::int32_t documents);
+// The memory for the index of `fileName` ran out during its load; the index in memory
+// is the one before.
+Message outOfMemoryWhileLoading(std::string_view fileName);
+
 // The one message of the platform's standard message box (directory change failed).
 inline constexpr std::string_view kCannotFindDirectory = "Cannot find directory";
 

@@ -42,9 +42,10 @@ QLabel* label(QWidget* parent, const char* name, const QRect& place, Qt::Alignme
   return l;
 }
 
-// A directory as the program holds it: no trailing '/', the root as the empty text.
-Text250 heldDirectory(const QString& chosen) {
-  return Text250(withoutTrailingSlashes(toLocalPath(chosen)));
+// A directory as the program holds it: no trailing '/', the root as the empty text (the
+// store keeps as many characters of it as it holds).
+std::string heldDirectory(const QString& chosen) {
+  return std::string(withoutTrailingSlashes(toLocalPath(chosen)));
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
   m_cursor.set(true);
   // The dialog opens in the directory of the index; when that is gone it opens in the
   // working directory as it is.
-  platform::changeDirectory(store.indexedDirectory);
+  platform::changeDirectory(store.indexedDirectory());
   m_openDialog->setDirectory(QDir::currentPath());
   int answer = QDialog::Rejected;
   {
@@ -163,10 +164,10 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
     m_buildIndex->setEnabled(true);
     m_includeSubdirectories->show();
     // A path keeps its case here: file names are case-sensitive.
-    store.indexedDirectory = heldDirectory(m_openDialog->selectedFiles().first());
-    m_directoryLabel->setText(store.indexedDirectory.empty()
+    store.setIndexedDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
+    m_directoryLabel->setText(store.indexedDirectory().empty()
                                   ? QStringLiteral("/")
-                                  : fromLocalPath(store.indexedDirectory));
+                                  : fromLocalPath(store.indexedDirectory()));
     m_directoryLabel->show();
     m_cursor.set(true);
     m_buildIndex->setFocus(Qt::OtherFocusReason);
@@ -191,10 +192,10 @@ bool TQuillonetbuildindex_form::runBuild() {
   }
   const IndexStore& store = m_program->store;
   m_scannedFiles->setText(
-      fromLocalPath("Number of scanned files    : " + decimal(store.documentCount)));
+      fromLocalPath("Number of scanned files    : " + decimal(store.documentCount())));
   m_scannedFiles->show();
   m_wordsInIndex->setText(
-      fromLocalPath("Number of words in index  : " + decimal(store.entryCount)));
+      fromLocalPath("Number of words in index  : " + decimal(store.entryCount())));
   m_wordsInIndex->show();
   setStatusText("  READY");
   m_close->setEnabled(true);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/qsettings_store.h"
+#include "support/compatibility_settings.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +17,12 @@ int main(int argc, char** argv) {
 
   // Qt has taken its own options out of the command line; the rest is the program's.
   const std::vector<std::string> parameters(argv + 1, argv + argc);
-  quillonet::ui::RunningProgram program(parameters);
+  // The capacities are fixed for the run, before anything else is made.
+  quillonet::platform::QSettingsStore settings;
+  quillonet::Compatibility compatibility;
+  quillonet::readCompatibilitySettings(settings, compatibility);
+  quillonet::ui::RunningProgram program(parameters, quillonet::StoreCapacities::of(compatibility),
+                                        compatibility);
   program.start();
 
   program.mainForm().show();

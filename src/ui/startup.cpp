@@ -28,7 +28,8 @@ bool isHintSwitch(const std::string& parameter) {
 
 }  // namespace
 
-RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities)
+RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities,
+                               Compatibility compatibility)
     : m_parameters(std::move(parameters)),
       m_store(capacities),
       m_mainForm(m_cursor),
@@ -39,6 +40,7 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm},
       m_dialogs(m_mainForm, m_buildForm, m_cursor),
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
+  m_program.compatibility = compatibility;
   m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);
   m_buildForm.attach(m_program, m_timerForm, {&m_messageForm, &m_timerForm});
   m_timerForm.attach(m_program, m_buildForm, m_messageForm);
@@ -83,7 +85,7 @@ void RunningProgram::initProgramState() {
 void RunningProgram::resetIndexState() {
   m_timerForm.setTimerInterval(kDailyRebuildInterval);
   // The first directory to index is the user's home directory.
-  m_store.indexedDirectory = withoutTrailingSlashes(platform::homeDirectory());
+  m_store.setIndexedDirectory(withoutTrailingSlashes(platform::homeDirectory()));
   m_mainForm.setCaption(mainWindowCaption(currentIndexFilePath(m_program)));
   m_store.dataModified = false;
   m_store.indexPresent = false;

@@ -26,7 +26,9 @@ class RunningProgram {
  public:
   // Creates the windows; the application object exists already. `parameters` are the
   // command line without the program path. Tests may ask for a smaller store.
-  explicit RunningProgram(std::vector<std::string> parameters, StoreCapacities capacities = {});
+  explicit RunningProgram(std::vector<std::string> parameters,
+                          StoreCapacities capacities = StoreCapacities::large(),
+                          Compatibility compatibility = {});
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 

@@ -51,7 +51,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     testing::TestProgram fresh{StoreCapacities{100, 10, 10}};
     fresh.store.indexFileDirectory = "/start";
     fresh.store.indexFileName = "noname";
-    fresh.store.indexedDirectory = "/home/user";
+    fresh.store.setIndexedDirectory("/home/user");
     testing::FakeSettingsStore freshSettings;
     ensureSettingsDefaults(freshSettings);
     testing::RecordingRecentMenu freshMenu;
@@ -68,7 +68,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     const std::string loaded = directory + "/" + c.fileName + ".qlx";
     EXPECT_EQ(platform::currentDirectory(), directory);
     EXPECT_EQ(fresh.mainWindow.statusHistory.front(), "  Loading " + loaded + "  . . .");
-    EXPECT_EQ(fresh.store.entryCount, c.loads ? 1 : 0);
+    EXPECT_EQ(fresh.store.entryCount(), c.loads ? 1 : 0);
     EXPECT_EQ(fresh.dialog.shown.size(), c.loads ? 0u : 1u);
     EXPECT_EQ(fresh.store.indexPresent, c.loads);
     if (c.loads) {
@@ -80,7 +80,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
       EXPECT_EQ(readSetting(freshSettings, "menu_ext_1").view(), "qlx");
       EXPECT_TRUE(freshMenu.items[1].visible);
       EXPECT_EQ(fresh.mainWindow.status,
-                "  Automatic loaded index for: " + fresh.store.indexedDirectory.str());
+                "  Automatic loaded index for: " + fresh.store.indexedDirectory());
     } else {
       // A file that failed to load is neither the index file in use nor a recent file.
       EXPECT_EQ(fresh.store.indexFileDirectory.view(), "/start");
@@ -146,7 +146,7 @@ TEST_F(CommandLineLoadTest, ANameLongerThan250CharactersIsRefusedWhole) {
   ASSERT_EQ(messageDialog().shown.size(), 1u);
   EXPECT_EQ(messageDialog().shown[0].line1, "Error 3: path not found");
   EXPECT_EQ(messageDialog().shown[0].line2, cutName + ".qlx");
-  EXPECT_EQ(store().entryCount, 0);
+  EXPECT_EQ(store().entryCount(), 0);
   EXPECT_EQ(store().indexFileName.view(), "noname");
   EXPECT_TRUE(settings.writes.empty());
 }

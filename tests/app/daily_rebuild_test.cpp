@@ -193,7 +193,7 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
 
 TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {
   testing::TestProgram t;
-  t.store.indexedDirectory = "/home/User/Docs";
+  t.store.setIndexedDirectory("/home/User/Docs");
   t.store.indexFileDirectory = "/home/User/idx";
   t.store.indexFileName = "Work";
   EXPECT_EQ(timerInformationText(t.program).view(),
@@ -201,7 +201,7 @@ TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {
             "      /home/User/Docs\n   and the index will be automatically saved as: \n"
             "      /home/User/idx/Work.qlx.");
 
-  t.store.indexedDirectory = std::string(200, 'd');
+  t.store.setIndexedDirectory(std::string(200, 'd'));
   const Text255 cut = timerInformationText(t.program);
   EXPECT_EQ(cut.size(), 255u);
   EXPECT_EQ(cut.view().substr(0, 12), "Information:");

@@ -35,7 +35,7 @@ class IndexCommandsTest : public ::testing::Test {
     settings.writes.clear();
     store().indexFileDirectory = root;
     store().indexFileName = "noname";
-    store().indexedDirectory = "/home/user";
+    store().setIndexedDirectory("/home/user");
   }
   ~IndexCommandsTest() override { platform::changeDirectory(startDirectory); }
 

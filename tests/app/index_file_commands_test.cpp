@@ -69,7 +69,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsSavesUnderANewNameThenTheCommandGoesOn
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
   EXPECT_EQ(readFile(root + "/saved.qlx").substr(0, 4), "10\r\n");
   EXPECT_EQ(store().indexFileName.view(), "other");
-  EXPECT_EQ(store().entryWord(1).view(), "OTHER");
+  EXPECT_EQ(store().entryWord(1), "OTHER");
   EXPECT_EQ(slotOf(settings, 1), (Slot{root, "other", "qlx"}));
   EXPECT_EQ(slotOf(settings, 2), (Slot{root, "saved", "qlx"}));
 }
@@ -82,7 +82,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelGoesOnWithoutSaving) {
   Open1Click(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
   EXPECT_FALSE(exists(root + "/noname.qlx"));
-  EXPECT_EQ(store().entryWord(1).view(), "OTHER");
+  EXPECT_EQ(store().entryWord(1), "OTHER");
   EXPECT_FALSE(store().dataModified);
 }
 
@@ -103,7 +103,7 @@ TEST_F(IndexFileCommandsTest, RecentItemWithUnsavedDataAnsweredContAsksTwice) {
   MNU_lastfileClick(commands, 1);
   EXPECT_EQ(questionsShown(), 2);
   EXPECT_EQ(messageDialog().shown.size(), 2u);
-  EXPECT_EQ(store().entryWord(1).view(), "HELLO");
+  EXPECT_EQ(store().entryWord(1), "HELLO");
   EXPECT_FALSE(store().dataModified);
 }
 
@@ -123,7 +123,7 @@ TEST_F(IndexFileCommandsTest, OpenOfNotesTxtLoadsNotesQlxAndRecordsIt) {
   EXPECT_EQ(store().indexFileDirectory.view(), root);
   EXPECT_EQ(store().indexFileName.view(), "NOTES");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/NOTES.qlx]");
-  EXPECT_EQ(store().entryCount, 1);
+  EXPECT_EQ(store().entryCount(), 1);
   EXPECT_TRUE(store().indexPresent);
   EXPECT_EQ(slotOf(settings, 1), (Slot{root, "NOTES", "qlx"}));
   EXPECT_TRUE(menu.items[1].visible);

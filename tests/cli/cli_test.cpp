@@ -472,21 +472,26 @@ TEST_F(CliTest, AnIndexFilePathLongerThan250CharactersIsRefusedWithExitCode2) {
   }
 }
 
-TEST_F(CliTest, ADirectoryLongerThan250CharactersIsRefusedAndNothingIsBuilt) {
+TEST_F(CliTest, ADirectoryLongerThan250CharactersIsRefusedWithTheClassicCapacities) {
   // A directory of 251 characters: its first 250 characters name its parent, which
-  // holds a document of its own.
+  // holds a document of its own. The large capacities hold it whole.
   const std::string parent = m_dir.mkdir(std::string(249 - m_dir.path().size() - 1, 'p'));
   ASSERT_EQ(parent.size(), 249u);
   m_dir.write(parent.substr(m_dir.path().size() + 1) + "/decoy.txt", "decoyword");
   const std::string directory = m_dir.mkdir(parent.substr(m_dir.path().size() + 1) + "/ab");
   ASSERT_EQ(directory.size(), 252u);
-  const CliRun run =
-      runCli(m_dir, {"build", directory + "/", "-o", m_index, "--lists", m_dir.file("lists")});
+  const CliRun run = runCli(m_dir, {"build", directory + "/", "-o", m_index, "--lists",
+                                    m_dir.file("lists"), "--classic"});
   EXPECT_EQ(run.exitCode, 64);
   EXPECT_EQ(run.err, "quillonet-cli: '" + directory +
                          "/' is longer than 250 characters, the longest directory an index can "
                          "hold; nothing was built\n");
   EXPECT_FALSE(std::filesystem::exists(m_index));
+  const CliRun large =
+      runCli(m_dir, {"build", directory + "/", "-o", m_index, "--lists", m_dir.file("lists")});
+  EXPECT_EQ(large.exitCode, 0) << large.err;
+  EXPECT_EQ(runCli(m_dir, {"search", m_index, "decoyword"}).exitCode, 1)
+      << "the parent is not indexed";
 }
 
 TEST_F(CliTest, UsageErrorsExitWith64) {

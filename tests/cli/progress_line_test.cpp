@@ -72,7 +72,7 @@ TEST(TerminalBuildDialog, ShowsTheDocumentsSoFarAndThePathWithoutItsBlanks) {
   MemoryStream stream;
   ProgressLine progress(stream.get(), true);
   IndexStore store(StoreCapacities{10, 10, 10});
-  store.documentCount = 4;
+  for (int d = 1; d <= 4; ++d) store.registerDocument("/docs/" + std::to_string(d));
   TerminalBuildDialog dialog(store, progress, false);
   EXPECT_FALSE(dialog.includeSubdirectories());
   dialog.setStatusText("  /docs/e.txt");

@@ -68,11 +68,12 @@ class HostileTreeTest : public ::testing::Test {
   HostileTreeTest()
       : m_program{m_test.store, m_test.dialog, m_test.mainWindow, m_buildDialog,
                   m_test.timerDialog} {
+    m_program.compatibility = testing::kClassic;
     m_dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
     m_dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
     m_program.programDirectory = m_dir.file("program");
     m_docs = m_dir.mkdir("docs");
-    m_test.store.indexedDirectory = m_docs;
+    m_test.store.setIndexedDirectory(m_docs);
   }
 
   std::string doc(const std::string& relative, const std::string& content = "content") {
@@ -93,8 +94,8 @@ class HostileTreeTest : public ::testing::Test {
   }
   std::vector<std::string> documents() const {
     std::vector<std::string> paths;
-    for (std::int32_t d = 1; d <= m_test.store.documentCount; ++d)
-      paths.emplace_back(m_test.store.documentPath(d).view());
+    for (std::int32_t d = 1; d <= m_test.store.documentCount(); ++d)
+      paths.emplace_back(m_test.store.documentPath(d));
     std::sort(paths.begin(), paths.end());
     return paths;
   }
@@ -110,10 +111,10 @@ class HostileTreeTest : public ::testing::Test {
   std::string rowsOf(const std::string& path) const {
     const IndexStore& store = m_test.store;
     std::string rows;
-    for (std::int32_t d = 1; d <= store.documentCount; ++d) {
-      if (store.documentPath(d).view() != path) continue;
-      for (std::int32_t i = 1; i <= store.entryCount; ++i)
-        if (store.entryDocument(i) == d) rows += " " + std::string(store.entryWord(i).view());
+    for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
+      if (store.documentPath(d) != path) continue;
+      for (std::int32_t i = 1; i <= store.entryCount(); ++i)
+        if (store.entryDocument(i) == d) rows += " " + std::string(store.entryWord(i));
     }
     return rows.empty() ? rows : rows.substr(1);
   }
@@ -128,11 +129,11 @@ class HostileTreeTest : public ::testing::Test {
   void expectSoundRows() const {
     const IndexStore& store = m_test.store;
     std::int32_t previous = 1;
-    for (std::int32_t i = 1; i <= store.entryCount; ++i) {
+    for (std::int32_t i = 1; i <= store.entryCount(); ++i) {
       const std::int32_t d = store.entryDocument(i);
-      ASSERT_TRUE(d >= previous && d <= store.documentCount) << "row " << i;
+      ASSERT_TRUE(d >= previous && d <= store.documentCount()) << "row " << i;
       previous = d;
-      const std::string_view word = store.entryWord(i).view();
+      const std::string_view word = store.entryWord(i);
       ASSERT_TRUE(word.size() >= WORD_LENGTH_MIN && word.size() <= WORD_LENGTH_MAX) << word;
       for (const char c : word) {
         const auto b = static_cast<unsigned char>(c);
@@ -288,9 +289,9 @@ TEST_F(HostileTreeTest, NamesThatAreNotUtf8AreKeptAsTheirBytes) {
   ASSERT_TRUE(saveIndexFile(m_program, index));
   TestProgram loaded;
   ASSERT_TRUE(loadIndexFile(loaded.program, index));
-  ASSERT_EQ(loaded.store.documentCount, 4);
+  ASSERT_EQ(loaded.store.documentCount(), 4);
   for (std::int32_t d = 1; d <= 4; ++d) {
-    const std::string path(loaded.store.documentPath(d).view());
+    const std::string path(loaded.store.documentPath(d));
     EXPECT_TRUE(std::binary_search(paths.begin(), paths.end(), path)) << path;
     loaded.mainWindow.results = {path};
     loaded.mainWindow.query = "unusual";
@@ -320,7 +321,7 @@ TEST_F(HostileTreeTest, PathsOf4000Bytes) {
   ASSERT_TRUE(child.exited) << "the build did not end (signal " << child.signal << ")";
   EXPECT_EQ(child.report, "document " + shallow + "\n");
   // Indexing the deep directory itself: its name is cut to 250 characters first.
-  m_test.store.indexedDirectory = m_docs + "/" + relative;
+  m_test.store.setIndexedDirectory(m_docs + "/" + relative);
   const ChildOutcome deep = buildInChild();
   ASSERT_TRUE(deep.exited) << "the build did not end (signal " << deep.signal << ")";
 }

@@ -57,7 +57,7 @@ class IndexBuildTest : public ::testing::Test {
     m_programDir = m_dir.mkdir("program");
     m_docs = m_dir.mkdir("docs");
     m_test.program.programDirectory = m_programDir;
-    m_test.store.indexedDirectory = m_docs;
+    m_test.store.setIndexedDirectory(m_docs);
     writeStopWords({"THE"});
     writePatterns({"*.TXT"});
   }
@@ -77,16 +77,16 @@ class IndexBuildTest : public ::testing::Test {
   IndexStore& store() { return m_test.store; }
   std::vector<std::string> documents() {
     std::vector<std::string> paths;
-    for (std::int32_t d = 1; d <= store().documentCount; ++d)
-      paths.emplace_back(store().documentPath(d).view());
+    for (std::int32_t d = 1; d <= store().documentCount(); ++d)
+      paths.emplace_back(store().documentPath(d));
     return paths;
   }
   std::string rowsOf(std::int32_t d) {
     std::string joined;
-    for (std::int32_t i = 1; i <= store().entryCount; ++i) {
+    for (std::int32_t i = 1; i <= store().entryCount(); ++i) {
       if (store().entryDocument(i) != d) continue;
       if (!joined.empty()) joined += ' ';
-      joined += store().entryWord(i).view();
+      joined += store().entryWord(i);
     }
     return joined;
   }
@@ -107,8 +107,8 @@ class IndexBuildTest : public ::testing::Test {
 TEST_F(IndexBuildTest, EmptyDirectoryGivesAnEmptyIndexAndTheStatusTexts) {
   store().indexPresent = false;
   build();
-  EXPECT_EQ(store().documentCount, 0);
-  EXPECT_EQ(store().entryCount, 0);
+  EXPECT_EQ(store().documentCount(), 0);
+  EXPECT_EQ(store().entryCount(), 0);
   EXPECT_TRUE(store().indexPresent);
   EXPECT_TRUE(store().dataModified);
   EXPECT_EQ(m_test.mainWindow.statusHistory,
@@ -162,7 +162,7 @@ TEST_F(IndexBuildTest, StatusBarShowsEveryFileTried) {
   std::vector<std::string> shown = m_test.buildDialog.statusHistory;
   std::sort(shown.begin(), shown.end());
   EXPECT_EQ(shown, (std::vector<std::string>{"  " + a, "  " + b, "  " + m_docs + "/linked.txt"}));
-  EXPECT_EQ(store().documentCount, 2);
+  EXPECT_EQ(store().documentCount(), 2);
 }
 
 TEST_F(IndexBuildTest, ADirectoryGivesAtMostAThousandEntriesToTheDescent) {
@@ -262,7 +262,7 @@ TEST_F(IndexBuildTest, WpdPatternPassesOverTheHeader) {
   writePatterns({"*.wpd", "*.W?D"});
   doc("report.wpd", std::string(4236, ' ') + "header" + " tail");
   build();
-  ASSERT_EQ(store().documentCount, 2);
+  ASSERT_EQ(store().documentCount(), 2);
   EXPECT_EQ(rowsOf(1), "REPORT TAIL");
   EXPECT_EQ(rowsOf(2), "REPORT HEADER TAIL");
 }
@@ -309,7 +309,7 @@ TEST_F(IndexBuildTest, WrongVersionOfThePatternFileSkipsEveryDirectory) {
   doc("one/b.txt");
   doc("two/c.txt");
   build();
-  EXPECT_EQ(store().documentCount, 0);
+  EXPECT_EQ(store().documentCount(), 0);
   ASSERT_EQ(m_test.dialog.shown.size(), 1u);  // once for the build, not per directory
   for (const Message& m : m_test.dialog.shown) {
     EXPECT_EQ(m.line1, messages::wrongVersion("").line1);
@@ -355,7 +355,7 @@ TEST_F(IndexBuildTest, ListFilesEndingAfterTheirFreeLinesGiveOneEmptyEntry) {
   build();
   EXPECT_EQ(store().stopWordCount, 1);
   EXPECT_EQ(store().stopWord(1).view(), "");
-  EXPECT_EQ(store().documentCount, 0);
+  EXPECT_EQ(store().documentCount(), 0);
   // The one empty pattern was still read, with its hourglass.
   EXPECT_EQ(m_test.mainWindow.busyCount, 2);
   EXPECT_TRUE(m_test.dialog.shown.empty());
@@ -371,7 +371,7 @@ TEST_F(SmallTablesBuildTest, FullDocumentTableStopsRegistering) {
   for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.doc", "sub/f.txt"})
     doc(name, "x");
   build();
-  EXPECT_EQ(store().documentCount, 3);
+  EXPECT_EQ(store().documentCount(), 3);
   // The scan that filled the table opened no more files, and later scans only counted
   // the files left out, for the report.
   EXPECT_EQ(m_test.buildDialog.statusHistory.size(), 3u);
@@ -390,8 +390,8 @@ TEST_F(SmallTablesBuildTest, FullEntryTableEndsTheScanButNotTheWalk) {
   // The first .txt file listed fills the table and shows the notice for its fifth
   // word; the other one is not tried in that scan. The next scan registers c.doc
   // without rows; the notice is not shown again in this build.
-  EXPECT_EQ(store().entryCount, 4);
-  EXPECT_EQ(store().documentCount, 2);
+  EXPECT_EQ(store().entryCount(), 4);
+  EXPECT_EQ(store().documentCount(), 2);
   EXPECT_EQ(documents()[1], m_docs + "/c.doc");
   ASSERT_EQ(m_test.dialog.shown.size(), 1u);
   EXPECT_EQ(m_test.dialog.shown[0].line1, messages::entryTableFull().line1);
@@ -413,25 +413,25 @@ TEST_F(IndexBuildTest, BuildingTwiceGivesTheSameIndex) {
   build();
   const std::vector<std::string> firstDocuments = documents();
   const std::string firstRows = rowsOf(1) + "/" + rowsOf(2);
-  const std::int32_t firstEntries = store().entryCount;
+  const std::int32_t firstEntries = store().entryCount();
   build();
   EXPECT_EQ(documents(), firstDocuments);
   EXPECT_EQ(rowsOf(1) + "/" + rowsOf(2), firstRows);
-  EXPECT_EQ(store().entryCount, firstEntries);
+  EXPECT_EQ(store().entryCount(), firstEntries);
   EXPECT_EQ(store().stopWordCount, 2);
 }
 
 TEST_F(IndexBuildTest, TrailingSlashIsDropped) {
   doc("a.txt");
   doc("sub/b.txt");
-  store().indexedDirectory = m_docs + "/";
+  store().setIndexedDirectory(m_docs + "/");
   build();
   std::vector<std::string> found = documents();
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, (std::vector<std::string>{m_docs + "/a.txt", m_docs + "/sub/b.txt"}));
   // The directory itself is shown as it was chosen.
   EXPECT_EQ(m_test.mainWindow.status, "  New index created for " + m_docs + "/");
-  EXPECT_EQ(store().indexedDirectory.view(), m_docs + "/");
+  EXPECT_EQ(store().indexedDirectory(), m_docs + "/");
 }
 
 TEST_F(IndexBuildTest, RootIsHeldAsTheEmptyDirectory) {
@@ -447,7 +447,7 @@ TEST_F(IndexBuildTest, RootIsHeldAsTheEmptyDirectory) {
   if (name.empty()) GTEST_SKIP() << "no linked directory in the root of this system";
   writePatterns({name});
   m_test.buildDialog.subdirectories = false;
-  store().indexedDirectory = "/";
+  store().setIndexedDirectory("/");
   build();
   EXPECT_EQ(problemLines(), std::vector<std::string>{ioErrorText(5).str() + " | /" + name});
   EXPECT_EQ(m_test.buildDialog.statusHistory, std::vector<std::string>{"  /" + name});
@@ -468,7 +468,7 @@ TEST_F(IndexBuildTest, DeepAndOddPathsEndTheWalk) {
     EXPECT_LE(path.size(), DOCUMENT_PATH_MAX);
   }
   std::int32_t found = 0;
-  for (std::int32_t d = 1; d <= store().documentCount; ++d) {
+  for (std::int32_t d = 1; d <= store().documentCount(); ++d) {
     if (rowsOf(d) == "DEEP") ++found;
   }
   const std::size_t base = m_docs.size();
@@ -511,7 +511,7 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
       << "the walk must end";
   build();
   // f.txt is read through its whole path, and registered by its first 160 characters.
-  ASSERT_EQ(store().documentCount, 1);
+  ASSERT_EQ(store().documentCount(), 1);
   EXPECT_EQ(rowsOf(1), std::string(WORD_LENGTH_MAX, 'L') + " INSIDE");
   EXPECT_TRUE(m_test.dialog.shown.empty());
   EXPECT_TRUE(m_test.program.buildReport.empty());
@@ -530,21 +530,21 @@ TEST_F(IndexBuildTest, ADocumentPathLongerThan250CharactersIsReadThroughItsWhole
   doc(name + "/" + std::string(20, 'y') + ".txt", "otherword");
   build();
   EXPECT_TRUE(m_test.program.buildReport.empty()) << problemLines().front();
-  ASSERT_EQ(store().documentCount, 2);
+  ASSERT_EQ(store().documentCount(), 2);
   std::vector<std::string> rows{rowsOf(1), rowsOf(2)};
   std::sort(rows.begin(), rows.end());
   // The words of a document's name come from its registered path, cut to 160.
   EXPECT_EQ(rows, (std::vector<std::string>{"XXXXX LONGFILEWORD", "YYYYY OTHERWORD"}));
   for (std::int32_t d = 1; d <= 2; ++d)
-    EXPECT_EQ(store().documentPath(d).view().size(), DOCUMENT_PATH_MAX);
+    EXPECT_EQ(store().documentPath(d).size(), DOCUMENT_PATH_MAX);
 }
 
 TEST_F(IndexBuildTest, LongPathIsStoredCut) {
   const std::string name = std::string(180 - m_docs.size(), 'n') + ".txt";
   const std::string file = doc(name, "long");
   build();
-  ASSERT_EQ(store().documentCount, 1);
-  EXPECT_EQ(store().documentPath(1).view(), file.substr(0, DOCUMENT_PATH_MAX));
+  ASSERT_EQ(store().documentCount(), 1);
+  EXPECT_EQ(store().documentPath(1), file.substr(0, DOCUMENT_PATH_MAX));
   EXPECT_EQ(m_test.buildDialog.statusHistory, std::vector<std::string>{"  " + file});
 }
 

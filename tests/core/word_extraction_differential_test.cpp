@@ -164,9 +164,8 @@ class ExtractionDifferential : public ::testing::Test {
       ASSERT_EQ(fast.scanStopped(), plain.scanStopped());
     }
     std::vector<Row> fastRows;
-    for (std::int32_t i = 1; i <= test.store.entryCount; ++i)
-      fastRows.push_back(
-          {std::string(test.store.entryWord(i).view()), test.store.entryDocument(i)});
+    for (std::int32_t i = 1; i <= test.store.entryCount(); ++i)
+      fastRows.push_back({std::string(test.store.entryWord(i)), test.store.entryDocument(i)});
     ASSERT_EQ(fastRows.size(), plain.rows.size());
     for (std::size_t i = 0; i < fastRows.size(); ++i)
       ASSERT_EQ(fastRows[i], plain.rows[i]) << "row " << i + 1;

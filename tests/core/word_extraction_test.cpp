@@ -19,10 +19,10 @@ using testing::TestProgram;
 // The words of document d, in row order, joined by blanks.
 std::string rowsOf(const IndexStore& store, std::int32_t d) {
   std::string joined;
-  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i) {
     if (store.entryDocument(i) != d) continue;
     if (!joined.empty()) joined += ' ';
-    joined += store.entryWord(i).view();
+    joined += store.entryWord(i);
   }
   return joined;
 }
@@ -48,7 +48,7 @@ class WordExtractionTest : public ::testing::Test {
     store().registerDocument(documentPath);
     m_assembler->beginDocument();
     m_assembler->extractDocumentWords(documentPath, blocks, skipHeader);
-    return store().documentCount;
+    return store().documentCount();
   }
 
   IndexStore& store() { return m_test.store; }
@@ -222,7 +222,7 @@ TEST_F(WordExtractionTest, PlaceholderThatIsAStopWordGivesNoRow) {
   assembler().reloadStopWords();
   const std::int32_t d = extract(kPlainPath, "ab");
   EXPECT_EQ(rowsOf(store(), d), "");
-  EXPECT_EQ(store().entryCount, 0);
+  EXPECT_EQ(store().entryCount(), 0);
 }
 
 TEST_F(WordExtractionTest, RepeatsAreRecordedAgainOnceTwentyThousandWordsAreKept) {
@@ -241,12 +241,12 @@ TEST_F(WordExtractionTest, RepeatsAreRecordedAgainOnceTwentyThousandWordsAreKept
   // words, met before or only now, still are not.
   content += "wnew the wnew and " + word(5) + " and";
   const std::int32_t d = extract(kPlainPath, content);
-  EXPECT_EQ(store().entryCount, DOCUMENT_WORD_CAPACITY - 1 + 3);
+  EXPECT_EQ(store().entryCount(), DOCUMENT_WORD_CAPACITY - 1 + 3);
   EXPECT_EQ(assembler().documentWordCount(), DOCUMENT_WORD_CAPACITY);
-  const std::int32_t last = store().entryCount;
-  EXPECT_EQ(store().entryWord(last - 2).view(), "WNEW");
-  EXPECT_EQ(store().entryWord(last - 1).view(), "WNEW");
-  EXPECT_EQ(store().entryWord(last).view(), "W00005");
+  const std::int32_t last = store().entryCount();
+  EXPECT_EQ(store().entryWord(last - 2), "WNEW");
+  EXPECT_EQ(store().entryWord(last - 1), "WNEW");
+  EXPECT_EQ(store().entryWord(last), "W00005");
   EXPECT_EQ(store().entryDocument(last), d);
   // The next document starts with an empty list again.
   EXPECT_EQ(rowsOf(store(), extract(kPlainPath, "wnew wnew")), "WNEW");
@@ -264,7 +264,7 @@ TEST_F(WordExtractionTest, FeedByteAndRecordWordFollowTheAssemblerRules) {
   a.recordWord();
   a.recordWord();
   EXPECT_EQ(a.currentWord(), "again");
-  EXPECT_EQ(store().entryCount, 2);
+  EXPECT_EQ(store().entryCount(), 2);
   EXPECT_EQ(a.documentWordCount(), 2);
   a.beginDocument();
   EXPECT_EQ(a.documentWordCount(), 0);
@@ -305,7 +305,7 @@ TEST_F(SmallEntryTableTest, EveryWordThatFindsNoRoomIsCountedAndTheNoticeShownOn
   EXPECT_EQ(notices(), 4);  // NAMED, OMEGA once: the repeat was already counted
   extract(kPlainPath, "ab");
   EXPECT_EQ(notices(), 5);  // FAKE
-  EXPECT_EQ(store().entryCount, 3);
+  EXPECT_EQ(store().entryCount(), 3);
 }
 
 TEST_F(SmallEntryTableTest, WordInProgressWhenTheContentStopsIsStillTried) {
@@ -315,7 +315,7 @@ TEST_F(SmallEntryTableTest, WordInProgressWhenTheContentStopsIsStillTried) {
   content += std::string(1024 - content.size() - 3, ' ') + "omega psi chi";
   extract(kPlainPath, content);
   EXPECT_EQ(notices(), 2);
-  EXPECT_EQ(store().entryCount, 3);
+  EXPECT_EQ(store().entryCount(), 3);
 }
 
 }  // namespace

@@ -19,41 +19,40 @@ using quillonet::testing::TestProgram;
 
 constexpr StoreCapacities kTables{64, 12, 4};
 
-// Everything the load may change, rows above the counts included.
+// Everything the load may change.
 std::string snapshot(const IndexStore& store) {
-  std::string s = std::to_string(store.entryCount) + "/" + std::to_string(store.documentCount) +
-                  "/" + store.indexedDirectory.str() + "/" + store.autoBuildTime.str() + "/" +
+  std::string s = std::to_string(store.entryCount()) + "/" + std::to_string(store.documentCount()) +
+                  "/" + store.indexedDirectory() + "/" + store.autoBuildTime.str() + "/" +
                   (store.autoBuildEnabled ? "T" : "F") + (store.dataModified ? "M" : "-") +
                   (store.indexPresent ? "P" : "-") + "\n";
-  for (std::int32_t i = 1; i <= store.capacities().entries; ++i)
-    s += std::string(store.entryWord(i).view()) + "=" + std::to_string(store.entryDocument(i)) +
-         "\n";
-  for (std::int32_t d = 1; d <= store.capacities().documents; ++d)
-    s += std::string(store.documentPath(d).view()) + "\n";
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i)
+    s += std::string(store.entryWord(i)) + "=" + std::to_string(store.entryDocument(i)) + "\n";
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d)
+    s += std::string(store.documentPath(d)) + "\n";
   return s;
 }
 
 // The index itself: counts, settings and the rows in use.
 std::string indexOf(const IndexStore& store) {
-  std::string s = std::to_string(store.entryCount) + "/" + std::to_string(store.documentCount) +
-                  "/" + store.indexedDirectory.str() + "/" + store.autoBuildTime.str() + "/" +
+  std::string s = std::to_string(store.entryCount()) + "/" + std::to_string(store.documentCount()) +
+                  "/" + store.indexedDirectory() + "/" + store.autoBuildTime.str() + "/" +
                   (store.autoBuildEnabled ? "T" : "F") + "\n";
-  for (std::int32_t i = 1; i <= store.entryCount; ++i)
-    s += std::string(store.entryWord(i).view()) + "=" + std::to_string(store.entryDocument(i)) +
-         "\n";
-  for (std::int32_t d = 1; d <= store.documentCount; ++d)
-    s += std::string(store.documentPath(d).view()) + "\n";
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i)
+    s += std::string(store.entryWord(i)) + "=" + std::to_string(store.entryDocument(i)) + "\n";
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d)
+    s += std::string(store.documentPath(d)) + "\n";
   return s;
 }
 
 void requireSound(const IndexStore& store) {
-  require(store.entryCount >= 0 && store.entryCount <= kTables.entries, "entry count out of range");
-  require(store.documentCount >= 0 && store.documentCount <= kTables.documents,
+  require(store.entryCount() >= 0 && store.entryCount() <= kTables.entries,
+          "entry count out of range");
+  require(store.documentCount() >= 0 && store.documentCount() <= kTables.documents,
           "document count out of range");
   std::int32_t previous = 1;
-  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i) {
     const std::int32_t d = store.entryDocument(i);
-    require(d >= 1 && d <= store.documentCount, "document number out of range");
+    require(d >= 1 && d <= store.documentCount(), "document number out of range");
     require(d >= previous, "document numbers decrease");
     previous = d;
   }
@@ -68,12 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   input.hold({reinterpret_cast<const char*>(data), size});
 
   TestProgram t(kTables);
-  t.store.indexedDirectory = "/before";
-  t.store.entryCount = 1;
-  t.store.documentCount = 1;
-  t.store.entryWord(1).assign("BEFORE");
-  t.store.entryDocument(1) = 1;
-  t.store.documentPath(1).assign("/before/one");
+  t.store.setIndexedDirectory("/before");
+  t.store.registerDocument("/before/one");
+  t.store.appendEntry("BEFORE");
   t.store.dataModified = true;
   const std::string before = snapshot(t.store);
 

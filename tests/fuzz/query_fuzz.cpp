@@ -39,18 +39,16 @@ bool matches(const std::string& word, std::string_view candidate) {
 }
 
 void fillStore(quillonet::IndexStore& store, std::string_view index) {
-  store.documentCount = 1;
-  store.documentPath(1).assign("/doc/1");
+  store.registerDocument("/doc/1");
   while (!index.empty()) {
     const std::size_t end = index.find('\n');
     const std::string_view token = index.substr(0, end);
     index.remove_prefix(end == std::string_view::npos ? index.size() : end + 1);
     if (token.empty()) {
-      if (store.documentCount == kTables.documents) break;
-      ++store.documentCount;
-      store.documentPath(store.documentCount).assign("/doc/" + std::to_string(store.documentCount));
+      if (store.documentCount() == kTables.documents) break;
+      store.registerDocument("/doc/" + std::to_string(store.documentCount() + 1));
     } else {
-      if (store.entryCount == kTables.entries) break;
+      if (store.entryCount() == kTables.entries) break;
       store.appendEntry(token);
     }
   }
@@ -98,19 +96,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (shortWord) expectedDialogs.push_back(quillonet::messages::shortQueryWords().line1);
     if (!words.empty()) {
-      for (std::int32_t d = 1; d <= t.store.documentCount; ++d) {
+      for (std::int32_t d = 1; d <= t.store.documentCount(); ++d) {
         bool any = false;
         bool all = true;
         for (const std::string& word : words) {
           bool found = false;
-          for (std::int32_t i = 1; i <= t.store.entryCount; ++i) {
+          for (std::int32_t i = 1; i <= t.store.entryCount(); ++i) {
             if (t.store.entryDocument(i) != d) continue;
             any = true;
-            if (matches(word, t.store.entryWord(i).view())) found = true;
+            if (matches(word, t.store.entryWord(i))) found = true;
           }
           all = all && found;
         }
-        if (any && all) results.emplace_back(t.store.documentPath(d).view());
+        if (any && all) results.emplace_back(t.store.documentPath(d));
       }
       if (results.empty()) expectedDialogs.push_back(quillonet::messages::notFoundInIndex().line1);
       require(t.program.queryWords.count == static_cast<std::int32_t>(words.size()),

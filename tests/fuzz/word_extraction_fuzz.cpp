@@ -122,9 +122,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   model.document(path, content, skipHeader);
   const std::int32_t capacity = store.capacities().entries;
   const std::size_t expected = std::min(model.rows.size(), static_cast<std::size_t>(capacity));
-  require(store.entryCount == static_cast<std::int32_t>(expected), "number of rows");
-  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
-    require(store.entryWord(i).view() == model.rows[i - 1], "row word");
+  require(store.entryCount() == static_cast<std::int32_t>(expected), "number of rows");
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i) {
+    require(store.entryWord(i) == model.rows[i - 1], "row word");
     require(store.entryDocument(i) == 1, "row document");
   }
   const bool overflow = model.rows.size() > static_cast<std::size_t>(capacity);

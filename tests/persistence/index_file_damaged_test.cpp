@@ -166,7 +166,7 @@ TEST(DamagedIndexFile, TruncatedSavedFileIsRefusedWhereverItIsCut) {
   // The whole file loads, which shows the cuts above are what made the difference.
   TestProgram target(kSmallTables);
   EXPECT_TRUE(loadIndexFile(target.program, path));
-  EXPECT_EQ(target.store.entryCount, 5);
+  EXPECT_EQ(target.store.entryCount(), 5);
 }
 
 // A saved file cut after any of its bytes, between a CR and its LF too, is refused with
@@ -208,8 +208,8 @@ TEST(DamagedIndexFile, SavedFileCutAtRandomBytesIsRefused) {
   TestProgram target(kTables);
   EXPECT_TRUE(loadIndexFile(target.program,
                             dir.write("without_last_lf.qlx", sound.substr(0, sound.size() - 1))));
-  EXPECT_EQ(target.store.entryCount, 300);
-  EXPECT_EQ(target.store.documentCount, 30);
+  EXPECT_EQ(target.store.entryCount(), 300);
+  EXPECT_EQ(target.store.documentCount(), 30);
 }
 
 }  // namespace

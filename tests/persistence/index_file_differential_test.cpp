@@ -69,17 +69,17 @@ Loaded plainRead(const std::string& path) {
 
 Loaded storeContent(const IndexStore& store) {
   Loaded l;
-  l.entries = store.entryCount;
-  l.documents = store.documentCount;
-  l.directory = store.indexedDirectory.str();
+  l.entries = store.entryCount();
+  l.documents = store.documentCount();
+  l.directory = store.indexedDirectory();
   l.time = store.autoBuildTime.str();
   l.enabled = store.autoBuildEnabled;
-  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
-    l.words.emplace_back(store.entryWord(i).view());
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i) {
+    l.words.emplace_back(store.entryWord(i));
     l.numbers.push_back(store.entryDocument(i));
   }
-  for (std::int32_t d = 1; d <= store.documentCount; ++d)
-    l.paths.emplace_back(store.documentPath(d).view());
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d)
+    l.paths.emplace_back(store.documentPath(d));
   return l;
 }
 

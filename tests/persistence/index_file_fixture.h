@@ -27,40 +27,37 @@ struct HandIndex {
 };
 
 // Puts the index into the store's tables and settings, as a build or a load would.
+// The rows' document numbers never decrease.
 inline void putIntoStore(const HandIndex& index, IndexStore& store) {
-  store.entryCount = static_cast<std::int32_t>(index.entries.size());
-  for (std::int32_t i = 1; i <= store.entryCount; ++i) {
-    store.entryWord(i).assign(index.entries[i - 1].first);
-    store.entryDocument(i) = index.entries[i - 1].second;
-  }
-  store.documentCount = static_cast<std::int32_t>(index.paths.size());
-  for (std::int32_t d = 1; d <= store.documentCount; ++d)
-    store.documentPath(d).assign(index.paths[d - 1]);
-  store.indexedDirectory = index.directory;
+  IndexTables tables;
+  for (const auto& [word, document] : index.entries) tables.appendLoadedEntry(word, document);
+  tables.finishLoadedRows(static_cast<std::int32_t>(index.paths.size()));
+  for (const std::string& path : index.paths) tables.appendLoadedPath(path);
+  store.replaceTables(std::move(tables));
+  store.setIndexedDirectory(index.directory);
   store.autoBuildTime = index.time;
   store.autoBuildEnabled = index.enabled;
 }
 
-// Everything of the store as one text, every row of every table included (also the
-// rows above the counts), so that two snapshots differ when anything changed.
+// Everything of the store as one text, every row of every table included, so that two
+// snapshots differ when anything changed.
 inline std::string snapshot(const IndexStore& store) {
   std::string s;
   auto field = [&s](std::string_view name, std::string_view value) {
     s.append(name).append("=").append(value).append("\n");
   };
-  field("entries", std::to_string(store.entryCount));
-  field("documents", std::to_string(store.documentCount));
-  field("directory", store.indexedDirectory);
+  field("entries", std::to_string(store.entryCount()));
+  field("documents", std::to_string(store.documentCount()));
+  field("directory", store.indexedDirectory());
   field("time", store.autoBuildTime);
   field("enabled", store.autoBuildEnabled ? "1" : "0");
   field("modified", store.dataModified ? "1" : "0");
   field("present", store.indexPresent ? "1" : "0");
   field("fileDirectory", store.indexFileDirectory);
   field("fileName", store.indexFileName);
-  for (std::int32_t i = 1; i <= store.capacities().entries; ++i)
-    field(store.entryWord(i).view(), std::to_string(store.entryDocument(i)));
-  for (std::int32_t d = 1; d <= store.capacities().documents; ++d)
-    field("path", store.documentPath(d).view());
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i)
+    field(store.entryWord(i), std::to_string(store.entryDocument(i)));
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) field("path", store.documentPath(d));
   return s;
 }
 

@@ -87,11 +87,10 @@ TEST(IndexFileLongLine, IsSkippedWithoutBeingHeldInMemory) {
         return text.find('\0') == std::string_view::npos ? std::string(text)
                                                          : std::to_string(text.size());
       };
-      report = "loaded " + std::to_string(t.store.entryCount) + "/" +
-               std::to_string(t.store.documentCount) +
-               " word=" + shown(t.store.entryWord(1).view()) +
-               " path=" + shown(t.store.documentPath(1).view()) +
-               " dir=" + shown(t.store.indexedDirectory.view());
+      report = "loaded " + std::to_string(t.store.entryCount()) + "/" +
+               std::to_string(t.store.documentCount()) + " word=" + shown(t.store.entryWord(1)) +
+               " path=" + shown(t.store.documentPath(1)) +
+               " dir=" + shown(t.store.indexedDirectory());
     });
     ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
     EXPECT_EQ(outcome.report, row.expected);

@@ -63,14 +63,10 @@ unsigned modeOf(const std::string& path) {
 
 // A store of one document with `rows` entries: about 14 bytes a row in the file.
 void fillRows(IndexStore& store, std::int32_t rows) {
-  store.indexedDirectory = "/big";
-  store.documentCount = 1;
-  store.documentPath(1).assign("/big/one.txt");
-  for (std::int32_t i = 1; i <= rows; ++i) {
-    store.entryWord(i).assign("WORD" + std::to_string(i));
-    store.entryDocument(i) = 1;
-  }
-  store.entryCount = rows;
+  store.setIndexedDirectory("/big");
+  store.resetForBuild();
+  store.registerDocument("/big/one.txt");
+  for (std::int32_t i = 1; i <= rows; ++i) store.appendEntry("WORD" + std::to_string(i));
 }
 
 // What a save showed and left in the program, as one text for a child's report.
@@ -346,7 +342,7 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
   EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
   TestProgram loaded(kSmallTables);
   ASSERT_TRUE(loadIndexFile(loaded.program, path));
-  EXPECT_EQ(loaded.store.entryWord(1).view(), "STALE");
+  EXPECT_EQ(loaded.store.entryWord(1), "STALE");
   const std::vector<std::string> left = namesIn(dir.path());
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].rfind(".index.qlx.", 0), 0u) << left[0];

@@ -52,16 +52,16 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     EXPECT_TRUE(t.dialog.shown.empty());
     const IndexStore& s = t.store;
     const std::string directory = posix ? "/home/ann/notes" : "C:\\NOTES";
-    EXPECT_EQ(s.entryCount, 2);
-    EXPECT_EQ(s.documentCount, 1);
-    EXPECT_EQ(s.indexedDirectory.str(), directory);
+    EXPECT_EQ(s.entryCount(), 2);
+    EXPECT_EQ(s.documentCount(), 1);
+    EXPECT_EQ(s.indexedDirectory(), directory);
     EXPECT_EQ(s.autoBuildTime.str(), "07:30");
     EXPECT_FALSE(s.autoBuildEnabled);
-    EXPECT_EQ(s.entryWord(1).view(), "HELLO");
+    EXPECT_EQ(s.entryWord(1), "HELLO");
     EXPECT_EQ(s.entryDocument(1), 1);
-    EXPECT_EQ(s.entryWord(2).view(), "WORLD");
+    EXPECT_EQ(s.entryWord(2), "WORLD");
     EXPECT_EQ(s.entryDocument(2), 1);
-    EXPECT_EQ(s.documentPath(1).view(),
+    EXPECT_EQ(s.documentPath(1),
               posix ? "/home/ann/notes/GREETING.TXT" : "C:\\NOTES\\GREETING.TXT");
     EXPECT_FALSE(s.dataModified);
     EXPECT_TRUE(s.indexPresent);
@@ -123,16 +123,16 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
   // Only the rows below the counts are the file's; the earlier rows above them may stay.
   TestProgram reference(capacities);
   putIntoStore(index, reference.store);
-  EXPECT_EQ(target.store.entryCount, reference.store.entryCount);
-  EXPECT_EQ(target.store.documentCount, reference.store.documentCount);
-  for (std::int32_t i = 1; i <= reference.store.entryCount; ++i) {
+  EXPECT_EQ(target.store.entryCount(), reference.store.entryCount());
+  EXPECT_EQ(target.store.documentCount(), reference.store.documentCount());
+  for (std::int32_t i = 1; i <= reference.store.entryCount(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(target.store.entryWord(i).view(), reference.store.entryWord(i).view());
+    EXPECT_EQ(target.store.entryWord(i), reference.store.entryWord(i));
     EXPECT_EQ(target.store.entryDocument(i), reference.store.entryDocument(i));
   }
-  for (std::int32_t d = 1; d <= reference.store.documentCount; ++d)
-    EXPECT_EQ(target.store.documentPath(d).view(), reference.store.documentPath(d).view());
-  EXPECT_EQ(target.store.indexedDirectory, reference.store.indexedDirectory);
+  for (std::int32_t d = 1; d <= reference.store.documentCount(); ++d)
+    EXPECT_EQ(target.store.documentPath(d), reference.store.documentPath(d));
+  EXPECT_EQ(target.store.indexedDirectory(), reference.store.indexedDirectory());
   EXPECT_TRUE(target.store.autoBuildTime.empty());
   EXPECT_TRUE(target.store.autoBuildEnabled);
   EXPECT_TRUE(target.timerDialog.doOnTimer);
@@ -141,7 +141,7 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
 TEST(IndexFile, AnEmptyIndexIsSixLinesAndLoadsBackEmpty) {
   TempDir dir;
   TestProgram t(kSmallTables);
-  t.store.indexedDirectory = "/home/ann";
+  t.store.setIndexedDirectory("/home/ann");
   const std::string path = dir.file("empty.qlx");
   ASSERT_TRUE(saveIndexFile(t.program, path));
   EXPECT_EQ(readFile(path), "10\r\n0\r\n0\r\n/home/ann\r\n\r\nFALSE\r\n");
@@ -149,9 +149,9 @@ TEST(IndexFile, AnEmptyIndexIsSixLinesAndLoadsBackEmpty) {
   TestProgram target(kSmallTables);
   putIntoStore(kEarlierIndex, target.store);
   ASSERT_TRUE(loadIndexFile(target.program, path));
-  EXPECT_EQ(target.store.entryCount, 0);
-  EXPECT_EQ(target.store.documentCount, 0);
-  EXPECT_EQ(target.store.indexedDirectory.str(), "/home/ann");
+  EXPECT_EQ(target.store.entryCount(), 0);
+  EXPECT_EQ(target.store.documentCount(), 0);
+  EXPECT_EQ(target.store.indexedDirectory(), "/home/ann");
   EXPECT_TRUE(target.store.indexPresent);
 }
 
@@ -186,13 +186,13 @@ TEST(IndexFile, LongLinesKeepTheirFirstCharactersAndTheNextRowStillReads) {
                       "\r\nFALSE\r\n" + longWord + "\r\n1\r\nHEL\nLO\r\n1\r\nNEXT\r\n2\r\n" +
                       longPath + "\r\n/short\r\n");
   ASSERT_TRUE(loadIndexFile(t.program, path));
-  EXPECT_EQ(t.store.entryWord(1).view(), longWord.substr(0, 30));
-  EXPECT_EQ(t.store.entryWord(2).view(), "HEL\nLO") << "an LF alone is part of the line";
-  EXPECT_EQ(t.store.entryWord(3).view(), "NEXT");
+  EXPECT_EQ(t.store.entryWord(1), longWord.substr(0, 30));
+  EXPECT_EQ(t.store.entryWord(2), "HEL\nLO") << "an LF alone is part of the line";
+  EXPECT_EQ(t.store.entryWord(3), "NEXT");
   EXPECT_EQ(t.store.entryDocument(3), 2);
-  EXPECT_EQ(t.store.documentPath(1).view(), longPath.substr(0, 160));
-  EXPECT_EQ(t.store.documentPath(2).view(), "/short");
-  EXPECT_EQ(t.store.indexedDirectory.str(), longDirectory.substr(0, 250));
+  EXPECT_EQ(t.store.documentPath(1), longPath.substr(0, 160));
+  EXPECT_EQ(t.store.documentPath(2), "/short");
+  EXPECT_EQ(t.store.indexedDirectory(), longDirectory.substr(0, 250));
   EXPECT_EQ(t.store.autoBuildTime.str(), std::string(250, 't'));
 }
 
@@ -216,9 +216,9 @@ TEST(IndexFile, ReadsByTheLineRules) {
     TestProgram t(kSmallTables);
     ASSERT_TRUE(loadIndexFile(t.program, dir.write("rules.qlx", row.bytes)));
     EXPECT_TRUE(t.dialog.shown.empty());
-    EXPECT_EQ(t.store.entryCount, 2);
-    EXPECT_EQ(t.store.documentCount, 1);
-    EXPECT_EQ(t.store.entryWord(2).view(), "WORLD");
+    EXPECT_EQ(t.store.entryCount(), 2);
+    EXPECT_EQ(t.store.documentCount(), 1);
+    EXPECT_EQ(t.store.entryWord(2), "WORLD");
     EXPECT_EQ(t.store.entryDocument(2), 1);
     EXPECT_EQ(t.store.autoBuildTime.str(), "07:30");
   }
@@ -232,10 +232,10 @@ TEST(IndexFile, CountsExactlyAtTheCapacitiesLoad) {
   TempDir dir;
   TestProgram t(kSmallTables);
   ASSERT_TRUE(loadIndexFile(t.program, dir.write("full.qlx", bytes)));
-  EXPECT_EQ(t.store.entryCount, 20);
-  EXPECT_EQ(t.store.entryWord(20).view(), "W20");
+  EXPECT_EQ(t.store.entryCount(), 20);
+  EXPECT_EQ(t.store.entryWord(20), "W20");
   EXPECT_EQ(t.store.entryDocument(20), 5);
-  EXPECT_EQ(t.store.documentPath(5).view(), "/d/5");
+  EXPECT_EQ(t.store.documentPath(5), "/d/5");
 }
 
 // The real daily rebuild dialog runs its change handlers when the load hands it the
@@ -395,7 +395,7 @@ TEST(IndexFile, APathOfExactly250CharactersIsSavedAndLoaded) {
   ASSERT_TRUE(saveIndexFile(t.program, f.victim));
   TestProgram target(kSmallTables);
   ASSERT_TRUE(loadIndexFile(target.program, f.victim));
-  EXPECT_EQ(target.store.documentCount, 3);
+  EXPECT_EQ(target.store.documentCount(), 3);
   // Status and caption texts are cut at 255 characters.
   EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + f.victim + "]").substr(0, 255));
 }

@@ -37,7 +37,7 @@ TEST(LaunchTarget, FileAsListedAndTheDirectoryBeforeTheLastSlash) {
       {"/my docs/annual report 2024.doc", "/my docs/annual report 2024.doc", "/my docs"},
       {"/data/dir:with:colons/x.txt", "/data/dir:with:colons/x.txt", "/data/dir:with:colons"},
       {"/data/", "/data/", "/data"},
-      {deep, deep.substr(0, 250), "/" + std::string(240, 'd')},
+      {deep, deep, "/" + std::string(240, 'd')},
   };
   for (const TargetCase& row : cases) {
     SCOPED_TRACE(row.listed);
@@ -47,12 +47,12 @@ TEST(LaunchTarget, FileAsListedAndTheDirectoryBeforeTheLastSlash) {
   }
 }
 
-TEST(LaunchTarget, DirectoryComesFromTheFirst250Characters) {
-  // The only '/' lies beyond the 250 characters that are used.
+TEST(LaunchTarget, ALongPathIsLaunchedWhole) {
+  // A large index holds whole paths: nothing of one is cut, not even beyond 250.
   const std::string listed = std::string(250, 'n') + "/x.txt";
   const LaunchTarget target = launchTarget(listed);
-  EXPECT_EQ(target.file, std::string(250, 'n'));
-  EXPECT_EQ(target.directory, "");
+  EXPECT_EQ(target.file, listed);
+  EXPECT_EQ(target.directory, std::string(250, 'n'));
 }
 
 class LaunchTest : public ::testing::Test {

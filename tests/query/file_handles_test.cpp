@@ -53,7 +53,7 @@ class FileHandlesTest : public ::testing::Test {
     m_dir.write("program/no_index_words.txt", listFile(5, "THE"));
     m_dir.write("program/file_extensions_for_index.txt", listFile(10, "*.TXT"));
     m_test.program.programDirectory = m_dir.file("program");
-    m_test.store.indexedDirectory = m_dir.mkdir("docs");
+    m_test.store.setIndexedDirectory(m_dir.mkdir("docs"));
     m_dir.write("docs/a.txt", "alpha words here");
     m_dir.write("docs/sub/b.txt", "beta words there");
     m_dir.mkdir("docs/folder.txt");  // tried, refused at the open
@@ -76,7 +76,7 @@ TEST_F(FileHandlesTest, BuildSaveLoadAndViewCloseWhatTheyOpen) {
   if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd here";
   Program& program = m_test.program;
   expectNoneLeft("build", [&] { buildIndex(program); });
-  ASSERT_EQ(m_test.store.documentCount, 2);
+  ASSERT_EQ(m_test.store.documentCount(), 2);
   ASSERT_EQ(m_test.program.buildReport.problems().size(), 1u) << "the refused link";
 
   const std::string index = m_dir.file("index.qlx");
@@ -111,8 +111,8 @@ TEST_F(FileHandlesTest, ASaveThatFailsPartWayClosesItsFiles) {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{16 * 1024, 16 * 1024};
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+    m_test.store.registerDocument("/docs/one");
     for (std::int32_t i = 1; i <= 50'000; ++i) m_test.store.appendEntry("WORD" + std::to_string(i));
-    m_test.store.documentCount = 1;
     const std::set<int> before = openDescriptors();
     const bool saved = saveIndexFile(m_test.program, index);
     report = saved ? "saved" : openDescriptors() == before ? "closed" : "left open";

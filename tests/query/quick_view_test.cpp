@@ -473,12 +473,17 @@ TEST_F(QuickViewTest, DeletedDocumentShowsItsPathAsListed) {
 
 TEST_F(QuickViewTest, DeletedDocumentPathIsShownIn1252LikeTheRestOfTheMemo) {
   // "Grüße" in the file system's UTF-8; the memo line holds it as 1252 bytes.
-  const std::string path = list("Gr\xC3\xBC\xC3\x9F\x65.txt", "abc");  // \x65 is the 'e'
+  const std::string path = list(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e.txt",
+      "abc");
   std::filesystem::remove(path);
   t.program.queryWords = queryWordsOf({"abc"});
   showQuickView(t.program);
   const std::string directory = path.substr(0, path.rfind('/') + 1);
-  EXPECT_EQ(window().memo.at(3), " " + directory + "Gr\xFC\xDF\x65.txt,");
+  EXPECT_EQ(window().memo.at(3), " " + directory +
+                                     "Gr\xFC\xDF"
+                                     "e.txt,");
   EXPECT_EQ(window().status, "   " + path);  // the status bar shows the path as listed
 }
 

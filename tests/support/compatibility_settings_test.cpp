@@ -21,11 +21,29 @@ TEST(CompatibilitySettings, RawDocumentsOnlyWhenSetToOneOrTrue) {
     Compatibility compatibility;
     readCompatibilitySettings(store, compatibility);
     EXPECT_EQ(compatibility.rawDocuments, row.on);
+    EXPECT_FALSE(compatibility.classicCapacity);
   }
   testing::FakeSettingsStore missing;
   Compatibility compatibility;
   readCompatibilitySettings(missing, compatibility);
   EXPECT_FALSE(compatibility.rawDocuments);
+}
+
+TEST(CompatibilitySettings, ClassicCapacityOnlyWhenSetToOneOrTrue) {
+  const struct {
+    const char* value;
+    bool on;
+  } rows[] = {{"1", true}, {"true", true}, {"0", false}, {"yes", false}, {"", false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.value);
+    testing::FakeSettingsStore store;
+    store.exists = true;
+    store.values[std::string(kClassicCapacitySetting)] = row.value;
+    Compatibility compatibility;
+    readCompatibilitySettings(store, compatibility);
+    EXPECT_EQ(compatibility.classicCapacity, row.on);
+    EXPECT_FALSE(compatibility.rawDocuments);
+  }
 }
 
 }  // namespace

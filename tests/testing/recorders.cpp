@@ -37,7 +37,9 @@ void RecordingMainWindow::setBusyCursor(bool on) {
   if (on) ++busyCount;
 }
 
-TestProgram::TestProgram(StoreCapacities capacities)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {}
+TestProgram::TestProgram(StoreCapacities capacities, Compatibility compatibility)
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {
+  program.compatibility = compatibility;
+}
 
 }  // namespace quillonet::testing

@@ -73,9 +73,15 @@ class RecordingTimerDialog : public TimerDialogView {
   bool doOnTimer = false;
 };
 
-// A whole program over recorders, with a store of the given capacities.
+// The classic behaviour, which the tests of the classic limits run in.
+inline constexpr Compatibility kClassic{.classicCapacity = true, .rawDocuments = false};
+// The large capacities and uncut paths of the default behaviour.
+inline constexpr Compatibility kLarge{.classicCapacity = false, .rawDocuments = false};
+
+// A whole program over recorders, with a store of the given capacities, in the classic
+// behaviour unless asked otherwise.
 struct TestProgram {
-  explicit TestProgram(StoreCapacities capacities = {});
+  explicit TestProgram(StoreCapacities capacities = {}, Compatibility compatibility = kClassic);
   IndexStore store;
   RecordingDialog dialog;
   RecordingMainWindow mainWindow;

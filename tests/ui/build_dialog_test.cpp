@@ -115,13 +115,13 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
   EXPECT_EQ(startedIn, platform::homeDirectory());
   // The chosen directory keeps its case.
   EXPECT_EQ(directoryLabel, documents);
-  EXPECT_EQ(store.indexedDirectory.str(), documents);
+  EXPECT_EQ(store.indexedDirectory(), documents);
   EXPECT_TRUE(subdirectoriesChecked);
 
-  EXPECT_EQ(store.documentCount, 3);
+  EXPECT_EQ(store.documentCount(), 3);
   EXPECT_EQ(scanned, "Number of scanned files    : 3");
-  EXPECT_EQ(words, "Number of words in index  : " + std::to_string(store.entryCount));
-  EXPECT_GT(store.entryCount, 10);
+  EXPECT_EQ(words, "Number of words in index  : " + std::to_string(store.entryCount()));
+  EXPECT_GT(store.entryCount(), 10);
   EXPECT_EQ(status, "  READY");
   EXPECT_EQ(started.main().statusText().toStdString(), "  New index created for " + documents);
 }
@@ -129,7 +129,7 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
 TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
   StartedProgram started;
   TQuillonetbuildindex_form& dialog = started.run().buildForm();
-  const std::string before = started.run().store().indexedDirectory.str();
+  const std::string before = started.run().store().indexedDirectory();
   std::string state;
   whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
     whenModalShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
@@ -139,7 +139,7 @@ TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
   });
   dialog.showModal();
   EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
-  EXPECT_EQ(started.run().store().indexedDirectory.str(), before);
+  EXPECT_EQ(started.run().store().indexedDirectory(), before);
 }
 
 TEST(BuildDialog, EnterPressesTheButtonWithTheFocus) {
@@ -190,7 +190,7 @@ TEST(BuildDialog, LongDirectoryIsShortenedInTheMiddleOnlyWhereItIsShown) {
     });
     started.run().buildForm().showModal();
     EXPECT_EQ(text.toStdString(), c.directory);
-    EXPECT_EQ(started.run().store().indexedDirectory.str(), c.directory);
+    EXPECT_EQ(started.run().store().indexedDirectory(), c.directory);
     if (c.shortened) {
       EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
       EXPECT_TRUE(shown.startsWith(text.left(8)));
@@ -211,7 +211,7 @@ TEST(BuildDialog, RootDirectoryIsHeldAsTheEmptyText) {
     shown->B_CloseClick();
   });
   started.run().buildForm().showModal();
-  EXPECT_EQ(started.run().store().indexedDirectory.str(), "");
+  EXPECT_EQ(started.run().store().indexedDirectory(), "");
   EXPECT_EQ(label, "/");
 }
 

@@ -56,7 +56,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
 TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   StartedProgram started;
   IndexStore& store = started.run().store();
-  store.indexedDirectory = "/home/Ann/Docs";
+  store.setIndexedDirectory("/home/Ann/Docs");
   store.indexFileDirectory = "/home/Ann/idx";
   store.indexFileName = "Work";
   TTimer_form& timer = started.run().timerForm();
@@ -84,7 +84,7 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
   started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
-  store.indexedDirectory = started.work().file("docs");
+  store.setIndexedDirectory(started.work().file("docs"));
   store.autoBuildEnabled = true;
   TTimer_form& timer = started.run().timerForm();
   auto* timer1 = timer.findChild<QTimer*>("Timer1");
@@ -112,7 +112,7 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   EXPECT_GE(tickTook, 0);
   EXPECT_LT(tickTook, 5000);  // no build, no save, no minute of pause
   EXPECT_TRUE(timerOnAfterTick);
-  EXPECT_EQ(store.documentCount, 1);
+  EXPECT_EQ(store.documentCount(), 1);
 }
 
 TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {

@@ -319,11 +319,12 @@ TEST(MainWindow, IndexInfoCountsAnIndexOfOneEntryAsNone) {
       {1, "   No Index loaded or created", ""},
       {2, "Index for directory : /srv/docs", "Number of words in index: 2 in 1 documents."},
   };
-  store.indexedDirectory = "/srv/docs";
-  store.documentCount = 1;
+  store.setIndexedDirectory("/srv/docs");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entries);
-    store.entryCount = c.entries;
+    store.resetForBuild();
+    store.registerDocument("/srv/docs/a.txt");
+    for (int i = 0; i < c.entries; ++i) store.appendEntry("W" + std::to_string(i));
     std::string line1 = "-", line2 = "-";
     whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
       line1 = child<QLabel>(*dialog, "L_vraag1")->text().toStdString();

@@ -28,7 +28,7 @@ TEST(Startup, NoParametersShowsNonameInTheWorkingDirectoryWithHintsOn) {
   EXPECT_EQ(window.pos(), QPoint(3, 40));
 
   const IndexStore& store = started.run().store();
-  EXPECT_EQ(store.indexedDirectory.str(), platform::homeDirectory());
+  EXPECT_EQ(store.indexedDirectory(), platform::homeDirectory());
   EXPECT_EQ(store.indexFileName.str(), "noname");
   EXPECT_FALSE(store.dataModified);
   EXPECT_FALSE(store.indexPresent);

@@ -1,0 +1,12 @@
+// The memory of the computer, for limits that must hold before anything is allocated.
+#pragma once
+
+#include <cstdint>
+
+namespace quillonet::platform {
+
+// The physical memory of the computer in bytes (at least 1 GB is assumed when the
+// system does not say).
+std::uint64_t physicalMemoryBytes();
+
+}  // namespace quillonet::platform

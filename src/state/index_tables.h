@@ -1,0 +1,86 @@
+// IndexTables: the rows of one index. Each distinct word is held once in a dictionary
+// and a row holds its word's number; the rows of a document follow each other, in
+// increasing document number, so a document keeps only where its rows begin. Documents
+// keep their whole paths. Memory grows with what the tables hold; a growth that the
+// system refuses is a value (false), and the tables are then as they were.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "state/word_dictionary.h"
+#include "support/growable_array.h"
+
+namespace quillonet {
+
+class IndexTables {
+ public:
+  IndexTables() = default;
+  IndexTables(IndexTables&&) noexcept = default;
+  IndexTables& operator=(IndexTables&&) noexcept = default;
+
+  std::int32_t entryCount() const { return static_cast<std::int32_t>(m_rowWords.size()); }
+  std::int32_t documentCount() const { return static_cast<std::int32_t>(m_pathEnds.size()); }
+
+  // Row i and document d, both counted from 1.
+  std::string_view entryWord(std::int32_t i) const {
+    return m_dictionary.word(m_rowWords[static_cast<std::size_t>(i) - 1]);
+  }
+  std::uint32_t entryWordNumber(std::int32_t i) const {
+    return m_rowWords[static_cast<std::size_t>(i) - 1];
+  }
+  // The document of row i: found among the documents' first rows (a binary search).
+  std::int32_t entryDocument(std::int32_t i) const;
+  std::string_view documentPath(std::int32_t d) const {
+    const std::size_t begin = d == 1 ? 0 : m_pathEnds[static_cast<std::size_t>(d) - 2];
+    return {m_pathText.data() + begin,
+            static_cast<std::size_t>(m_pathEnds[static_cast<std::size_t>(d) - 1] - begin)};
+  }
+  // The rows of document d: the 0-based indexes first..end-1 of the row columns.
+  std::pair<std::int32_t, std::int32_t> documentRows(std::int32_t d) const {
+    const auto first = static_cast<std::int32_t>(m_firstRows[static_cast<std::size_t>(d) - 1]);
+    const auto end = d < static_cast<std::int32_t>(m_firstRows.size())
+                         ? static_cast<std::int32_t>(m_firstRows[static_cast<std::size_t>(d)])
+                         : entryCount();
+    return {first, end};
+  }
+
+  // The word numbers of every row, row 1 first, for passes over many rows.
+  const std::uint32_t* entryWordNumbers() const { return m_rowWords.data(); }
+  const WordDictionary& dictionary() const { return m_dictionary; }
+
+  // The building of an index: a new document (its path as given), which takes the
+  // rows appended after it.
+  bool registerDocument(std::string_view path);
+  bool appendEntry(std::string_view word);
+
+  // The loading of an index, whose rows come before the paths: a row of document
+  // `document` (never smaller than the one of the row before), then, after the last row,
+  // the documents' paths in order. finishRows(documents) ends the rows of a file that
+  // announces `documents` documents.
+  bool appendLoadedEntry(std::string_view word, std::int32_t document);
+  bool finishLoadedRows(std::int32_t documents);
+  bool appendLoadedPath(std::string_view path);
+  // Room for what a file announces, so that a load grows nothing; false without the
+  // memory. `pathBytes` and `distinctWords` are guesses and may be exceeded.
+  bool reserve(std::int32_t entries, std::int32_t documents, std::size_t distinctWords,
+               std::size_t pathBytes);
+
+  // The memory the tables take, for the figures of the benchmarks.
+  std::size_t bytesUsed() const;
+
+ private:
+  bool startDocumentsUpTo(std::int32_t document);
+
+  WordDictionary m_dictionary;
+  GrowableArray<std::uint32_t> m_rowWords;
+  // Where each document's rows begin (0-based row index), by document.
+  GrowableArray<std::uint32_t> m_firstRows;
+  GrowableArray<char> m_pathText;
+  // Where each document's path ends in m_pathText, by document.
+  GrowableArray<std::uint64_t> m_pathEnds;
+};
+
+}  // namespace quillonet

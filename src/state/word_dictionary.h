@@ -1,0 +1,55 @@
+// WordDictionary: every distinct word of the index, held once and numbered in the order
+// the words were first met (0, 1, 2 ...). A row of the index holds a word's number, not
+// its text. Finding a word is one look-up in a hash table of the numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "support/growable_array.h"
+
+namespace quillonet {
+
+class WordDictionary {
+ public:
+  static constexpr std::uint32_t kNone = 0xFFFF'FFFF;
+  // The longest word it holds (a word is at most 30 characters; the room is for any).
+  static constexpr std::size_t kWordMax = 255;
+
+  WordDictionary() = default;
+  WordDictionary(WordDictionary&&) noexcept = default;
+  WordDictionary& operator=(WordDictionary&&) noexcept = default;
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(m_offsets.size()); }
+  // Requires id < size().
+  std::string_view word(std::uint32_t id) const {
+    const char* at = m_text.data() + m_offsets[id];
+    return {at + 1, static_cast<unsigned char>(*at)};
+  }
+  // The number of `word`, or kNone when it is not held.
+  std::uint32_t find(std::string_view word) const;
+  // The number of `word` (at most kWordMax characters), added when new; kNone when the
+  // memory for it is not there (the dictionary is then as it was).
+  std::uint32_t intern(std::string_view word);
+  // Room for `words` distinct words of `textBytes` characters in all, so that a load
+  // that knows its size grows nothing; false without the memory.
+  bool reserve(std::size_t words, std::size_t textBytes);
+  // The memory the dictionary takes, for the figures of the benchmarks.
+  std::size_t bytesUsed() const;
+  // Every word is gone and the memory given back.
+  void clear();
+
+ private:
+  static std::uint32_t hashOf(std::string_view word);
+  bool growTable(std::size_t slots);
+
+  // Each word as its length byte and its characters, one after the other.
+  GrowableArray<char> m_text;
+  // Where each word begins in m_text, by number.
+  GrowableArray<std::uint32_t> m_offsets;
+  // Open addressing: a slot holds (hash << 32) | (number + 1); 0 is an empty slot.
+  GrowableArray<std::uint64_t> m_slots;
+};
+
+}  // namespace quillonet
