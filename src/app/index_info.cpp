@@ -3,8 +3,8 @@
 namespace quillonet {
 
 Message indexInfoMessage(const IndexStore& store) {
-  if (store.entryCount <= 1) return messages::noIndexLoaded();
-  return messages::indexInfo(store.indexedDirectory, store.entryCount, store.documentCount);
+  if (store.entryCount() <= 1) return messages::noIndexLoaded();
+  return messages::indexInfo(store.indexedDirectory(), store.entryCount(), store.documentCount());
 }
 
 }  // namespace quillonet

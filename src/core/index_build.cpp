@@ -151,8 +151,7 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,
     // or to this one again, and the walk would never end; a longer one cannot be opened.
-    if (directory.size() + 1 + entry.name.size() > (m_classic ? kPathMax : kLargePathMax))
-      continue;
+    if (directory.size() + 1 + entry.name.size() > (m_classic ? kPathMax : kLargePathMax)) continue;
     std::string child(directory);
     child += '/';
     child += entry.name;

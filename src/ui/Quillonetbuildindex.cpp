@@ -184,8 +184,9 @@ void TQuillonetbuildindex_form::B_buildindexClick() {
 bool TQuillonetbuildindex_form::runBuild() {
   if (m_program == nullptr) return false;
   m_close->setEnabled(false);
-  if (buildIndex(*m_program) == BuildOutcome::ListFileFailed) {
-    // The message has named the file; the index is the one that was there.
+  if (buildIndex(*m_program) != BuildOutcome::Finished) {
+    // The message has named the list file (the index is the one that was there) or said
+    // that the memory ran out (there is no index; a daily rebuild saves nothing).
     m_close->setEnabled(true);
     m_close->setFocus(Qt::OtherFocusReason);
     return false;

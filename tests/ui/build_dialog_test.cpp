@@ -323,7 +323,7 @@ TEST(BuildDialog, EntriesThatCannotBeIndexedGiveOneReportAtTheEnd) {
   EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/.locked"))))
       << lines.first().toStdString();
   EXPECT_TRUE(lines.first().endsWith("(Error 5: file access denied)"));
-  EXPECT_EQ(started.run().store().documentCount, 1);
+  EXPECT_EQ(started.run().store().documentCount(), 1);
   // Closing the report is no new activation: the dialog still shows the finished build.
   EXPECT_EQ(state,
             "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
@@ -337,8 +337,8 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   int reports = 0;
   QString list;
   buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
-  ASSERT_EQ(started.run().store().documentCount, 1);
-  const std::int32_t entries = started.run().store().entryCount;
+  ASSERT_EQ(started.run().store().documentCount(), 1);
+  const std::int32_t entries = started.run().store().entryCount();
   started.run().store().dataModified = false;  // no unsaved-data question before the build
 
   // The list files are looked for where the program lies: here, a directory without them.
@@ -348,8 +348,8 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   const std::string state =
       buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
   EXPECT_EQ(messages, 1);
-  EXPECT_EQ(started.run().store().documentCount, 1);
-  EXPECT_EQ(started.run().store().entryCount, entries);
+  EXPECT_EQ(started.run().store().documentCount(), 1);
+  EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);
   EXPECT_TRUE(child<QWidget>(started.run().buildForm(), "B_Close")->isEnabled());
 }

@@ -120,7 +120,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
   started.work().mkdir("docs/.locked.txt");
-  store.indexedDirectory = started.work().file("docs");
+  store.setIndexedDirectory(started.work().file("docs"));
   store.indexFileDirectory = started.work().file("");
   store.indexFileName = "daily";
   const std::string saved = started.work().file("daily.qlx");
@@ -142,7 +142,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
   delete watch;
 
   EXPECT_TRUE(savedWhileReportOpen);
-  EXPECT_EQ(store.documentCount, 1);
+  EXPECT_EQ(store.documentCount(), 1);
   EXPECT_EQ(summary.toStdString(), "1 entry could not be read: 1 Error 5: file access denied.");
 }
 
