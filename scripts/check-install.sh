@@ -4,13 +4,19 @@
 # MIME package and the AppStream metainfo valid, the manual pages readable, quillonet-cli
 # working from there with the installed list files, and the installed windows leaving
 # the user's home without a desktop entry of their own (a build tree's windows write one).
-# Usage: scripts/check-install.sh [BUILD_DIR]   (default: build)
+# With a Debian package, its files are unpacked into the temporary root instead.
+# Usage: scripts/check-install.sh [BUILD_DIR [PACKAGE.deb]]   (default: build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir=${1:-build}
+package=${2:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-DESTDIR=$root cmake --install "$build_dir" --prefix /usr >/dev/null
+if [ -n "$package" ]; then
+  dpkg-deb -x "$package" "$root"
+else
+  DESTDIR=$root cmake --install "$build_dir" --prefix /usr >/dev/null
+fi
 usr=$root/usr
 gui=$(grep -q '^QUILLONET_GUI:BOOL=OFF' "$build_dir/CMakeCache.txt" && echo no || echo yes)
 
