@@ -74,7 +74,8 @@ ListRead readListEntries(Program& program, const Text250& path, int freeLines,
     reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/false);
     return ListRead::kNotOpened;
   }
-  const std::string_view versionLine = list.lines.empty() ? "" : list.lines.front();
+  const std::string_view versionLine =
+      list.lines.empty() ? std::string_view() : std::string_view(list.lines.front());
   if (!checkVersionLine(program, versionLine, path, FORMAT_VERSION)) return ListRead::kWrongVersion;
   const std::size_t first = 1 + static_cast<std::size_t>(freeLines);
   entries.clear();

@@ -1,0 +1,83 @@
+// The windows over documents as a Linux user keeps them: a new index of UTF-8 text, an
+// Office file and a damaged PDF, found with umlauts, shown in the quick view, and the
+// damaged file named once in the build's report.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "testing/temp_dir.h"
+#include "ui/build_report_form.h"
+#include "ui_testing.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+const std::string kFixtures = QUILLONET_FIXTURE_DIR;
+
+TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOnce) {
+  StartedProgram started;
+  const quillonet::testing::TempDir& work = started.work();
+  work.write("Docs/note.txt", "Ein Brief an K\xC3\xB6nig J\xC3\xBCrgen\n");
+  work.write("Docs/report.docx", quillonet::testing::readFile(kFixtures + "/report.docx"));
+  work.write("Docs/truncated.pdf",
+             quillonet::testing::readFile(kFixtures + "/broken/truncated.pdf"));
+  const std::string documents = work.file("Docs");
+
+  int reports = 0;
+  QString problems;
+  auto reportWatch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+    ++reports;
+    problems = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
+    QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
+  });
+  whenModalShown<TQuillonetbuildindex_form>([documents](TQuillonetbuildindex_form* shown) {
+    whenModalShown<QFileDialog>([documents](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(documents));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+  started.main().CreatenewIndex1Click();
+  delete reportWatch;
+
+  EXPECT_EQ(reports, 1);
+  EXPECT_EQ(problems.count(QString::fromStdString(documents + "/truncated.pdf")), 1)
+      << problems.toStdString();
+  EXPECT_TRUE(problems.contains("damaged or truncated")) << problems.toStdString();
+
+  auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
+  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  const struct {
+    const char* query;
+    std::string document;
+    const char* shown;
+  } rows[] = {
+      {"könig", documents + "/note.txt", "Ein Brief an König Jürgen"},
+      {"lanterns", documents + "/report.docx", "Jürgen counted the lanterns"},
+      {"truncated", documents + "/truncated.pdf", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.query);
+    query->setEditText(QString::fromUtf8(row.query));
+    started.main().B_searchClick();
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_EQ(list->item(0)->text().toStdString(), row.document);
+    if (row.shown == nullptr) continue;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(0)).center());
+    EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8(row.shown)))
+        << memo->toPlainText().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
