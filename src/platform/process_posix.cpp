@@ -46,7 +46,8 @@ std::string executableDirectory() {
   return slash == std::string::npos ? currentDirectory() : path.substr(0, slash);
 }
 
-void ignoreFileSizeLimitSignal() { ::signal(SIGXFSZ, SIG_IGN); }
+// Should it fail, a save past the limit ends the program as it did before.
+void ignoreFileSizeLimitSignal() { (void)::signal(SIGXFSZ, SIG_IGN); }
 
 void exitProcess(int code) { std::exit(code); }
 

@@ -262,10 +262,9 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;
-      if (isDroppedChar(b)) {
-        // A word runs on across a '.' or a byte 31.
-      } else if (skipSoftHyphen(cursor, file)) {
-        // The hyphen and the byte after it belong to no word and are not counted.
+      if (isDroppedChar(b) || skipSoftHyphen(cursor, file)) {
+        // A word runs on across a '.' or a byte 31; a soft hyphen and the byte after it
+        // belong to no word and are not counted.
       } else if (isSeparatorChar(b)) {
         if (candidate) counter.check({word, wordLength}, c);
         inWord = false;

@@ -28,7 +28,7 @@ std::vector<std::string> listFileProblems(std::string_view programDirectory, boo
 
 void checkListFiles(std::string_view programDirectory, bool rawDocuments) {
   for (const std::string& problem : listFileProblems(programDirectory, rawDocuments))
-    std::fprintf(stderr, "quillonet: %s\n", problem.c_str());
+    (void)std::fprintf(stderr, "quillonet: %s\n", problem.c_str());
 }
 
 }  // namespace quillonet::ui
