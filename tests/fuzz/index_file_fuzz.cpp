@@ -1,7 +1,8 @@
 // The index file loader on arbitrary bytes. A file that loads must hold a sound index
 // (counts within the tables, document numbers in 1..D and never decreasing) and save
 // back to a file that loads to the same index; a file that is refused must leave the
-// store exactly as it was and say so in one message. No file may stay open.
+// store exactly as it was and say so in one message. No file may stay open. The file is
+// read through a buffer of the smallest sizes, so that every refill path is reached.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -73,7 +74,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.store.dataModified = true;
   const std::string before = snapshot(t.store);
 
-  const bool loaded = quillonet::loadIndexFile(t.program, input.path());
+  // A buffer of the smallest sizes, chosen by the input's length: an input of a few
+  // hundred bytes already refills it, cuts lines at its edge and splits CR from LF.
+  quillonet::LineFile file(t.program.pendingIoError, quillonet::kLineFileBufferSizeMin + size % 61);
+  const bool loaded = quillonet::loadIndexFile(t.program, input.path(), file);
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
   require(t.mainWindow.status == "  Ready" && !t.mainWindow.busy, "window not put back");
   if (!loaded) {
