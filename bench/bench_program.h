@@ -57,6 +57,7 @@ class QuietBuildDialog : public BuildDialogView {
  public:
   void setStatusText(std::string_view) override {}
   bool includeSubdirectories() const override { return true; }
+  bool stopRequested() const override { return false; }
 };
 
 class QuietTimerDialog : public TimerDialogView {

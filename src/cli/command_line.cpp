@@ -236,6 +236,7 @@ Exit status:
   64  usage error: unknown command or option, missing or bad argument, a build
       DIR longer than the index can hold, or an --item beyond the documents found
   74  standard output could not be written
+  130, 143  build: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
 }
 

@@ -19,6 +19,8 @@ inline constexpr int kExitOutOfMemory = 1;
 inline constexpr int kExitIndexFileFailed = 2;
 // A list file could not be opened: the build ended before it touched FILE.
 inline constexpr int kExitListFileMissing = 3;
+// A build stopped by a signal exits with 128 + the signal's number (130 for SIGINT).
+inline constexpr int kExitSignalBase = 128;
 // view: the document found can no longer be read (deleted, or replaced by something that
 // is not a regular file); no occurrence K in it.
 inline constexpr int kExitDocumentGone = 4;

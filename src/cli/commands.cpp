@@ -9,6 +9,7 @@
 #include "app/index_info.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
@@ -109,9 +110,18 @@ int runBuild(const CommandLine& line) {
              "' is not a directory; the index holds no documents");
   }
 
+  // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a
+  // build that was not stopped.
+  catchStopSignals();
   const BuildOutcome outcome = buildIndex(terminal.program());
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
+  if (outcome == BuildOutcome::Stopped || stopSignal() != 0) {
+    terminal.progress().clear();
+    complain("build stopped by signal " + decimal(stopSignal()) + "; '" + line.indexFile +
+             "' is left as it was");
+    return kExitSignalBase + stopSignal();
+  }
   const BuildReport& report = terminal.program().buildReport;
   if (report.documentsLeftOut() > 0)
     terminal.program().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
@@ -122,7 +132,10 @@ int runBuild(const CommandLine& line) {
   // An index made here carries no daily rebuild.
   store.autoBuildTime.clear();
   store.autoBuildEnabled = false;
-  return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
+  const bool saved = saveIndexFile(terminal.program(), line.indexFile);
+  // A signal during the save lets it finish (the file is whole either way), then counts.
+  if (stopSignal() != 0) return kExitSignalBase + stopSignal();
+  return saved ? kExitOk : kExitIndexFileFailed;
 }
 
 // Loads the index file of `line` and runs the search of its query.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cli/progress_line.h"
+#include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
 
 namespace quillonet::cli {
@@ -61,6 +62,8 @@ std::string TerminalMainWindow::resultText(std::int32_t item) const {
 TerminalBuildDialog::TerminalBuildDialog(const IndexStore& store, ProgressLine& progress,
                                          bool subdirectories)
     : m_store(store), m_progress(progress), m_subdirectories(subdirectories) {}
+
+bool TerminalBuildDialog::stopRequested() const { return stopSignal() != 0; }
 
 void TerminalBuildDialog::setStatusText(std::string_view text) {
   // The text is two blanks and the document's path.

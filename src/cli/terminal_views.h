@@ -79,6 +79,8 @@ class TerminalBuildDialog : public BuildDialogView {
   // Called with two blanks and the path of every file the build tries.
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override { return m_subdirectories; }
+  // SIGINT or SIGTERM has arrived (see stop_signals.h).
+  bool stopRequested() const override;
 
  private:
   const IndexStore& m_store;

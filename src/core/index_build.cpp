@@ -22,6 +22,7 @@ namespace {
 
 constexpr std::string_view kCreatingStatus = "  Creating index";
 constexpr std::string_view kCreatedStatus = "  New index created for ";
+constexpr std::string_view kStoppedStatus = "  Build stopped: the index is the one of before";
 constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
 constexpr std::string_view kOutOfMemoryStatus = "  No new index: out of memory";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
@@ -105,6 +106,11 @@ class IndexBuilder {
   void walkDirectory(std::string_view directoryName);
   // The memory for a document or a row was not there: the build stopped.
   bool outOfMemory() const { return m_outOfMemory || m_assembler.outOfMemory(); }
+  // The user asked to stop: every loop of the walk ends.
+  bool stopped() {
+    if (!m_stopped && m_program.buildDialog.stopRequested()) m_stopped = true;
+    return m_stopped;
+  }
 
  private:
   void indexDirectory(const std::string& directory, const platform::DirectoryListing& listing);
@@ -126,6 +132,7 @@ class IndexBuilder {
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
   bool m_outOfMemory = false;
+  bool m_stopped = false;
 };
 
 void IndexBuilder::walkDirectory(std::string_view directoryName) {
@@ -147,7 +154,7 @@ void IndexBuilder::walkDirectory(std::string_view directoryName) {
   platform::DirectoryListing::Search search(listing, "*.*", platform::SearchKinds::NoHiddenNoSystem,
                                             /*withAttributes=*/true);
   platform::DirectoryEntry entry;
-  for (int taken = 0; taken < kWalkEntriesMax && search.next(entry); ++taken) {
+  for (int taken = 0; taken < kWalkEntriesMax && !stopped() && search.next(entry); ++taken) {
     if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,
@@ -165,6 +172,7 @@ void IndexBuilder::indexDirectory(const std::string& directory,
                                   const platform::DirectoryListing& listing) {
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (const Text250& pattern : m_patterns) {
+    if (stopped()) return;
     m_program.mainWindow.setBusyCursor(true);
     indexMatchingFiles(directory, pattern, listing);
     if (outOfMemory()) return;
@@ -246,7 +254,7 @@ void IndexBuilder::indexEntries(const std::string& directory, bool skipHeader,
       }
       m_bytes.text.clear();
     }
-    if (outOfMemory() || (m_assembler.scanStopped() && !documentTableFull())) break;
+    if (outOfMemory() || (m_assembler.scanStopped() && !documentTableFull()) || stopped()) break;
   }
 }
 
@@ -306,19 +314,33 @@ BuildOutcome buildIndex(Program& program) {
     program.buildInProgress = false;
     return BuildOutcome::ListFileFailed;
   }
+  // The new index is made in tables of its own; the one it replaces waits in `previous`
+  // until the build has finished, and comes back when it is stopped.
+  IndexTables previous = store.takeTables();
   store.resetForBuild();
+  const bool modifiedBefore = store.dataModified;
   store.dataModified = true;
   bool outOfMemory = false;
+  bool stopped = false;
   {
     IndexBuilder builder(program, std::move(patterns));
     builder.walkDirectory(store.indexedDirectory());
     outOfMemory = builder.outOfMemory();
+    stopped = builder.stopped();
   }
 
   program.mainWindow.setBusyCursor(false);
+  if (stopped && !outOfMemory) {
+    store.replaceTables(std::move(previous));
+    store.dataModified = modifiedBefore;
+    program.mainWindow.setStatusText(kStoppedStatus);
+    program.buildInProgress = false;
+    return BuildOutcome::Stopped;
+  }
   if (outOfMemory) {
     // What was built is no index of the directory: it goes, and with it its memory.
     const std::int32_t documents = store.documentCount();
+    previous = IndexTables();
     store.resetForBuild();
     store.indexPresent = false;
     program.outOfMemory = true;

@@ -19,13 +19,16 @@ enum class BuildOutcome {
   // The memory for the index ran out: the build stopped, its rows are gone, the store
   // holds no index (indexPresent false) and the lack of memory has been shown.
   OutOfMemory,
+  Stopped,         // the user stopped it: the index is the one that was there before
 };
 
 // Runs the whole build and leaves the new index in the store (indexPresent true,
 // dataModified true). Writes the main window's status texts and L_scan_path and the
 // build dialog's status bar; reads the dialog's CB_inclusief_subdirs. An entry that
 // cannot be indexed, and a table that fills, go into program.buildReport, which the
-// build empties first; the word table's notice is shown once.
+// build empties first; the word table's notice is shown once. The build dialog's
+// stopRequested is asked between entries: a stopped build leaves the index, its
+// dataModified and indexPresent as they were.
 BuildOutcome buildIndex(Program& program);
 
 // Fills the store's StopWordList from "no_index_words.txt": after the version line and

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "state/index_tables.h"
@@ -88,6 +89,9 @@ class IndexStore {
   bool appendEntry(std::string_view word);
   // The rows of a load take the place of the store's.
   void replaceTables(IndexTables&& tables) { m_tables = std::move(tables); }
+  // The rows leave the store, which is empty afterwards: a build keeps the index it
+  // replaces this way until it has finished.
+  IndexTables takeTables() { return std::exchange(m_tables, IndexTables()); }
 
   // The indexed directory is held with at most capacities().directoryLength characters.
   const std::string& indexedDirectory() const { return m_indexedDirectory; }

@@ -13,6 +13,8 @@ class BuildDialogView {
   virtual void setStatusText(std::string_view text) = 0;
   // The check box CB_inclusief_subdirs.
   virtual bool includeSubdirectories() const = 0;
+  // True once the user asked the running build to stop; the build asks between entries.
+  virtual bool stopRequested() const = 0;
 };
 
 }  // namespace quillonet

@@ -1,6 +1,7 @@
 #include "ui/Quillonetbuildindex.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -20,6 +21,7 @@
 #include "ui/elided_label.h"
 #include "ui/hints.h"
 #include "ui/text_convert.h"
+#include "ui/throttled_status.h"
 #include "ui/timer.h"
 
 namespace quillonet::ui {
@@ -88,6 +90,11 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
   QFont small = m_statusBar->font();
   small.setPointSize(7);
   m_statusBar->setFont(small);
+  // The user's input runs during a build only while this modal dialog shows it: its Stop.
+  // A daily rebuild with the dialog hidden takes none.
+  m_status = new ThrottledStatus(*m_statusBar, [this] {
+    return isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+  });
 
   m_openDialog = new QFileDialog(this);
   m_openDialog->setObjectName("OpenDialog1");
@@ -111,12 +118,12 @@ void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
 }
 
 void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
-  m_statusBar->showMessage(fromLocalPath(text));
-  // The build runs without returning to the event loop; the bar shows each file now.
-  m_statusBar->repaint();
+  // The build writes the bar for every file it tries; painting each would cost more than
+  // the build.
+  m_status->show(fromLocalPath(text));
 }
 
-QString TQuillonetbuildindex_form::statusText() const { return m_statusBar->currentMessage(); }
+QString TQuillonetbuildindex_form::statusText() const { return m_status->text(); }
 
 bool TQuillonetbuildindex_form::includeSubdirectories() const {
   return m_includeSubdirectories->isChecked();
@@ -163,6 +170,8 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
     m_wordsInIndex->hide();
     m_buildIndex->setEnabled(true);
     m_includeSubdirectories->show();
+    if (!m_directoryChosen) m_directoryOfTheIndex = store.indexedDirectory();
+    m_directoryChosen = true;
     // A path keeps its case here: file names are case-sensitive.
     store.setIndexedDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
     m_directoryLabel->setText(store.indexedDirectory().empty()
@@ -181,17 +190,39 @@ void TQuillonetbuildindex_form::B_buildindexClick() {
   showBuildReport();
 }
 
+void TQuillonetbuildindex_form::setBuilding(bool building) {
+  m_building = building;
+  m_stopRequested = false;
+  m_close->setText(building ? "Stop" : "Close");
+  if (building) m_status->restart();
+  m_findDirectory->setEnabled(!building);
+  m_advanced->setEnabled(!building);
+  if (building) m_buildIndex->setEnabled(false);
+}
+
 bool TQuillonetbuildindex_form::runBuild() {
-  if (m_program == nullptr) return false;
-  m_close->setEnabled(false);
-  if (buildIndex(*m_program) != BuildOutcome::Finished) {
-    // The message has named the list file (the index is the one that was there) or said
-    // that the memory ran out (there is no index; a daily rebuild saves nothing).
-    m_close->setEnabled(true);
+  if (m_program == nullptr || m_building) return false;
+  setBuilding(true);
+  m_close->setFocus(Qt::OtherFocusReason);
+  const BuildOutcome outcome = buildIndex(*m_program);
+  setBuilding(false);
+  IndexStore& store = m_program->store;
+  if (outcome == BuildOutcome::Stopped) {
+    if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex.view());
+    setStatusText("  STOPPED: the index is the one of before");
+    m_status->flush();
+    m_buildIndex->setEnabled(true);
     m_close->setFocus(Qt::OtherFocusReason);
     return false;
   }
-  const IndexStore& store = m_program->store;
+  m_directoryChosen = false;
+  if (outcome != BuildOutcome::Finished) {
+    // The message has named the list file (the index is the one that was there) or said
+    // that the memory ran out (there is no index; a daily rebuild saves nothing).
+    m_buildIndex->setEnabled(true);
+    m_close->setFocus(Qt::OtherFocusReason);
+    return false;
+  }
   m_scannedFiles->setText(
       fromLocalPath("Number of scanned files    : " + decimal(store.documentCount())));
   m_scannedFiles->show();
@@ -199,6 +230,7 @@ bool TQuillonetbuildindex_form::runBuild() {
       fromLocalPath("Number of words in index  : " + decimal(store.entryCount())));
   m_wordsInIndex->show();
   setStatusText("  READY");
+  m_status->flush();
   m_close->setEnabled(true);
   m_buildIndex->setEnabled(false);
   m_close->setFocus(Qt::OtherFocusReason);
@@ -219,7 +251,30 @@ void TQuillonetbuildindex_form::B_advancedClick() {
   m_close->setFocus(Qt::OtherFocusReason);
 }
 
-void TQuillonetbuildindex_form::B_CloseClick() { done(QDialog::Accepted); }
+void TQuillonetbuildindex_form::B_CloseClick() {
+  if (m_building) {
+    m_stopRequested = true;
+    return;
+  }
+  done(QDialog::Accepted);
+}
+
+void TQuillonetbuildindex_form::reject() {
+  if (m_building) {
+    m_stopRequested = true;
+    return;
+  }
+  QDialog::reject();
+}
+
+void TQuillonetbuildindex_form::closeEvent(QCloseEvent* event) {
+  if (m_building) {
+    m_stopRequested = true;
+    event->ignore();
+    return;
+  }
+  QDialog::closeEvent(event);
+}
 
 void TQuillonetbuildindex_form::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/bounded_string.h"
 #include "support/build_dialog_view.h"
 #include "ui/hints.h"
 
@@ -25,6 +26,7 @@ namespace quillonet::ui {
 
 class BusyCursor;
 class TBuildReport_form;
+class ThrottledStatus;
 class TTimer_form;
 
 class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
@@ -41,7 +43,8 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
-  // The text of the status bar, as shown.
+  bool stopRequested() const override { return m_stopRequested; }
+  // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
   // The four hint texts, and whether hints are shown.
@@ -65,12 +68,26 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   void B_advancedClick();
   void B_CloseClick();
 
+  // Escape: the Stop of a running build; otherwise the dialog closes as usual.
+  void reject() override;
+
  protected:
   void showEvent(QShowEvent* event) override;
+  // The close box stops a running build instead of closing the dialog under it.
+  void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // While a build runs, Close is its Stop.
+  void setBuilding(bool building);
+
   BusyCursor& m_cursor;
+  bool m_building = false;
+  bool m_stopRequested = false;
+  // The directory of the index in memory before Find directory chose another one: a
+  // stopped build leaves the index as it was, directory included.
+  Text250 m_directoryOfTheIndex;
+  bool m_directoryChosen = false;
   Program* m_program = nullptr;
   TTimer_form* m_timerForm = nullptr;
   // How many of the program's windows are on screen above this dialog.
@@ -86,6 +103,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   QPushButton* m_advanced;
   QPushButton* m_close;
   QStatusBar* m_statusBar;
+  ThrottledStatus* m_status;
   QFileDialog* m_openDialog;
   TBuildReport_form* m_reportForm;
   HintList m_hints;

@@ -39,6 +39,7 @@ namespace quillonet::ui {
 
 class BusyCursor;
 class ResultListBox;
+class ThrottledStatus;
 class Tabout_form;
 class TQuillonetbuildindex_form;
 
@@ -83,7 +84,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void setHintsShown(bool on);
   bool hintsShown() const;
 
-  // The text of the status bar, as shown.
+  // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
  public slots:
@@ -146,6 +147,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   QPushButton* m_firstWord = nullptr;
   QPushButton* m_launch = nullptr;
   QStatusBar* m_statusBar = nullptr;
+  ThrottledStatus* m_status = nullptr;
 
   // Menus
   QAction* m_hintsItem = nullptr;

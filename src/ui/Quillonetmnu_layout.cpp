@@ -11,6 +11,7 @@
 #include "ui/elided_label.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
+#include "ui/throttled_status.h"
 
 namespace quillonet::ui {
 namespace {
@@ -119,6 +120,8 @@ void TQuillonetmnu_form::createControls() {
   m_statusBar->setSizeGripEnabled(false);
   m_statusBar->setFont(bold);
   m_statusBar->setGeometry(0, 446, 792, 25);
+  // The work that writes the bar is the user's own command: no input runs meanwhile.
+  m_status = new ThrottledStatus(*m_statusBar, [] { return QEventLoop::ExcludeUserInputEvents; });
 
   // The order of the Tab key: the query panel (Search, then the box), the list, then
   // the quick view and its buttons.

@@ -11,6 +11,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
+#include "ui/throttled_status.h"
 
 namespace quillonet::ui {
 namespace {
@@ -22,12 +23,12 @@ constexpr int kPathBytesRole = Qt::UserRole;
 }  // namespace
 
 void TQuillonetmnu_form::setStatusText(std::string_view text) {
-  m_statusBar->showMessage(fromLocalPath(text));
-  // Long work runs without returning to the event loop: the bar is painted now.
-  m_statusBar->repaint();
+  // Long work (a search with many hits) writes the bar for every document it finds: it
+  // is painted at most every 50 ms, the last text always shown.
+  m_status->show(fromLocalPath(text));
 }
 
-QString TQuillonetmnu_form::statusText() const { return m_statusBar->currentMessage(); }
+QString TQuillonetmnu_form::statusText() const { return m_status->text(); }
 
 void TQuillonetmnu_form::setCaption(std::string_view text) {
   // Qt reads "[*]" in a title as its mark for unsaved changes; doubled, it is shown as it

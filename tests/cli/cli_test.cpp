@@ -8,11 +8,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/commands.h"
+#include "cli/stop_signals.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -412,6 +416,26 @@ TEST_F(CliTest, AMissingListFileEndsTheBuildWithExitCode3) {
   EXPECT_EQ(half.err, "Check while file open procedure: Error 2: file not found " +
                           m_dir.file("halflists") + "/file_extensions_for_index.txt\n");
   EXPECT_EQ(readFile(m_index), before);
+}
+
+TEST_F(CliTest, BuildStoppedBySigintOrSigtermLeavesTheFileAsItWas) {
+  ASSERT_EQ(build().exitCode, 0);
+  const std::string before = readFile(m_index);
+  m_dir.write("docs/new.txt", "newword");
+  const std::vector<std::string> arguments = {"build", m_dir.file("docs"), "-o",
+                                              m_index, "--lists",          m_dir.file("lists")};
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    // The signal arrives once the program catches it, before the first file is read.
+    EXPECT_EXIT(
+        {
+          cli::catchStopSignals();
+          std::raise(signal);
+          std::exit(cli::runCommandLine(arguments));
+        },
+        ::testing::ExitedWithCode(128 + signal), "build stopped by signal");
+    EXPECT_EQ(readFile(m_index), before);
+  }
 }
 
 TEST_F(CliTest, ADocumentThatCannotBeOpenedIsReportedAndTheBuildGoesOn) {

@@ -57,6 +57,7 @@ class HookedBuildDialog : public BuildDialogView {
     if (const auto hook = beforeOpen.find(path); hook != beforeOpen.end()) hook->second();
   }
   bool includeSubdirectories() const override { return true; }
+  bool stopRequested() const override { return false; }
   std::map<std::string, std::function<void()>> beforeOpen;
   std::vector<std::string> statusHistory;
 };

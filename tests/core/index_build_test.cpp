@@ -421,6 +421,34 @@ TEST_F(IndexBuildTest, BuildingTwiceGivesTheSameIndex) {
   EXPECT_EQ(store().stopWordCount, 2);
 }
 
+TEST_F(IndexBuildTest, StoppedBuildKeepsThePreviousIndexUntouched) {
+  doc("a.txt", "alpha");
+  doc("b.txt", "beta");
+  doc("s/c.txt", "gamma");
+  ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  const std::vector<std::string> before = documents();
+  const std::string rowsBefore = rowsOf(1) + "/" + rowsOf(2) + "/" + rowsOf(3);
+  store().dataModified = false;
+  doc("d.txt", "delta");
+  // Stopped before the first file, after one, and in the subdirectory.
+  for (const int files : {0, 1, 4}) {
+    SCOPED_TRACE(files);
+    m_test.buildDialog.statusHistory.clear();
+    m_test.buildDialog.stopAfterFiles = files;
+    EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::Stopped);
+    EXPECT_EQ(m_test.buildDialog.statusHistory.size(), static_cast<std::size_t>(files));
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(rowsOf(1) + "/" + rowsOf(2) + "/" + rowsOf(3), rowsBefore);
+    EXPECT_FALSE(store().dataModified);
+    EXPECT_FALSE(m_test.program.buildInProgress);
+    EXPECT_EQ(m_test.mainWindow.status, "  Build stopped: the index is the one of before");
+  }
+  // A build that is not stopped afterwards takes the new file in.
+  m_test.buildDialog.stopAfterFiles = -1;
+  EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  EXPECT_EQ(store().documentCount(), 4);
+}
+
 TEST_F(IndexBuildTest, TrailingSlashIsDropped) {
   doc("a.txt");
   doc("sub/b.txt");

@@ -61,7 +61,12 @@ class RecordingBuildDialog : public BuildDialogView {
  public:
   void setStatusText(std::string_view text) override { statusHistory.emplace_back(text); }
   bool includeSubdirectories() const override { return subdirectories; }
+  // The user presses Stop once this many files have been tried (never when negative).
+  bool stopRequested() const override {
+    return stopAfterFiles >= 0 && statusHistory.size() >= static_cast<std::size_t>(stopAfterFiles);
+  }
   bool subdirectories = true;
+  int stopAfterFiles = -1;
   std::vector<std::string> statusHistory;
 };
 

@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -12,7 +13,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
+#include <QTimer>
 
 #include "platform/file_system.h"
 #include "ui/build_report_form.h"
@@ -352,6 +355,93 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);
   EXPECT_TRUE(child<QWidget>(started.run().buildForm(), "B_Close")->isEnabled());
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
+
+namespace quillonet::ui::testing {
+namespace {
+
+// What the user does to stop a running build.
+enum class StopBy { StopButton, Escape, CloseBox };
+
+TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
+  for (const StopBy how : {StopBy::StopButton, StopBy::Escape, StopBy::CloseBox}) {
+    SCOPED_TRACE(static_cast<int>(how));
+    StartedProgram started;
+    for (int i = 0; i < 200; ++i)
+      started.work().write("Tree/f" + std::to_string(i) + ".txt", "word" + std::to_string(i));
+    IndexStore& store = started.run().store();
+    const std::string before = started.work().file("Before");
+    started.work().write("Before/kept.txt", "kept");
+    store.setIndexedDirectory(before);
+    ASSERT_TRUE(started.run().buildForm().runBuild());
+    store.dataModified = false;
+
+    QString captionDuring, captionAfter, status;
+    bool enabledDuring = false;
+    bool closeFocusedAfter = false;
+    bool stillShown = false;
+    whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+      chooseDirectory(started.work().file("Tree"));
+      QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+      auto* close = child<QPushButton>(*shown, "B_Close");
+      // Runs at the build's first painting, while it works on.
+      QTimer::singleShot(0, shown, [&, shown, close] {
+        captionDuring = close->text();
+        enabledDuring = close->isEnabled();
+        if (how == StopBy::StopButton) QTest::mouseClick(close, Qt::LeftButton);
+        if (how == StopBy::Escape) QTest::keyClick(shown, Qt::Key_Escape);
+        if (how == StopBy::CloseBox) shown->close();
+      });
+      QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+      captionAfter = close->text();
+      closeFocusedAfter = shown->focusWidget() == close;
+      status = shown->statusText();
+      stillShown = shown->isVisible();
+      QTest::mouseClick(close, Qt::LeftButton);
+    });
+    started.main().CreatenewIndex1Click();
+
+    EXPECT_EQ(captionDuring, "Stop");
+    EXPECT_TRUE(enabledDuring);
+    EXPECT_TRUE(stillShown);
+    EXPECT_EQ(captionAfter, "Close");
+    EXPECT_TRUE(closeFocusedAfter);
+    EXPECT_EQ(status, "  STOPPED: the index is the one of before");
+    EXPECT_EQ(store.documentCount(), 1);
+    EXPECT_EQ(store.indexedDirectory(), before);
+    EXPECT_FALSE(store.dataModified);
+  }
+}
+
+TEST(BuildDialog, StatusIsPaintedAtMostEvery50MsAndShowsTheLastText) {
+  StartedProgram started;
+  TQuillonetbuildindex_form& form = started.run().buildForm();
+  auto* bar = child<QStatusBar>(form, "StatusBar");
+  form.show();
+  QApplication::processEvents();
+  int paints = 0;
+  struct PaintCounter : QObject {
+    int& count;
+    explicit PaintCounter(int& c) : count(c) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) ++count;
+      return false;
+    }
+  } counter(paints);
+  bar->installEventFilter(&counter);
+  QElapsedTimer clock;
+  clock.start();
+  for (int i = 0; i < 20'000; ++i) form.setStatusText("  /tree/file" + std::to_string(i));
+  const qint64 took = clock.elapsed();
+  EXPECT_LE(paints, took / 50 + 2) << "in " << took << " ms";
+  // The last text comes up once the event loop runs again.
+  QTest::qWait(80);
+  EXPECT_EQ(bar->currentMessage().toStdString(), "  /tree/file19999");
+  bar->removeEventFilter(&counter);
+  form.hide();
 }
 
 }  // namespace

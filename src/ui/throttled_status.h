@@ -1,0 +1,47 @@
+// ThrottledStatus: a status bar that long work writes without returning to the event
+// loop (a build, a search). It is painted at most every 50 ms, the last text always
+// shown, and every painting lets the window's events run, so that the window repaints,
+// moves and sees a Stop while the work goes on.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <functional>
+
+class QStatusBar;
+
+namespace quillonet::ui {
+
+class ThrottledStatus : public QObject {
+ public:
+  static constexpr int kIntervalMs = 50;
+
+  // `eventsAllowed` says which events may run at a painting (user input only where the
+  // work can take it, such as the Stop of a modal build dialog).
+  ThrottledStatus(QStatusBar& bar, std::function<QEventLoop::ProcessEventsFlags()> eventsAllowed);
+
+  // The bar's text from now on: painted now when the last painting is 50 ms old,
+  // otherwise at the latest 50 ms after it.
+  void show(const QString& text);
+  // The text given last, painted or not.
+  const QString& text() const { return m_text; }
+  // Paints the text given last now, without running events.
+  void flush();
+  // New work begins: its first text is painted at once.
+  void restart() { m_sincePaint.invalidate(); }
+
+ private:
+  void paint();
+
+  QStatusBar& m_bar;
+  std::function<QEventLoop::ProcessEventsFlags()> m_eventsAllowed;
+  QString m_text;
+  QElapsedTimer m_sincePaint;
+  QTimer m_late;
+  bool m_runningEvents = false;
+};
+
+}  // namespace quillonet::ui
