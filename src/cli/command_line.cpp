@@ -128,6 +128,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw") ||
                         (isSearch && (name == "-0" || name == "--null")) ||
                         ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
+    // Built once, on the way out.
+    // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
     if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
     if (isFlag) {
       if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");

@@ -30,13 +30,15 @@
 namespace quillonet::cli {
 namespace {
 
+// Unchecked here: the stream keeps its error, and standard output's is checked once at
+// the end of the command; a failed message to standard error has nowhere to go.
 void write(std::FILE* stream, std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stream);
+  (void)std::fwrite(text.data(), 1, text.size(), stream);
 }
 
 void writeLine(std::FILE* stream, std::string_view text) {
   write(stream, text);
-  std::fputc('\n', stream);
+  (void)std::fputc('\n', stream);
 }
 
 // A notice of quillonet-cli itself (not one of the program's messages).
@@ -166,7 +168,7 @@ int runSearch(const CommandLine& line) {
   const char end = line.nullEnded ? '\0' : '\n';
   for (const std::string& path : terminal.mainWindow().results()) {
     write(stdout, path);
-    std::fputc(end, stdout);
+    (void)std::fputc(end, stdout);
   }
   return outcome.found ? kExitOk : kExitNothingFound;
 }

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include "cli/terminal_text.h"
 #include "platform/clock.h"
 #include "support/decimal.h"
 
@@ -77,16 +78,14 @@ void ProgressLine::draw(std::int32_t filesIndexed, std::string_view path) {
   const std::size_t room = columns > head.size() + 1 ? columns - head.size() - 1 : 0;
   const std::string line =
       "\r" + head + tailThatFits(withoutControlBytes(path), room) + std::string(kEraseToEnd);
-  std::fwrite(line.data(), 1, line.size(), m_stream);
-  std::fflush(m_stream);
+  writeAndFlush(m_stream, line);
   m_shown = true;
 }
 
 void ProgressLine::clear() {
   if (!m_enabled || !m_shown) return;
   const std::string line = "\r" + std::string(kEraseToEnd);
-  std::fwrite(line.data(), 1, line.size(), m_stream);
-  std::fflush(m_stream);
+  writeAndFlush(m_stream, line);
   m_shown = false;
   // The next update draws again at once, so the line comes back right after a message.
   m_drawnOnce = false;
@@ -96,8 +95,7 @@ void ProgressLine::finish(std::string_view closingLine) {
   if (!m_enabled) return;
   clear();
   const std::string line = std::string(closingLine) + "\n";
-  std::fwrite(line.data(), 1, line.size(), m_stream);
-  std::fflush(m_stream);
+  writeAndFlush(m_stream, line);
 }
 
 }  // namespace quillonet::cli

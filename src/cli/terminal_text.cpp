@@ -9,4 +9,9 @@ std::string textForTerminal(std::string_view bytes) {
   return cp1252ToUtf8(bytes);
 }
 
+void writeAndFlush(std::FILE* stream, std::string_view text) {
+  (void)std::fwrite(text.data(), 1, text.size(), stream);
+  (void)std::fflush(stream);
+}
+
 }  // namespace quillonet::cli

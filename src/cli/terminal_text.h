@@ -2,6 +2,7 @@
 // both reach standard output and standard error as UTF-8.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,9 @@ namespace quillonet::cli {
 // (UTF-8 bytes on Linux): well-formed UTF-8 (plain ASCII included) is passed on
 // unchanged, anything else is decoded from 1252.
 std::string textForTerminal(std::string_view bytes);
+
+// Writes `text` to a stream of messages and progress (standard error) at once. A failure
+// is not reported: there is nowhere left to report it.
+void writeAndFlush(std::FILE* stream, std::string_view text);
 
 }  // namespace quillonet::cli

@@ -36,8 +36,7 @@ TerminalDialog::TerminalDialog(std::FILE* stream, ProgressLine* progress)
 DialogResult TerminalDialog::show(const Message& message) {
   if (m_progress != nullptr) m_progress->clear();
   const std::string line = messageLine(message) + "\n";
-  std::fwrite(line.data(), 1, line.size(), m_stream);
-  std::fflush(m_stream);
+  writeAndFlush(m_stream, line);
   return DialogResult::Ok;
 }
 
