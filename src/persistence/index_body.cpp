@@ -254,15 +254,26 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, std::uint64_t memoryByt
   // On any failure the new tables go and the store is untouched.
   if (!load.problem.empty()) return load;
 
+  adoptIndex(program, std::move(tables),
+             IndexSettings{check.settings[0], check.settings[1], check.settings[2]});
+  return load;
+}
+
+IndexSettings settingsOf(const IndexStore& store) {
+  return {store.indexedDirectory(), store.autoBuildTime.str(),
+          store.autoBuildEnabled ? std::string(kEnabledText) : std::string("FALSE")};
+}
+
+void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& settings) {
+  IndexStore& store = program.store;
   store.replaceTables(std::move(tables));
-  store.setIndexedDirectory(check.settings[0]);
-  store.autoBuildTime = check.settings[1];
+  store.setIndexedDirectory(settings.directory);
+  store.autoBuildTime = settings.time;
   // A copy: the dialog's change handler writes autoBuildTime while it runs.
   const Text250 time = store.autoBuildTime;
   program.timerDialog.setActivateTime(time);
-  store.autoBuildEnabled = foldUpper(check.settings[2]) == kEnabledText;
+  store.autoBuildEnabled = foldUpper(settings.switchLine) == kEnabledText;
   program.timerDialog.setDoOnTimer(store.autoBuildEnabled);
-  return load;
 }
 
 }  // namespace quillonet

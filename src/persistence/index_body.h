@@ -12,6 +12,20 @@
 
 namespace quillonet {
 
+// What an index file holds besides its rows: lines 4 to 6 as the loader kept them.
+struct IndexSettings {
+  std::string directory;
+  std::string time;
+  std::string switchLine;
+};
+
+// The settings of the index in the store, as a save writes them.
+IndexSettings settingsOf(const IndexStore& store);
+
+// `tables` and `settings` take the place of the store's rows, counts and settings; the
+// settings are handed on to the daily rebuild dialog, whose change handlers may run.
+void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& settings);
+
 // The memory a load may count on: the computer's physical memory.
 std::uint64_t loadMemoryLimit();
 

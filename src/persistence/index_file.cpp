@@ -7,6 +7,7 @@
 #include <string>
 
 #include "persistence/index_body.h"
+#include "persistence/index_image.h"
 #include "persistence/io_error_text.h"
 #include "persistence/number_text.h"
 #include "persistence/text_file_access.h"
@@ -54,6 +55,16 @@ bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
     program.dialog.show(messages::damagedIndexFile(path, load.problem));
     return false;
   }
+  return true;
+}
+
+// The index as the image of the file holds it, when there is a sound image of the file as
+// it is now; false otherwise, with the store untouched.
+bool readIndexImage(Program& program, std::string_view path) {
+  IndexTables tables;
+  IndexSettings settings;
+  if (!IndexImage::read(program.store, path, tables, settings)) return false;
+  adoptIndex(program, std::move(tables), settings);
   return true;
 }
 
@@ -164,6 +175,8 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     if (code == 0) {
       store.dataModified = false;
       saved = true;
+      // The next load of this file copies its image instead of reading its text.
+      IndexImage::write(store, settingsOf(store), pathArgument);
     } else {
       replacement.abandon();
       window.setBusyCursor(false);
@@ -187,13 +200,19 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   bool loaded = false;
-  if (openTextForReading(program, file, pathArgument, false) &&
-      checkFormatVersion(program, file, path, FORMAT_VERSION) &&
-      readIndexBody(program, file, path)) {
+  if (openTextForReading(program, file, pathArgument, false)) {
+    // The image of the file as it is now, when there is a sound one, holds what the
+    // text would give; otherwise the text is read, and its image made for next time.
+    const bool fromImage = readIndexImage(program, pathArgument);
+    if (fromImage) file.close();
+    loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
+                           readIndexBody(program, file, path));
+    if (loaded && !fromImage) IndexImage::write(store, settingsOf(store), pathArgument);
+  }
+  if (loaded) {
     window.setCaption(mainWindowCaption(path));
     store.dataModified = false;
     store.indexPresent = true;
-    loaded = true;
   }
   window.setScanPathText(joined("Document-directory: \"", store.indexedDirectory(), "\""));
   window.setStatusText(kReadyStatus);

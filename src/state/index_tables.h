@@ -72,6 +72,9 @@ class IndexTables {
   std::size_t bytesUsed() const;
 
  private:
+  // The binary image of the tables reads and writes their columns as they are.
+  friend class IndexImage;
+
   bool startDocumentsUpTo(std::int32_t document);
 
   WordDictionary m_dictionary;

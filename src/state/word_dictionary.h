@@ -41,6 +41,9 @@ class WordDictionary {
   void clear();
 
  private:
+  // The binary image of the tables reads and writes the dictionary as it is.
+  friend class IndexImage;
+
   static std::uint32_t hashOf(std::string_view word);
   bool growTable(std::size_t slots);
 

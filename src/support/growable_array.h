@@ -73,6 +73,13 @@ class GrowableArray {
     m_size = count;
     return true;
   }
+  // The size becomes `count`; new values are left as the memory was, for a caller that
+  // writes every one of them. False (unchanged) without memory.
+  bool resizeForOverwrite(std::size_t count) {
+    if (!reserve(count)) return false;
+    m_size = count;
+    return true;
+  }
   void shrinkTo(std::size_t count) {
     if (count < m_size) m_size = count;
   }

@@ -5,10 +5,13 @@
 // read through a buffer of the smallest sizes, so that every refill path is reached.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
+#include "persistence/index_image.h"
 #include "testing/recorders.h"
 
 namespace {
@@ -64,6 +67,10 @@ void requireSound(const IndexStore& store) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static quillonet::fuzzing::MemoryFile input;
   static const std::string again = quillonet::fuzzing::scratchDirectory() + "/again.qlx";
+  // The images of loaded indexes go to the scratch directory.
+  static const int cacheSet =
+      ::setenv("XDG_CACHE_HOME", (quillonet::fuzzing::scratchDirectory() + "/cache").c_str(), 1);
+  (void)cacheSet;
   const int freeBefore = quillonet::fuzzing::lowestFreeDescriptor();
   input.hold({reinterpret_cast<const char*>(data), size});
 
@@ -89,11 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!t.store.dataModified && t.store.indexPresent, "flags after a load");
   requireSound(t.store);
 
-  // Writer and reader agree: what was loaded saves to a file that loads to the same.
+  // Writer and reader agree: what was loaded saves to a file that loads to the same,
+  // from the image the save made and from the text alike.
   require(quillonet::saveIndexFile(t.program, again), "a loaded index cannot be saved");
   TestProgram back(kTables);
   require(quillonet::loadIndexFile(back.program, again), "a saved index does not load");
   require(indexOf(back.store) == indexOf(t.store), "saved and loaded index differ");
+  std::remove(quillonet::IndexImage::imagePath(again).c_str());
+  TestProgram text(kTables);
+  require(quillonet::loadIndexFile(text.program, again), "a saved index does not load as text");
+  require(indexOf(text.store) == indexOf(t.store), "the image and the text give other indexes");
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the save left a file open");
   return 0;
 }

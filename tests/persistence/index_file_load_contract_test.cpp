@@ -4,11 +4,13 @@
 // store's place only when the whole file was sound.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "persistence/index_body.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
+#include "persistence/index_image.h"
 #include "persistence/io_error_text.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
@@ -37,6 +39,8 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
   putIntoStore(kOnDisk, writer.store);
   const std::string path = dir.file("index.qlx");
   ASSERT_TRUE(saveIndexFile(writer.program, path));
+  // The loads below read the text, not the image the save made.
+  std::remove(IndexImage::imagePath(path).c_str());
   const std::size_t size = testing::readFile(path).size();
 
   // In the counts, in the settings, in a word row, in a number row, in the paths, and

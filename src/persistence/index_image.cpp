@@ -1,0 +1,333 @@
+// The image file: a header, then the columns of the tables one after the other, each
+// padded to 8 bytes. Every number is in the byte order of the computer that wrote it;
+// the header's first bytes tell another computer that the image is not its own.
+#include "persistence/index_image.h"
+
+#include <algorithm>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/cache_file.h"
+
+namespace quillonet {
+namespace {
+
+constexpr char kMagic[8] = {'Q', 'L', 'X', 'I', 'M', 'G', 1, 0};
+constexpr std::uint64_t kImageVersion = 1;
+// The first bytes of the index file that the image keeps a checksum of.
+constexpr std::size_t kHeadBytes = 64 * 1024;
+// The columns are read and summed in pieces of this size, on all cores.
+constexpr std::size_t kPiece = 4u << 20;
+
+struct Header {
+  char magic[8];
+  std::uint64_t version;
+  std::uint64_t indexSize;
+  std::int64_t indexModified;
+  std::uint64_t indexDevice;
+  std::uint64_t indexInode;
+  std::uint64_t headChecksum;
+  std::uint64_t pathLength;
+  std::uint64_t directoryLength;
+  std::uint64_t entries;
+  std::uint64_t documents;
+  std::uint64_t words;
+  std::uint64_t slots;
+  std::uint64_t dictionaryText;
+  std::uint64_t pathText;
+  std::uint64_t settingsText[3];
+  std::uint64_t checksum;
+};
+
+std::uint64_t padded(std::uint64_t size) { return (size + 7) & ~std::uint64_t{7}; }
+
+// A checksum of `size` bytes, four lanes at a time so that it runs at memory speed.
+std::uint64_t checksumOf(const void* data, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
+                            0x27D4EB2F165667C5ull};
+  constexpr std::uint64_t kPrime = 0xFF51AFD7ED558CCDull;
+  std::size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int lane = 0; lane < 4; ++lane) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes + i + 8 * lane, 8);
+      lanes[lane] = (lanes[lane] ^ word) * kPrime;
+    }
+  }
+  std::uint64_t h = size;
+  for (const std::uint64_t lane : lanes) h = (h ^ (lane >> 29) ^ lane) * kPrime;
+  for (; i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+  return h ^ (h >> 31);
+}
+
+std::uint64_t headChecksum(std::string_view indexPath, std::uint64_t indexSize) {
+  platform::ReadOnlyFile file;
+  if (!file.open(indexPath)) return 0;
+  std::vector<char> head(std::min<std::uint64_t>(indexSize, kHeadBytes));
+  if (!file.readAt(head.data(), head.size(), 0)) return 0;
+  return checksumOf(head.data(), head.size());
+}
+
+// One column of the image: where it lies in memory and how many bytes it has.
+struct Column {
+  void* data;
+  std::size_t size;
+};
+
+// What a piece holds, for the checks its thread makes of it after reading it.
+enum class PieceKind { kOther, kRowWords, kSlots };
+
+// A piece of a column: read (when a file is given), summed and checked by one of the
+// threads.
+struct Piece {
+  char* data;
+  std::size_t size;
+  std::uint64_t offset;  // in the file
+  PieceKind kind = PieceKind::kOther;
+};
+
+// What the threads found in the pieces: the largest word number of a row, the slots in
+// use, and whether a slot names a word beyond `words`.
+struct PieceFindings {
+  std::uint32_t largestWord = 0;
+  std::uint64_t slotsUsed = 0;
+  bool badSlot = false;
+};
+
+void check(const Piece& piece, std::uint64_t words, PieceFindings& findings) {
+  if (piece.kind == PieceKind::kRowWords) {
+    const auto* rows = reinterpret_cast<const std::uint32_t*>(piece.data);
+    std::uint32_t largest = 0;
+    for (std::size_t i = 0; i < piece.size / 4; ++i) largest = std::max(largest, rows[i]);
+    findings.largestWord = std::max(findings.largestWord, largest);
+  } else if (piece.kind == PieceKind::kSlots) {
+    const auto* slots = reinterpret_cast<const std::uint64_t*>(piece.data);
+    for (std::size_t i = 0; i < piece.size / 8; ++i) {
+      if (slots[i] == 0) continue;
+      ++findings.slotsUsed;
+      const auto number = static_cast<std::uint32_t>(slots[i]);
+      if (number == 0 || number > words) findings.badSlot = true;
+    }
+  }
+}
+
+// The columns' pieces; columns 0 and 4 are the rows' word numbers and the slots.
+std::vector<Piece> piecesOf(const std::vector<Column>& columns, std::uint64_t start) {
+  std::vector<Piece> pieces;
+  std::uint64_t offset = start;
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    const Column& column = columns[c];
+    const PieceKind kind = c == 0   ? PieceKind::kRowWords
+                           : c == 4 ? PieceKind::kSlots
+                                    : PieceKind::kOther;
+    for (std::size_t at = 0; at < column.size; at += kPiece)
+      pieces.push_back({static_cast<char*>(column.data) + at, std::min(kPiece, column.size - at),
+                        offset + at, kind});
+    offset += padded(column.size);
+  }
+  return pieces;
+}
+
+// Reads the pieces from `file` (when given) and sums each, on all cores; false when a
+// read failed. The checksum of the whole is the one of the pieces' sums in order.
+bool readAndSum(const std::vector<Piece>& pieces, const platform::ReadOnlyFile* file,
+                std::uint64_t words, std::uint64_t& checksum, PieceFindings& found) {
+  std::vector<std::uint64_t> sums(pieces.size());
+  std::vector<char> failed(pieces.size(), 0);
+  std::vector<PieceFindings> findings(pieces.size());
+  const unsigned threads = std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(),
+                                                           static_cast<unsigned>(pieces.size())));
+  auto work = [&](unsigned first) {
+    for (std::size_t i = first; i < pieces.size(); i += threads) {
+      const Piece& piece = pieces[i];
+      if (file != nullptr && !file->readAt(piece.data, piece.size, piece.offset)) failed[i] = 1;
+      sums[i] = checksumOf(piece.data, piece.size);
+      if (file != nullptr) check(piece, words, findings[i]);
+    }
+  };
+  // Pieces whose thread could not be started are done here.
+  std::vector<std::thread> pool;
+  unsigned started = 1;
+  try {
+    for (; started < threads; ++started) pool.emplace_back(work, started);
+  } catch (const std::system_error&) {
+  }
+  for (unsigned t = started; t < threads; ++t) work(t);
+  work(0);
+  for (std::thread& thread : pool) thread.join();
+  if (std::find(failed.begin(), failed.end(), 1) != failed.end()) return false;
+  checksum = checksumOf(sums.data(), sums.size() * sizeof(std::uint64_t));
+  for (const PieceFindings& f : findings) {
+    found.largestWord = std::max(found.largestWord, f.largestWord);
+    found.slotsUsed += f.slotsUsed;
+    found.badSlot = found.badSlot || f.badSlot;
+  }
+  return true;
+}
+
+template <typename T>
+Column columnOf(GrowableArray<T>& array) {
+  return {array.data(), array.size() * sizeof(T)};
+}
+
+// Whether the columns read hold an index the program can use without a fault: every
+// number within the bounds of what it points into (the rows and the slots checked by
+// the threads that read them).
+bool sound(const std::uint32_t* firstRows, std::size_t entries, const std::uint64_t* pathEnds,
+           std::size_t documents, std::uint64_t pathText, const std::uint32_t* offsets,
+           std::size_t words, const char* dictionaryText, std::uint64_t dictionaryBytes,
+           std::size_t slotCount, const PieceFindings& findings) {
+  if (entries > 0 && findings.largestWord >= words) return false;
+  std::uint32_t previous = 0;
+  for (std::size_t d = 0; d < documents; ++d) {
+    if (firstRows[d] < previous || firstRows[d] > entries) return false;
+    previous = firstRows[d];
+  }
+  std::uint64_t end = 0;
+  for (std::size_t d = 0; d < documents; ++d) {
+    if (pathEnds[d] < end || pathEnds[d] > pathText) return false;
+    end = pathEnds[d];
+  }
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t at = offsets[w];
+    if (at >= dictionaryBytes) return false;
+    if (at + 1 + static_cast<unsigned char>(dictionaryText[at]) > dictionaryBytes) return false;
+  }
+  // A table of slots with room left, each slot empty or naming a word: a look-up ends.
+  if (slotCount != 0 && ((slotCount & (slotCount - 1)) != 0 || slotCount <= words)) return false;
+  if (slotCount == 0 && words != 0) return false;
+  return !findings.badSlot && findings.slotsUsed == words;
+}
+
+}  // namespace
+
+std::string IndexImage::imagePath(std::string_view indexPath) {
+  const std::string directory = platform::cacheDirectory();
+  const std::string resolved = platform::resolvedPath(indexPath);
+  if (directory.empty() || resolved.empty()) return {};
+  // Named after the index file's place, so that each index file has one image.
+  char name[17];
+  static const char kHex[] = "0123456789abcdef";
+  std::uint64_t h = checksumOf(resolved.data(), resolved.size());
+  for (int i = 15; i >= 0; --i, h >>= 4) name[i] = kHex[h & 15];
+  name[16] = '\0';
+  return directory + "/" + name + ".qlximage";
+}
+
+bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
+                       std::string_view indexPath) {
+  const std::string path = imagePath(indexPath);
+  platform::FileIdentity identity;
+  if (path.empty() || !platform::identifyFile(indexPath, identity)) return false;
+  // The columns are only read here; the pieces want a writable pointer.
+  auto& tables = const_cast<IndexTables&>(store.tables());
+  WordDictionary& dictionary = tables.m_dictionary;
+
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.version = kImageVersion;
+  header.indexSize = identity.size;
+  header.indexModified = identity.modifiedNanoseconds;
+  header.indexDevice = identity.device;
+  header.indexInode = identity.inode;
+  header.headChecksum = headChecksum(indexPath, identity.size);
+  header.pathLength = store.capacities().pathLength;
+  header.directoryLength = store.capacities().directoryLength;
+  header.entries = tables.m_rowWords.size();
+  header.documents = tables.m_pathEnds.size();
+  header.words = dictionary.m_offsets.size();
+  header.slots = dictionary.m_slots.size();
+  header.dictionaryText = dictionary.m_text.size();
+  header.pathText = tables.m_pathText.size();
+  std::string texts[3] = {settings.directory, settings.time, settings.switchLine};
+  for (int i = 0; i < 3; ++i) header.settingsText[i] = texts[i].size();
+  if (tables.m_firstRows.size() != tables.m_pathEnds.size()) return false;
+
+  const std::vector<Column> columns = {
+      columnOf(tables.m_rowWords),        columnOf(tables.m_firstRows),
+      columnOf(tables.m_pathEnds),        columnOf(dictionary.m_offsets),
+      columnOf(dictionary.m_slots),       columnOf(dictionary.m_text),
+      columnOf(tables.m_pathText),        {texts[0].data(), texts[0].size()},
+      {texts[1].data(), texts[1].size()}, {texts[2].data(), texts[2].size()}};
+  PieceFindings unused;
+  if (!readAndSum(piecesOf(columns, sizeof header), nullptr, header.words, header.checksum, unused))
+    return false;
+
+  static const char kZeros[8] = {};
+  std::vector<std::pair<const void*, std::size_t>> pieces{{&header, sizeof header}};
+  for (const Column& column : columns) {
+    if (column.size > 0) pieces.emplace_back(column.data, column.size);
+    const std::size_t padding = padded(column.size) - column.size;
+    if (padding > 0) pieces.emplace_back(kZeros, padding);
+  }
+  return platform::writeWholeFile(path, pieces);
+}
+
+bool IndexImage::read(const IndexStore& store, std::string_view indexPath, IndexTables& tables,
+                      IndexSettings& settings) {
+  const std::string path = imagePath(indexPath);
+  platform::FileIdentity identity;
+  if (path.empty() || !platform::identifyFile(indexPath, identity)) return false;
+  platform::ReadOnlyFile file;
+  Header header{};
+  if (!file.open(path) || file.size() < sizeof header || !file.readAt(&header, sizeof header, 0))
+    return false;
+  const StoreCapacities& capacities = store.capacities();
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kImageVersion ||
+      header.indexSize != identity.size || header.indexModified != identity.modifiedNanoseconds ||
+      header.indexDevice != identity.device || header.indexInode != identity.inode ||
+      header.pathLength != capacities.pathLength ||
+      header.directoryLength != capacities.directoryLength ||
+      header.entries > static_cast<std::uint64_t>(capacities.entries) ||
+      header.documents > static_cast<std::uint64_t>(capacities.documents) ||
+      header.words > header.entries || header.slots > (std::uint64_t{1} << 40))
+    return false;
+  // The sizes must add up to the file's before anything is allocated for them.
+  const std::uint64_t expected =
+      sizeof header + padded(4 * header.entries) + padded(4 * header.documents) +
+      padded(8 * header.documents) + padded(4 * header.words) + padded(8 * header.slots) +
+      padded(header.dictionaryText) + padded(header.pathText) + padded(header.settingsText[0]) +
+      padded(header.settingsText[1]) + padded(header.settingsText[2]);
+  if (header.dictionaryText > file.size() || header.pathText > file.size() ||
+      header.settingsText[0] > capacities.directoryLength || header.settingsText[1] > 250 ||
+      header.settingsText[2] > 250 || expected != file.size())
+    return false;
+  if (header.headChecksum != headChecksum(indexPath, identity.size)) return false;
+
+  WordDictionary& dictionary = tables.m_dictionary;
+  std::string texts[3];
+  for (int i = 0; i < 3; ++i) texts[i].resize(header.settingsText[i]);
+  // Every byte of the columns is read from the image.
+  if (!tables.m_rowWords.resizeForOverwrite(header.entries) ||
+      !tables.m_firstRows.resizeForOverwrite(header.documents) ||
+      !tables.m_pathEnds.resizeForOverwrite(header.documents) ||
+      !dictionary.m_offsets.resizeForOverwrite(header.words) ||
+      !dictionary.m_slots.resizeForOverwrite(header.slots) ||
+      !dictionary.m_text.resizeForOverwrite(header.dictionaryText) ||
+      !tables.m_pathText.resizeForOverwrite(header.pathText))
+    return false;
+  const std::vector<Column> columns = {
+      columnOf(tables.m_rowWords),        columnOf(tables.m_firstRows),
+      columnOf(tables.m_pathEnds),        columnOf(dictionary.m_offsets),
+      columnOf(dictionary.m_slots),       columnOf(dictionary.m_text),
+      columnOf(tables.m_pathText),        {texts[0].data(), texts[0].size()},
+      {texts[1].data(), texts[1].size()}, {texts[2].data(), texts[2].size()}};
+  std::uint64_t checksum = 0;
+  PieceFindings findings;
+  if (!readAndSum(piecesOf(columns, sizeof header), &file, header.words, checksum, findings) ||
+      checksum != header.checksum)
+    return false;
+  if (!sound(tables.m_firstRows.data(), header.entries, tables.m_pathEnds.data(), header.documents,
+             header.pathText, dictionary.m_offsets.data(), header.words, dictionary.m_text.data(),
+             header.dictionaryText, header.slots, findings))
+    return false;
+  settings.directory = std::move(texts[0]);
+  settings.time = std::move(texts[1]);
+  settings.switchLine = std::move(texts[2]);
+  return true;
+}
+
+}  // namespace quillonet

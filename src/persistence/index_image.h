@@ -1,0 +1,35 @@
+// IndexImage: a binary image of a loaded index in the program's cache directory, so that
+// loading the same, unchanged index file again copies its tables instead of parsing its
+// text. The image is invisible: it is written after a save or a load, lies outside the
+// index file's directory, is checked against the index file (size, time of change,
+// place, a checksum of its first bytes) and against itself (a checksum of every byte
+// and the bounds of every number), and is made again whenever it is missing, stale or
+// damaged. No load ever needs it, and a failure to write or read it shows nothing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "persistence/index_body.h"
+#include "state/index_store.h"
+
+namespace quillonet {
+
+class IndexImage {
+ public:
+  // Writes the image of the tables and settings of the index file `indexPath` as that
+  // file is now, made with the store's capacities. False when it could not be written.
+  static bool write(const IndexStore& store, const IndexSettings& settings,
+                    std::string_view indexPath);
+  // Reads the image of `indexPath` into `tables` and `settings` when there is one that
+  // matches the file as it is now, is whole and sound, was made with the same path and
+  // directory lengths and fits the store's capacities. False otherwise (`tables` may
+  // then hold anything).
+  static bool read(const IndexStore& store, std::string_view indexPath, IndexTables& tables,
+                   IndexSettings& settings);
+  // Where the image of `indexPath` lies; "" when there is no cache directory or the
+  // path cannot be resolved.
+  static std::string imagePath(std::string_view indexPath);
+};
+
+}  // namespace quillonet

@@ -1,0 +1,102 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <random>
+
+#include "platform/cache_file.h"
+#include "platform/file_system.h"
+
+namespace quillonet::platform {
+
+bool identifyFile(std::string_view path, FileIdentity& identity) {
+  struct stat facts {};
+  if (::stat(std::string(path).c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
+  identity.size = static_cast<std::uint64_t>(facts.st_size);
+  identity.modifiedNanoseconds =
+      static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec;
+  identity.device = static_cast<std::uint64_t>(facts.st_dev);
+  identity.inode = static_cast<std::uint64_t>(facts.st_ino);
+  return true;
+}
+
+std::string resolvedPath(std::string_view path) {
+  char* resolved = ::realpath(std::string(path).c_str(), nullptr);
+  if (resolved == nullptr) return {};
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}
+
+std::string cacheDirectory() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && *cache != '\0') return std::string(cache) + "/quillonet";
+  const std::string home = homeDirectory();
+  if (home.empty()) return {};
+  return home + "/.cache/quillonet";
+}
+
+namespace {
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(fd, data, size);
+    if (written <= 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool writeWholeFile(std::string_view path,
+                    const std::vector<std::pair<const void*, std::size_t>>& pieces) {
+  const std::string target(path);
+  const std::size_t slash = target.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeDirectories(target.substr(0, slash)))
+    return false;
+  std::random_device random;
+  const std::string temporary = target + ".new" + std::to_string(random());
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool written = true;
+  for (const auto& [data, size] : pieces)
+    written = written && writeAll(fd, static_cast<const char*>(data), size);
+  written = (::close(fd) == 0) && written;
+  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+ReadOnlyFile::~ReadOnlyFile() {
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool ReadOnlyFile::open(std::string_view path) {
+  m_fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (m_fd < 0) return false;
+  struct stat facts {};
+  if (::fstat(m_fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
+  m_size = static_cast<std::uint64_t>(facts.st_size);
+  return true;
+}
+
+bool ReadOnlyFile::readAt(void* buffer, std::size_t size, std::uint64_t offset) const {
+  char* at = static_cast<char*>(buffer);
+  while (size > 0) {
+    const ssize_t got =
+        ::pread(m_fd, at, size < (1u << 30) ? size : (1u << 30), static_cast<off_t>(offset));
+    if (got <= 0) return false;
+    at += got;
+    size -= static_cast<std::size_t>(got);
+    offset += static_cast<std::uint64_t>(got);
+  }
+  return true;
+}
+
+}  // namespace quillonet::platform

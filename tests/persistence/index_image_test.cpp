@@ -1,0 +1,133 @@
+// The image of a loaded index: made by a save and by a load, used by the next load of the
+// unchanged file, never beside the index file, and never trusted when stale, damaged or
+// made for other capacities.
+#include "persistence/index_image.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "persistence/index_file.h"
+#include "persistence/index_file_fixture.h"
+#include "testing/recorders.h"
+#include "testing/temp_dir.h"
+
+namespace quillonet {
+namespace {
+
+using testing::HandIndex;
+using testing::putIntoStore;
+using testing::readFile;
+using testing::snapshot;
+using testing::TempDir;
+using testing::TestProgram;
+
+const HandIndex kIndex{"/docs",
+                       "07:30",
+                       true,
+                       {{"ALPHA", 1}, {"BETA", 1}, {"ALPHA", 2}, {"GAMMA", 3}},
+                       {"/docs/a.txt", "/docs/b.txt", "/docs/c.txt"}};
+
+// A cache directory of the test's own, so that no two tests share images.
+class IndexImageTest : public ::testing::Test {
+ protected:
+  IndexImageTest() { ::setenv("XDG_CACHE_HOME", m_cache.path().c_str(), 1); }
+
+  // Saves kIndex as `name` in the documents directory; its image is made by the save.
+  std::string saved(const std::string& name, StoreCapacities capacities = {},
+                    const HandIndex& index = kIndex) {
+    TestProgram writer(capacities);
+    putIntoStore(index, writer.store);
+    const std::string path = m_dir.file(name);
+    EXPECT_TRUE(saveIndexFile(writer.program, path));
+    m_expected = snapshotOfLoaded(writer);
+    return path;
+  }
+  // The index and settings of a store, without the flags a load sets.
+  static std::string snapshotOfLoaded(TestProgram& t) {
+    t.store.dataModified = false;
+    t.store.indexPresent = true;
+    return snapshot(t.store);
+  }
+  std::string loaded(const std::string& path, StoreCapacities capacities = {}) {
+    TestProgram t(capacities);
+    EXPECT_TRUE(loadIndexFile(t.program, path)) << t.dialog.shown.size();
+    EXPECT_EQ(t.timerDialog.time, "07:30") << "the dialog got the settings";
+    EXPECT_TRUE(t.timerDialog.doOnTimer);
+    return snapshotOfLoaded(t);
+  }
+
+  TempDir m_cache;
+  TempDir m_dir;
+  std::string m_expected;
+};
+
+TEST_F(IndexImageTest, ASaveMakesTheImageTheNextLoadUsesAndItLiesOutsideTheIndexDirectory) {
+  // Documents enough for a file longer than the first bytes the image keeps a sum of.
+  HandIndex index = kIndex;
+  for (int d = 0; d < 7000; ++d) index.paths.push_back("/docs/more/p" + std::to_string(d));
+  const std::string path = saved("index.qlx", StoreCapacities::large(), index);
+  const std::string image = IndexImage::imagePath(path);
+  ASSERT_FALSE(image.empty());
+  EXPECT_EQ(image.rfind(m_cache.path() + "/quillonet/", 0), 0u) << image;
+  EXPECT_FALSE(readFile(image).empty());
+  EXPECT_EQ(testing::namesIn(m_dir.path()), std::vector<std::string>{"index.qlx"});
+  EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+
+  // The image, not the text, gave that load: with the text changed beyond its first
+  // bytes but its size and time put back, the image still answers.
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  std::string text = readFile(path);
+  text.replace(text.rfind("/p6999"), 6, "/q6999");
+  { std::ofstream(path, std::ios::binary) << text; }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+}
+
+TEST_F(IndexImageTest, AStaleOrDamagedImageIsPassedOverAndMadeAgain) {
+  const std::string path = saved("index.qlx");
+  const std::string image = IndexImage::imagePath(path);
+  const std::string good = readFile(image);
+
+  // Damaged: one byte of a column changed.
+  std::string damaged = good;
+  damaged[damaged.size() - 20] ^= 0x5A;
+  { std::ofstream(image, std::ios::binary) << damaged; }
+  EXPECT_EQ(loaded(path), m_expected);
+  EXPECT_EQ(readFile(image), good) << "the load made the image again";
+
+  // Cut short.
+  { std::ofstream(image, std::ios::binary) << good.substr(0, good.size() / 2); }
+  EXPECT_EQ(loaded(path), m_expected);
+
+  // Stale: the index file written again with other rows of the same size.
+  std::string text = readFile(path);
+  text.replace(text.find("GAMMA"), 5, "DELTA");
+  { std::ofstream(path, std::ios::binary) << text; }
+  TestProgram t;
+  ASSERT_TRUE(loadIndexFile(t.program, path));
+  EXPECT_EQ(t.store.entryWord(4), "DELTA");
+}
+
+TEST_F(IndexImageTest, AnImageOfOtherCapacitiesIsNotUsed) {
+  // Made with the large capacities; a classic store of two documents at most refuses
+  // the file with its own message, as it would without the image.
+  const std::string path = saved("index.qlx", StoreCapacities::large());
+  TestProgram small(StoreCapacities{100, 2, 10});
+  EXPECT_FALSE(loadIndexFile(small.program, path));
+  ASSERT_EQ(small.dialog.shown.size(), 1u);
+  EXPECT_EQ(small.dialog.shown[0].line1,
+            " Damaged index file: line 3: the number of documents, 3, is more than the index "
+            "can hold (2)");
+  EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+  EXPECT_EQ(loaded(path), m_expected) << "classic capacities: the text";
+}
+
+}  // namespace
+}  // namespace quillonet
