@@ -43,17 +43,44 @@ void BlockFile::openBytes(std::string_view bytes) {
   m_inMemory = true;
 }
 
-void BlockFile::openContinued(std::string head, platform::RawFile&& file) {
+void BlockFile::openContinued(std::string head, platform::RawFile&& file,
+                              documents::TextEncoding encoding, std::string carry) {
   close();
   m_head = std::move(head);
   openBytes(m_head);
   m_file = std::move(file);
+  if (encoding != documents::TextEncoding::kBytes) {
+    m_decoder.emplace(encoding, /*atStart=*/false);
+    m_unconverted = std::move(carry);
+  }
 }
 
 void BlockFile::close() {
   if (m_file.isOpen()) m_file.close();
   m_inMemory = false;
   m_bytes = {};
+  m_decoder.reset();
+  m_unconverted.clear();
+  m_converted.clear();
+  m_convertedPosition = 0;
+}
+
+bool BlockFile::convertMore() {
+  m_converted.clear();
+  m_convertedPosition = 0;
+  // A piece may give nothing yet (a character cut at its end waits for the next one).
+  while (m_converted.empty()) {
+    if (!m_file.isOpen()) return false;
+    const std::size_t kept = m_unconverted.size();
+    m_unconverted.resize(kept + kChunkSize);
+    const std::size_t got = m_file.read(m_unconverted.data() + kept, kChunkSize);
+    m_unconverted.resize(kept + got);
+    // The end of the file, or a failed read, which counts as the end.
+    const bool last = got == 0;
+    m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
+    if (last) m_file.close();
+  }
+  return true;
 }
 
 std::size_t BlockFile::readSource(char* into, std::size_t size) {
@@ -63,7 +90,16 @@ std::size_t BlockFile::readSource(char* into, std::size_t size) {
   m_bytesPosition += taken;
   std::size_t got = taken;
   // A file after the bytes: its reads may come short of what was asked before its end.
-  while (got < size && m_file.isOpen()) {
+  while (got < size) {
+    if (m_decoder) {
+      if (m_convertedPosition == m_converted.size() && !convertMore()) break;
+      const std::size_t more = std::min(size - got, m_converted.size() - m_convertedPosition);
+      std::memcpy(into + got, m_converted.data() + m_convertedPosition, more);
+      m_convertedPosition += more;
+      got += more;
+      continue;
+    }
+    if (!m_file.isOpen()) break;
     const std::size_t more = m_file.read(into + got, size - got);
     if (more == 0) break;
     got += more;

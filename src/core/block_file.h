@@ -7,9 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "documents/text_decoding.h"
 #include "platform/raw_file.h"
 
 namespace quillonet {
@@ -30,8 +32,12 @@ class BlockFile {
   // stay in place until close() or the next open.
   void openBytes(std::string_view bytes);
   // Reads `head` and then the rest of `file`, open and standing just after those bytes:
-  // a document whose first bytes were read to tell its kind. Both are taken over.
-  void openContinued(std::string head, platform::RawFile&& file);
+  // a document whose first bytes were read to tell its kind. Both are taken over. With
+  // an encoding the rest is converted into 1252 as it is read, `carry` (bytes of a
+  // character cut at the end of the head) before it.
+  void openContinued(std::string head, platform::RawFile&& file,
+                     documents::TextEncoding encoding = documents::TextEncoding::kBytes,
+                     std::string carry = {});
   void close();
   bool isOpen() const { return m_file.isOpen() || m_inMemory; }
 
@@ -48,9 +54,17 @@ class BlockFile {
   // Up to `size` bytes: those in memory first, then those of the file; fewer only at the
   // end of both.
   std::size_t readSource(char* into, std::size_t size);
+  // Converts the next piece of the file into m_converted; false at its end.
+  bool convertMore();
 
   platform::RawFile m_file;
   std::string m_head;
+  // The conversion of the file's bytes, when it has one: the bytes read and not yet
+  // converted, and the converted ones from m_convertedPosition on not yet taken.
+  std::optional<documents::Cp1252Decoder> m_decoder;
+  std::string m_unconverted;
+  std::string m_converted;
+  std::size_t m_convertedPosition = 0;
   std::string_view m_bytes;
   std::size_t m_bytesPosition = 0;
   bool m_inMemory = false;

@@ -17,11 +17,12 @@ std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
     file.close();
     return bytes.openError;
   }
-  if (bytes.asIs) {
-    if (!bytes.rest.isOpen()) return file.open(path);
-    file.openContinued(std::move(bytes.text), std::move(bytes.rest));
+  if (bytes.rest.isOpen()) {
+    file.openContinued(std::move(bytes.text), std::move(bytes.rest), bytes.restEncoding,
+                       std::move(bytes.restCarry));
     return 0;
   }
+  if (bytes.asIs) return file.open(path);
   file.openBytes(bytes.text);
   return 0;
 }

@@ -17,8 +17,8 @@ std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
                               const documents::DocumentSwitches& switches,
                               documents::DocumentBytes& bytes);
 
-// The same for a document already read: the file itself (taking over `bytes`' open file
-// and first bytes) or `bytes`' text.
+// The same for a document already read: its first bytes and the rest of its file (both
+// taken over from `bytes`), the file itself, or `bytes`' text, which must stay in place.
 std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
                               documents::DocumentBytes& bytes);
 

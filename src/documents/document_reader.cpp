@@ -13,9 +13,6 @@
 namespace quillonet::documents {
 namespace {
 
-// Converted text is read from the file in pieces of this size.
-constexpr std::size_t kPieceSize = 256 * 1024;
-
 // Reads up to `size` bytes, as many as the file has; fewer only at its end or at a
 // failed read.
 std::size_t readFully(platform::RawFile& file, char* into, std::size_t size) {
@@ -26,25 +23,6 @@ std::size_t readFully(platform::RawFile& file, char* into, std::size_t size) {
     got += n;
   }
   return got;
-}
-
-// The rest of a text file, converted: `piece` holds what was read so far (the head).
-std::string convertTextFile(platform::RawFile& file, std::string piece, TextEncoding encoding) {
-  std::string text;
-  text.reserve(piece.size());
-  Cp1252Decoder decoder(encoding);
-  bool last = piece.size() < kEncodingSampleSize;
-  for (;;) {
-    const std::size_t used = decoder.convert(piece, last, text);
-    if (last) break;
-    piece.erase(0, used);
-    const std::size_t kept = piece.size();
-    piece.resize(kept + kPieceSize);
-    const std::size_t got = readFully(file, piece.data() + kept, kPieceSize);
-    piece.resize(kept + got);
-    last = got < kPieceSize;
-  }
-  return text;
 }
 
 // A PDF file begins with its header, "%PDF-", within its first 1,024 bytes.
@@ -166,9 +144,18 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
     result.rest = std::move(file);
     return result;
   }
+  // The head converted now, the rest as it is read.
   result.asIs = false;
-  result.text = convertTextFile(file, std::move(head), encoding);
-  file.close();
+  const bool whole = head.size() < kEncodingSampleSize;
+  Cp1252Decoder decoder(encoding);
+  const std::size_t used = decoder.convert(head, whole, result.text);
+  if (whole) {
+    file.close();
+    return result;
+  }
+  result.restCarry = head.substr(used);
+  result.restEncoding = encoding;
+  result.rest = std::move(file);
   return result;
 }
 

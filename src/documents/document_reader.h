@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "documents/read_failure.h"
+#include "documents/text_decoding.h"
 #include "platform/raw_file.h"
 #include "support/compatibility.h"
 
@@ -29,13 +30,19 @@ DocumentSwitches documentSwitches(const Compatibility& compatibility);
 struct DocumentBytes {
   // 0, or the code of the failed open (see platform/raw_file.h): then nothing else holds.
   std::int32_t openError = 0;
-  // The document is read as the file itself, byte for byte: its first bytes are in
-  // `text` and `rest` stands open after them (with rawDocuments neither: the reader of
-  // the document opens it itself).
+  // The document is the file itself, byte for byte (with rawDocuments the reader of the
+  // document opens it itself; otherwise its first bytes are in `text`, the rest in
+  // `rest`). False for converted text and for the text of a format reader.
   bool asIs = true;
-  platform::RawFile rest;
-  // Otherwise its bytes: 1252 text, empty after a failure.
+  // The bytes, or the first of them: 1252 text (empty after a failure).
   std::string text;
+  // When open, the document goes on here, after the bytes looked at: as they are
+  // (restEncoding kBytes), or to be converted as `text` was: restCarry (a character cut
+  // at the end of what was looked at) first, then the file, through a Cp1252Decoder
+  // that is not at the start. Large text is so never held whole.
+  platform::RawFile rest;
+  TextEncoding restEncoding = TextEncoding::kBytes;
+  std::string restCarry;
   // Why a format reader gave up: the document is then indexed by its name's words only.
   ReadFailure failure = ReadFailure::kNone;
 };

@@ -39,12 +39,14 @@ std::string toCp1252(std::string_view text, TextEncoding encoding);
 // whole text, however it was cut.
 class Cp1252Decoder {
  public:
-  explicit Cp1252Decoder(TextEncoding encoding) : m_encoding(encoding) {}
+  // `atStart` false: the text goes on from an earlier decoder (its mark is behind it).
+  explicit Cp1252Decoder(TextEncoding encoding, bool atStart = true)
+      : m_encoding(encoding), m_atStart(atStart) {}
   std::size_t convert(std::string_view text, bool last, std::string& out);
 
  private:
   TextEncoding m_encoding;
-  bool m_atStart = true;
+  bool m_atStart;
 };
 
 // True when `text` would be read as UTF-8 by detectEncoding (well-formed with at least

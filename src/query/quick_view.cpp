@@ -62,17 +62,20 @@ void showNoMoreMatches(MainWindowView& view) {
 }
 
 // Opens the document through the document reader and passes over the header of a .WPD
-// file; false when it cannot be opened. A converted or extracted text is made once for
-// the selected document and kept, so that stepping through its occurrences only reads
-// it again.
+// file; false when it cannot be opened. The text a format reader took out of a document
+// (or a converted text that its first bytes hold whole) is made once for the selected
+// document and kept, so that stepping through its occurrences does not extract it again.
 bool openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
   ViewedDocument& viewed = program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
     documents::DocumentBytes bytes =
         documents::readDocument(path, documents::documentSwitches(program.compatibility));
+    // Text that goes on in its file is converted as it is read, like a file read as it
+    // is; what a format reader took out of a document is kept.
+    const bool whole = !bytes.asIs && !bytes.rest.isOpen();
     if (openDocumentFile(file, path, bytes) != 0) return false;
-    if (!bytes.asIs) {
+    if (whole) {
       viewed.path.assign(path);
       viewed.text = std::move(bytes.text);
       file.openBytes(viewed.text);

@@ -5,6 +5,7 @@
 //   more bytes than it was given;
 // - a failed read gives no text; a document read as it is gives its first bytes and
 //   the open file for the rest, or neither (it is then opened again by name);
+// - text read in blocks, as the build reads it, is the whole input converted at once;
 // - once its bytes are dropped, a document leaves no file open.
 //
 // Input: byte 0 picks what is fed (0 the decoder, 1 the XML text, 2 a whole document),
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/document_file.h"
 #include "documents/document_reader.h"
 #include "documents/text_decoding.h"
 #include "documents/xml_text.h"
@@ -77,9 +79,23 @@ void fuzzDocument(std::string_view bytes) {
     if (read.asIs) {
       require(bytes.starts_with(read.text), "a document read as it is began otherwise");
       require(read.rest.isOpen() || read.text.empty(), "first bytes came without the rest");
-    } else {
-      require(!read.rest.isOpen(), "converted text came with an open file");
+    } else if (read.rest.isOpen()) {
+      require(read.restEncoding != TextEncoding::kBytes, "converted text goes on unconverted");
     }
+  }
+  // Text, read in blocks as the build reads it: the whole input converted at once.
+  const std::string_view head = bytes.substr(0, kEncodingSampleSize);
+  const bool text = !head.starts_with(std::string_view("PK\x03\x04", 4)) &&
+                    !head.starts_with(std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+  if (text) {
+    quillonet::BlockFile blocks;
+    DocumentBytes read;
+    require(quillonet::openDocumentFile(blocks, file.path(), switches, read) == 0,
+            "the document could not be opened in blocks");
+    std::string all;
+    for (std::string_view block = blocks.nextBlock(); !block.empty(); block = blocks.nextBlock())
+      all.append(block);
+    require(all == toCp1252(bytes, detectEncoding(head)), "the blocks are not the converted text");
   }
   require(quillonet::fuzzing::lowestFreeDescriptor() == before, "a read left a file open");
 }
