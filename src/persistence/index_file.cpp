@@ -85,7 +85,8 @@ class RowWriter {
       return;
     }
     char* at = room(text.size() + 2);
-    std::memcpy(at, text.data(), text.size());
+    // An empty text may have no characters at all to copy from.
+    if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     m_used += text.size() + 2u;
