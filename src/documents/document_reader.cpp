@@ -25,10 +25,9 @@ std::size_t readFully(platform::RawFile& file, char* into, std::size_t size) {
   return got;
 }
 
-// A PDF file begins with its header, "%PDF-", within its first 1,024 bytes.
-bool isPdf(std::string_view head) {
-  return head.substr(0, 1024).find("%PDF-") != std::string_view::npos;
-}
+// A PDF file begins with its header, "%PDF-", within its first 1,024 bytes; where it
+// is, or npos.
+std::size_t pdfHeader(std::string_view head) { return head.substr(0, 1024).find("%PDF-"); }
 
 bool isZip(std::string_view head) { return head.starts_with(std::string_view("PK\x03\x04", 4)); }
 
@@ -115,10 +114,16 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
 
   const std::string pathText(path);
   std::string utf8;
-  if (isPdf(head)) {
-    file.close();
-    takeText(result, readPdfText(pathText, switches.limits.timeLimit, utf8), utf8);
-    return result;
+  if (const std::size_t header = pdfHeader(head); header != std::string_view::npos) {
+    const ReadFailure failure = readPdfText(pathText, switches.limits.timeLimit, utf8);
+    // A header further in may be a text that speaks of PDF files: one that poppler
+    // cannot read is read as text.
+    if (header == 0 || failure != ReadFailure::kDamaged) {
+      file.close();
+      takeText(result, failure, utf8);
+      return result;
+    }
+    utf8.clear();
   }
   if (isZip(head)) {
     file.close();

@@ -105,6 +105,14 @@ TEST(DocumentReader, TheContentDecidesNotTheName) {
   const std::string docxAsBin =
       dir.write("report.bin", testing::readFile(kFixtures + "/report.docx"));
   EXPECT_NE(read(docxAsBin).text.find("lanterns"), std::string::npos);
+  // A text that speaks of PDF files early on is still a text; a file that begins with
+  // the header is a PDF, damaged when poppler cannot read it.
+  const std::string aboutPdf =
+      dir.write("about.md", "Every PDF file begins with %PDF-1.7 and a line end.\n");
+  EXPECT_TRUE(read(aboutPdf).asIs);
+  EXPECT_EQ(read(aboutPdf).failure, ReadFailure::kNone);
+  const std::string notPdf = dir.write("broken.txt", "%PDF-1.7 and nothing more\n");
+  EXPECT_EQ(read(notPdf).failure, ReadFailure::kDamaged);
   // A zip file that is no document, and a damaged one that is not named as one, are
   // read as they are.
   const std::string zip = dir.write("cut.zip", testing::readFile(kFixtures + "/broken/cut.odt"));
