@@ -44,6 +44,7 @@ class QuietMainWindow : public MainWindowView {
     lastMemoLine = line;
   }
   void scrollMemoToTop() override {}
+  void markMemoOccurrence(const MemoMark&) override {}
   void setBusyCursor(bool) override {}
 
   std::string query;

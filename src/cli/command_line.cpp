@@ -125,7 +125,8 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     const bool takesValue =
         (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
         (isView && (name == "--item" || name == "--hit"));
-    const bool isFlag = (isBuild && name == "--no-subdirs") || (isView && name == "--raw") ||
+    const bool isFlag = (isBuild && name == "--no-subdirs") ||
+                        (isView && (name == "--raw" || name == "--mark")) ||
                         (isSearch && (name == "-0" || name == "--null")) ||
                         ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
     // Built once, on the way out.
@@ -135,6 +136,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
       if (name == "--no-subdirs") line.subdirectories = false;
       if (name == "--raw") line.raw = true;
+      if (name == "--mark") line.mark = true;
       if (name == "-0" || name == "--null") line.nullEnded = true;
       if (name == "--raw-documents") line.rawDocuments = true;
       if (name == "--classic") line.classic = true;
@@ -207,11 +209,13 @@ Commands:
       paths holding a line feed stay whole (as find -print0 prints them).
   info FILE
       Prints the indexed directory and the numbers of words and documents of FILE.
-  view FILE QUERY... [--item N] [--hit K] [--raw] [--raw-documents]
+  view FILE QUERY... [--item N] [--hit K] [--raw] [--mark] [--raw-documents]
       Searches as search does and prints the text of found document N (from 1,
       default 1) around occurrence K (from 1, default 1) of a query word, in UTF-8;
       with --raw, as the bytes held (code page 1252). The document is read as the
-      build reads it; with --raw-documents, byte for byte.
+      build reads it; with --raw-documents, byte for byte. A line feed alone ends
+      a line as a carriage return does; with --mark the occurrence shown stands
+      between [[ and ]].
   help, version
       The same as --help and --version.
 

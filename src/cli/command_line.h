@@ -48,6 +48,8 @@ struct CommandLine {
   std::int32_t item = 1;
   std::int32_t hit = 1;
   bool raw = false;
+  // view: --mark, the occurrence shown between [[ and ]].
+  bool mark = false;
   // build, view: --raw-documents, every document read byte for byte.
   bool rawDocuments = false;
   // --classic: the classic capacities.

@@ -197,7 +197,14 @@ int runView(const CommandLine& line) {
   window.selectResult(line.item - 1);
   terminal.program().hitNumber = line.hit;
   const QuickViewResult result = showQuickView(terminal.program());
-  for (const std::string& memoLine : window.memoLines())
+  std::vector<std::string> memo = window.memoLines();
+  const MemoMark& mark = window.memoMark();
+  if (line.mark && mark.length > 0 && static_cast<std::size_t>(mark.line) < memo.size()) {
+    std::string& marked = memo[static_cast<std::size_t>(mark.line)];
+    marked.insert(static_cast<std::size_t>(mark.column + mark.length), "]]");
+    marked.insert(static_cast<std::size_t>(mark.column), "[[");
+  }
+  for (const std::string& memoLine : memo)
     writeLine(stdout, line.raw ? memoLine : cp1252ToUtf8(memoLine));
   // The memo says what happened; the exit code says it to a script.
   switch (result) {

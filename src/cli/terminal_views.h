@@ -55,14 +55,20 @@ class TerminalMainWindow : public MainWindowView {
   std::int32_t selectedResult() const override { return m_selected; }
   void selectResult(std::int32_t item) override { m_selected = item; }
 
-  void clearMemo() override { m_memo.clear(); }
+  void clearMemo() override {
+    m_memo.clear();
+    m_mark = {};
+  }
   void addMemoLine(std::string_view line) override { m_memo.emplace_back(line); }
   void scrollMemoToTop() override {}
+  void markMemoOccurrence(const MemoMark& mark) override { m_mark = mark; }
 
   void setBusyCursor(bool) override {}
 
   const std::vector<std::string>& results() const { return m_results; }
   const std::vector<std::string>& memoLines() const { return m_memo; }
+  // The occurrence the quick view marked last (length 0: none).
+  const MemoMark& memoMark() const { return m_mark; }
 
  private:
   std::string m_query;
@@ -70,6 +76,7 @@ class TerminalMainWindow : public MainWindowView {
   std::vector<std::string> m_results;
   std::int32_t m_selected = -1;
   std::vector<std::string> m_memo;
+  MemoMark m_mark;
 };
 
 class TerminalBuildDialog : public BuildDialogView {

@@ -19,7 +19,7 @@ enum class BuildOutcome {
   // The memory for the index ran out: the build stopped, its rows are gone, the store
   // holds no index (indexPresent false) and the lack of memory has been shown.
   OutOfMemory,
-  Stopped,         // the user stopped it: the index is the one that was there before
+  Stopped,  // the user stopped it: the index is the one that was there before
 };
 
 // Runs the whole build and leaves the new index in the store (indexPresent true,

@@ -107,6 +107,7 @@ class HitCounter {
         if (m_occurrences == m_hitNumber) {
           found = true;
           hitPosition = byteCount;
+          hitStart = wordStart;
         }
         return;
       }
@@ -115,6 +116,10 @@ class HitCounter {
 
   bool found = false;
   std::int64_t hitPosition = 0;
+  // The byte count of the occurrence's first byte.
+  std::int64_t hitStart = 0;
+  // The byte count of the first byte of the word being read.
+  std::int64_t wordStart = 0;
 
  private:
   const QueryWordList& m_words;
@@ -234,9 +239,10 @@ bool inWordAfter(const unsigned char* bytes, std::int32_t from, std::int32_t to,
 }
 
 // The first pass: reads only as far as the wanted occurrence. True when it was found,
-// with its byte count in `hitPosition`.
+// with its byte count in `hitPosition` (the byte after the word) and that of its first
+// byte in `hitStart`.
 bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber,
-             std::int64_t& hitPosition) {
+             std::int64_t& hitPosition, std::int64_t& hitStart) {
   BlockCursor cursor;
   readNextBlock(cursor, file);
   HitCounter counter(words, hitNumber);
@@ -277,6 +283,7 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
           inWord = true;
           candidate = firsts.begins(b);
           wordLength = 0;
+          counter.wordStart = c;
         }
         // The characters after the first WORD_LENGTH_MAX are dropped.
         if (candidate && wordLength < WORD_LENGTH_MAX) word[wordLength++] = static_cast<char>(b);
@@ -287,6 +294,7 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
   file.close();
   if (!counter.found && candidate) counter.check({word, wordLength}, c);
   hitPosition = counter.hitPosition;
+  hitStart = counter.hitStart;
   return counter.found;
 }
 
@@ -331,21 +339,29 @@ class StretchPrinter {
   StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MainWindowView& view)
       : m_cursor(cursor), m_file(file), m_kind(kind), m_view(view) {}
 
-  void print(std::int64_t hitPosition, std::int64_t c) {
+  // The occurrence shown is the bytes counted hitStart..hitPosition - 1.
+  void print(std::int64_t hitPosition, std::int64_t hitStart, std::int64_t c) {
     const std::int64_t end = hitPosition + VIEW_CHARS_AFTER;
     bool ended = false;
     for (;;) {
       while (!ended && m_cursor.position < m_cursor.filled && c <= end) {
         ++m_cursor.position;
         ++c;
+        const std::size_t before = m_line.size();
+        const std::int32_t lineBefore = m_lines;
         ended = !showCurrentByte();
+        if (c >= hitStart && c < hitPosition && m_lines == lineBefore && m_line.size() > before)
+          markShown(before, m_line.size());
       }
       if (ended || c >= end) break;
       readNextBlock(m_cursor, m_file);
       if (m_cursor.filled == 0) break;
     }
-    m_view.addMemoLine(m_line);
+    addLine();
   }
+
+  // Where the occurrence came to stand in the memo; length 0 when none of it is shown.
+  MemoMark mark() const { return m_mark; }
 
  private:
   // The current byte is the one before the read position; after an advance that met the
@@ -416,15 +432,33 @@ class StretchPrinter {
     if (skipSoftHyphen(m_cursor, m_file)) return true;
     if (skipFormatCode(m_cursor, m_file)) return true;
     if (isDroppedChar(b)) return true;
+    // A line feed after a carriage return ends nothing more; one alone ends its line too,
+    // as text files of this system end their lines.
+    const bool lineFeedAlone = b == 10 && m_previous != 13;
+    m_previous = b;
     if (isBlankCode(b)) {
       m_line += ' ';
-    } else if (b == 13) {
-      m_view.addMemoLine(m_line);
-      m_line.clear();
+    } else if (b == 13 || lineFeedAlone) {
+      addLine();
     } else if (isShowableChar(b)) {
       m_line += static_cast<char>(b);
     }
     return true;
+  }
+
+  void addLine() {
+    m_view.addMemoLine(m_line);
+    m_line.clear();
+    ++m_lines;
+  }
+
+  // Bytes [from, to) of the line in progress belong to the occurrence.
+  void markShown(std::size_t from, std::size_t to) {
+    if (m_mark.length == 0 || m_mark.line != m_lines) {
+      m_mark = {m_lines, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to - from)};
+    } else {
+      m_mark.length = static_cast<std::int32_t>(to) - m_mark.column;
+    }
   }
 
   BlockCursor& m_cursor;
@@ -432,6 +466,10 @@ class StretchPrinter {
   DocumentKind m_kind;
   MainWindowView& m_view;
   std::string m_line;
+  // The lines added to the memo so far, and the byte shown last.
+  std::int32_t m_lines = 0;
+  unsigned char m_previous = 0;
+  MemoMark m_mark;
 };
 
 // Everything between the hourglass on and off.
@@ -460,7 +498,8 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
     return QuickViewResult::MissingDocument;
   }
   std::int64_t hitPosition = 0;
-  if (!findHit(file, program.queryWords, program.hitNumber, hitPosition)) {
+  std::int64_t hitStart = 0;
+  if (!findHit(file, program.queryWords, program.hitNumber, hitPosition, hitStart)) {
     showNoMoreMatches(view);
     return QuickViewResult::NoMoreMatches;
   }
@@ -475,9 +514,12 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   std::int64_t c = 0;
   if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(cursor, file, hitPosition, c);
   view.clearMemo();
-  StretchPrinter(cursor, file, kind, view).print(hitPosition, c);
+  StretchPrinter printer(cursor, file, kind, view);
+  printer.print(hitPosition, hitStart, c);
   file.close();
   view.scrollMemoToTop();
+  // Marked and scrolled into view, so that the eye need not look for it.
+  if (printer.mark().length > 0) view.markMemoOccurrence(printer.mark());
   return QuickViewResult::Stretch;
 }
 

@@ -9,6 +9,15 @@
 
 namespace quillonet {
 
+// A stretch of one memo line: line numbered from 0 (as added since the memo was
+// cleared), its first byte and its number of bytes.
+struct MemoMark {
+  std::int32_t line = 0;
+  std::int32_t column = 0;
+  std::int32_t length = 0;
+  bool operator==(const MemoMark&) const = default;
+};
+
 class MainWindowView {
  public:
   virtual ~MainWindowView() = default;
@@ -38,6 +47,8 @@ class MainWindowView {
   virtual void clearMemo() = 0;
   virtual void addMemoLine(std::string_view line) = 0;
   virtual void scrollMemoToTop() = 0;
+  // The occurrence the quick view shows: marked and scrolled into view.
+  virtual void markMemoOccurrence(const MemoMark& mark) = 0;
 
   // The screen cursor: the hourglass while long work runs.
   virtual void setBusyCursor(bool busy) = 0;

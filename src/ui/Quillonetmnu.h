@@ -73,6 +73,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void clearMemo() override;
   void addMemoLine(std::string_view line) override;
   void scrollMemoToTop() override;
+  void markMemoOccurrence(const MemoMark& mark) override;
   void setBusyCursor(bool busy) override;
 
   // RecentMenuView

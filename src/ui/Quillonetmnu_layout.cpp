@@ -102,6 +102,10 @@ void TQuillonetmnu_form::createControls() {
   m_memo->setGeometry(8, 28, 389, 297);
   m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  // Text to be read: never smaller than 10 points.
+  QFont readable = m_memo->font();
+  if (readable.pointSize() < 10) readable.setPointSize(10);
+  m_memo->setFont(readable);
   // Tab goes on to the next control, as in the rest of the window.
   m_memo->setTabChangesFocus(true);
   QPalette silver = m_memo->palette();

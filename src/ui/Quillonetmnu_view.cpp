@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTextBlock>
 
 #include "ui/Quillonetmnu.h"
 #include "ui/busy_cursor.h"
@@ -97,7 +98,10 @@ void TQuillonetmnu_form::selectResult(std::int32_t item) {
   }
 }
 
-void TQuillonetmnu_form::clearMemo() { m_memo->clear(); }
+void TQuillonetmnu_form::clearMemo() {
+  m_memo->setExtraSelections({});
+  m_memo->clear();
+}
 
 void TQuillonetmnu_form::addMemoLine(std::string_view line) {
   m_memo->appendPlainText(fromCp1252(line));
@@ -106,6 +110,24 @@ void TQuillonetmnu_form::addMemoLine(std::string_view line) {
 void TQuillonetmnu_form::scrollMemoToTop() {
   m_memo->moveCursor(QTextCursor::Start);
   m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->minimum());
+}
+
+void TQuillonetmnu_form::markMemoOccurrence(const MemoMark& mark) {
+  // Each memo line is one block; its bytes are one character each.
+  const QTextBlock block = m_memo->document()->findBlockByNumber(mark.line);
+  if (!block.isValid()) return;
+  QTextCursor cursor(block);
+  cursor.setPosition(block.position() + mark.column);
+  cursor.setPosition(block.position() + mark.column + mark.length, QTextCursor::KeepAnchor);
+  QTextEdit::ExtraSelection shown;
+  shown.cursor = cursor;
+  shown.format.setBackground(QColor(0xFF, 0xE0, 0x40));
+  shown.format.setFontWeight(QFont::Bold);
+  m_memo->setExtraSelections({shown});
+  // The caret goes to the occurrence without selecting it, and the view follows.
+  cursor.clearSelection();
+  m_memo->setTextCursor(cursor);
+  m_memo->ensureCursorVisible();
 }
 
 void TQuillonetmnu_form::setBusyCursor(bool busy) { m_cursor.set(busy); }

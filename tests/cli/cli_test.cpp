@@ -367,6 +367,21 @@ TEST_F(CliTest, OutputThatCannotBeWrittenFailsWith74) {
   }
 }
 
+TEST_F(CliTest, ViewEndsLinesAtALineFeedAndMarksTheOccurrenceShown) {
+  m_dir.write("docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed. But\n");
+  ASSERT_EQ(build().exitCode, 0);
+  const CliRun plain = runCli(m_dir, {"view", m_index, "meant"});
+  EXPECT_EQ(plain.out,
+            "for the sake of brevity\nthe word is meant\nto succeed But\n\n");  // a full stop is
+                                                                                // not shown
+  const CliRun marked =
+      runCli(m_dir, {"view", m_index, "succeed", "meant", "--hit", "2", "--mark"});
+  EXPECT_EQ(marked.exitCode, 0) << marked.err;
+  EXPECT_EQ(marked.out, "for the sake of brevity\nthe word is meant\nto [[succeed]] But\n\n");
+  const CliRun first = runCli(m_dir, {"view", m_index, "brev*", "--mark"});
+  EXPECT_EQ(linesOf(first.out).at(0), "for the sake of [[brevity]]");
+}
+
 TEST_F(CliTest, QueryArgumentsAreUtf8OrTakenAsTheirBytes) {
   ASSERT_EQ(build().exitCode, 0);
   const struct {

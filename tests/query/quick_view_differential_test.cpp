@@ -119,15 +119,18 @@ Lines plainView(std::string_view bytes, const std::vector<std::string>& words,
   // The showing.
   Lines memo;
   std::string line;
+  unsigned char previous = 0;
   const std::int64_t end = hitPosition + VIEW_CHARS_AFTER;
   for (;;) {
     while (second.position < second.filled && c <= end) {
       const unsigned char b = second.at(second.position++);
       ++c;
       if (second.softHyphen() || second.formatCode() || isDroppedChar(b)) continue;
+      const bool lineFeedAlone = b == 10 && previous != 13;
+      previous = b;
       if (isBlankCode(b)) {
         line += ' ';
-      } else if (b == 13) {
+      } else if (b == 13 || lineFeedAlone) {
         memo.push_back(line);
         line.clear();
       } else if (isShowableChar(b)) {

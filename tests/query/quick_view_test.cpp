@@ -33,9 +33,9 @@ QueryWordList queryWordsOf(std::initializer_list<std::string_view> words) {
   return list;
 }
 
-// `size` line feeds: a separator for the hit search and never shown, so that the bytes
+// `size` zero bytes: a separator for the hit search and never shown, so that the bytes
 // placed into it stand alone.
-std::string lineFeeds(std::size_t size) { return std::string(size, '\n'); }
+std::string unshown(std::size_t size) { return std::string(size, '\0'); }
 
 // Places `text` at the 0-based `index`.
 void put(std::string& bytes, std::size_t index, std::string_view text) {
@@ -45,7 +45,7 @@ void put(std::string& bytes, std::size_t index, std::string_view text) {
 // The words one after the other, each ended by a carriage return at 500, 1000, ... so
 // that the stretch of an occurrence begins with that occurrence's line.
 std::string spacedWords(std::initializer_list<std::string_view> words) {
-  std::string bytes = lineFeeds(500 * (words.size() + 1));
+  std::string bytes = unshown(500 * (words.size() + 1));
   std::size_t end = 500;
   for (std::string_view word : words) {
     put(bytes, end - 1 - word.size(), word);
@@ -99,10 +99,10 @@ TEST_F(QuickViewTest, ShowsEachByteByItsRules) {
     return header;
   }();
   const ShowCase cases[] = {
-      {"carriage return starts a line, line feed alone does not",
+      {"carriage return, line feed alone and CR LF each start one line",
        "a.txt",
-       "abc\r\nline\ntwo\rthree",
-       {"abc", "linetwo", "three"}},
+       "abc\r\nline\ntwo\rthree\n\nfour",
+       {"abc", "line", "two", "three", "", "four"}},
       {"bytes 7 and 128 show as a blank", "a.txt", "abc\x07x\x80y", {"abc x y"}},
       {"a dot is never shown", "a.txt", "U.S.A. abc e.g.", {"USA abc eg"}},
       {"tab, control codes and codes above 127 that are no letters are dropped",
@@ -188,7 +188,7 @@ TEST_F(QuickViewTest, SkipsAndAdvancesAcrossBlockBoundaries) {
   for (const BoundaryCase& row : cases) {
     SCOPED_TRACE(row.name);
     // The occurrence ends at byte 600: the stretch runs from byte 402 past the block end.
-    std::string bytes = lineFeeds(1100);
+    std::string bytes = unshown(1100);
     put(bytes, 596, "abc");
     put(bytes, row.index, row.bytes);
     EXPECT_EQ(view(row.fileName, bytes, {"abc"}), Lines{row.shown});
@@ -198,7 +198,7 @@ TEST_F(QuickViewTest, SkipsAndAdvancesAcrossBlockBoundaries) {
 TEST_F(QuickViewTest, SoftHyphenEndingABlockJoinsTheWordAcrossIt) {
   // "ab\-" ends the first block; the skip passes over '-', 'Q' and 'Z', so the word is
   // ABCD, found with the last byte counted 1,026.
-  std::string bytes = lineFeeds(1100);
+  std::string bytes = unshown(1100);
   put(bytes, 1020, "ab\\-QZcd");
   EXPECT_EQ(view("a.txt", bytes, {"abcd"}), Lines{"abcd"});
   EXPECT_EQ(view("a.txt", bytes, {"abzcd"}), kNoMoreMatches);
@@ -266,7 +266,7 @@ TEST_F(QuickViewTest, StretchRunsFrom200BeforeTo800AfterTheOccurrence) {
   };
   for (const StretchCase& row : cases) {
     SCOPED_TRACE(row.name);
-    std::string bytes = lineFeeds(row.size);
+    std::string bytes = unshown(row.size);
     for (std::size_t end : row.hitEnds) put(bytes, end - 4, "abc");
     for (const auto& [position, marker] : row.markers) bytes[position - 1] = marker;
     EXPECT_EQ(view("a.txt", bytes, {"abc"}, row.hitNumber), Lines{row.shown});

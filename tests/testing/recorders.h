@@ -40,6 +40,7 @@ class RecordingMainWindow : public MainWindowView {
   void clearMemo() override { memo.clear(); }
   void addMemoLine(std::string_view line) override { memo.emplace_back(line); }
   void scrollMemoToTop() override { ++memoScrolls; }
+  void markMemoOccurrence(const MemoMark& shown) override { marks.push_back(shown); }
   void setBusyCursor(bool on) override;
 
   std::string status;
@@ -52,6 +53,7 @@ class RecordingMainWindow : public MainWindowView {
   std::int32_t selected = -1;
   std::vector<std::string> memo;
   int memoScrolls = 0;
+  std::vector<MemoMark> marks;  // every occurrence marked, in order
   int queryFocusCount = 0;
   bool busy = false;
   int busyCount = 0;  // times the hourglass was set

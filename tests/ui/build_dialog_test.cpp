@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
 
 #include "platform/file_system.h"
@@ -442,6 +443,34 @@ TEST(BuildDialog, StatusIsPaintedAtMostEvery50MsAndShowsTheLastText) {
   EXPECT_EQ(bar->currentMessage().toStdString(), "  /tree/file19999");
   bar->removeEventFilter(&counter);
   form.hide();
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
+
+namespace quillonet::ui::testing {
+namespace {
+
+TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
+  StartedProgram started;
+  started.work().write("Docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed\n");
+  started.run().store().setIndexedDirectory(started.work().file("Docs"));
+  ASSERT_TRUE(started.run().buildForm().runBuild());
+  TQuillonetmnu_form& main = started.main();
+  main.setQueryText("meant succeed");
+  main.B_searchClick();
+  ASSERT_EQ(main.resultCount(), 1);
+  main.B_next_wordClick();  // the second occurrence: "succeed"
+
+  auto* memo = child<QPlainTextEdit>(main, "Memo1");
+  EXPECT_EQ(memo->document()->blockCount(), 4);  // three lines and the last, empty one
+  EXPECT_EQ(memo->document()->findBlockByNumber(2).text(), "to succeed");
+  const QList<QTextEdit::ExtraSelection> marks = memo->extraSelections();
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].cursor.selectedText(), "succeed");
+  EXPECT_EQ(memo->textCursor().blockNumber(), 2);
+  EXPECT_GE(memo->font().pointSize(), 10);
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
 }  // namespace
