@@ -136,13 +136,18 @@ TEST(DocumentsCli, BrokenDocumentsAreReportedOnceAndIndexedByName) {
     if (line.find("Indexed by its name only") != std::string::npos) reported.push_back(line);
   std::sort(reported.begin(), reported.end());
   const std::string prefix = "Message: Indexed by its name only: ";
-  EXPECT_EQ(reported, (Lines{prefix + "damaged or truncated " + broken + "/cut.odt",
+  EXPECT_EQ(reported, (Lines{prefix + "damaged or truncated " + broken + "/crc.docx",
+                             prefix + "damaged or truncated " + broken + "/cut.docx",
+                             prefix + "damaged or truncated " + broken + "/cut.epub",
+                             prefix + "damaged or truncated " + broken + "/cut.odt",
+                             prefix + "damaged or truncated " + broken + "/cut.pptx",
+                             prefix + "damaged or truncated " + broken + "/cut.xlsx",
                              prefix + "damaged or truncated " + broken + "/truncated.pdf",
                              prefix + "declares XML entities " + broken + "/laughs.docx",
                              prefix + "encrypted or password-protected " + broken + "/locked.pdf",
                              prefix + "unpacks to too much data " + broken + "/bomb.docx"}))
       << built.err;
-  for (const char* name : {"truncated", "locked", "cut", "bomb", "laughs"}) {
+  for (const char* name : {"truncated", "locked", "cut", "crc", "bomb", "laughs"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(cli(dir, {"search", index, name}).exitCode, 0);
   }

@@ -84,6 +84,11 @@ TEST(DocumentReader, BrokenDocumentsAreReportedWithNoText) {
       {"broken/truncated.pdf", ReadFailure::kDamaged},
       {"broken/locked.pdf", ReadFailure::kPasswordProtected},
       {"broken/cut.odt", ReadFailure::kDamaged},
+      {"broken/cut.docx", ReadFailure::kDamaged},
+      {"broken/cut.xlsx", ReadFailure::kDamaged},
+      {"broken/cut.pptx", ReadFailure::kDamaged},
+      {"broken/cut.epub", ReadFailure::kDamaged},
+      {"broken/crc.docx", ReadFailure::kDamaged},
       {"broken/bomb.docx", ReadFailure::kZipBomb},
       {"broken/laughs.docx", ReadFailure::kEntityDeclaration},
   };
