@@ -1,19 +1,24 @@
 #include "core/index_build.h"
 
+#include <algorithm>
+#include <limits>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/block_file.h"
 #include "core/document_file.h"
+#include "core/document_pipeline.h"
+#include "core/tree_walk.h"
 #include "core/word_extraction.h"
 #include "documents/document_reader.h"
 #include "documents/list_file.h"
 #include "persistence/io_error_text.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
-#include "platform/directory_search.h"
-#include "platform/file_attributes.h"
+#include "platform/memory_info.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 
@@ -31,26 +36,8 @@ constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 constexpr int kStopWordFileFreeLines = 5;
 constexpr int kPatternFileFreeLines = 10;
 constexpr std::size_t kListLineMax = 250;
-// The classic cuts: a path of the walk keeps 250 characters, a search mask 255.
-constexpr std::size_t kPathMax = 250;
-constexpr std::size_t kMaskMax = 255;
-
 // The pattern whose files begin with a 4,242-byte header.
 constexpr std::string_view kWpdPattern = "*.WPD";
-// A directory gives at most this many entries (files, ".", ".." and directories alike)
-// to the descent.
-constexpr int kWalkEntriesMax = 1000;
-// The attribute values of the directories the walk enters: a plain directory, and one
-// that is read-only. Hidden, system and linked directories carry other values.
-constexpr std::int32_t kPlainDirectory = platform::kAttrDirectory;
-constexpr std::int32_t kReadOnlyDirectory = platform::kAttrDirectory | platform::kAttrReadOnly;
-
-// A line of an index file ends at its CR (an LF alone is an ordinary character) and a
-// byte 26 ends the readable text, so a path with a CR or a byte 26 could be indexed but
-// never saved and loaded back.
-bool storableName(std::string_view name) {
-  return name.find_first_of(std::string_view("\r\x1a", 2)) == std::string_view::npos;
-}
 
 Text250 listFilePath(const Program& program, std::string_view fileName) {
   Text250 path(program.programDirectory);
@@ -91,9 +78,29 @@ ListRead readListEntries(Program& program, const Text250& path, int freeLines,
   return ListRead::kRead;
 }
 
+// What a reader ahead of the build may take of the address space (its stack, its word
+// tables and buffers), and what is left for the rest of the program first.
+constexpr std::uint64_t kWorkerAddressSpace = 16ull << 20;
+constexpr std::uint64_t kProgramAddressSpace = 256ull << 20;
+
+// One per core, or as the program says; in a process whose address space is limited,
+// only as many as leave the tables their room, and none but the build's own thread
+// when that is not two.
+std::int32_t workerCount(const Program& program) {
+  if (program.buildThreads > 0) return program.buildThreads;
+  std::uint64_t workers = std::max(1u, std::thread::hardware_concurrency());
+  const std::uint64_t limit = platform::addressSpaceLimitBytes();
+  if (limit != std::numeric_limits<std::uint64_t>::max()) {
+    const std::uint64_t room = limit > kProgramAddressSpace ? limit - kProgramAddressSpace : 0;
+    workers = std::min(workers, room / kWorkerAddressSpace);
+  }
+  return workers < 2 ? 1 : static_cast<std::int32_t>(workers);
+}
+
 // The state of one build: the patterns (folded), the word assembler and the one reader
-// of documents, shared by every scan of the walk.
-class IndexBuilder {
+// of documents, shared by every scan of the walk, and the walk and readers ahead of it
+// on the other cores.
+class IndexBuilder final : public TreeVisitor {
  public:
   IndexBuilder(Program& program, std::vector<Text250> patterns)
       : m_program(program),
@@ -103,7 +110,7 @@ class IndexBuilder {
         m_switches(documents::documentSwitches(program.compatibility)),
         m_patterns(std::move(patterns)) {}
 
-  void walkDirectory(std::string_view directoryName);
+  void build();
   // The memory for a document or a row was not there: the build stopped.
   bool outOfMemory() const { return m_outOfMemory || m_assembler.outOfMemory(); }
   // The user asked to stop: every loop of the walk ends.
@@ -112,12 +119,24 @@ class IndexBuilder {
     return m_stopped;
   }
 
+  bool visitDirectory(const std::string& directory,
+                      const platform::DirectoryListing& listing) override {
+    indexDirectory(directory, &listing);
+    return !outOfMemory();
+  }
+  bool includeSubdirectories() override { return m_program.buildDialog.includeSubdirectories(); }
+  bool walkStopped() override { return stopped(); }
+
  private:
-  void indexDirectory(const std::string& directory, const platform::DirectoryListing& listing);
-  void indexMatchingFiles(const std::string& directory, const Text250& pattern,
-                          const platform::DirectoryListing& listing);
-  void indexEntries(const std::string& directory, bool skipHeader,
-                    platform::DirectoryListing::Search& listed, platform::DirectorySearch* search);
+  // With no listing, the directory's documents come from the walk ahead.
+  void indexDirectory(const std::string& directory, const platform::DirectoryListing* listing);
+  void indexMatchingFiles(const std::string& directory, std::size_t patternNumber,
+                          const platform::DirectoryListing* listing);
+  // One document of a scan; false when the scan ends with it. Once the document table
+  // is full, the documents are only counted as left out.
+  bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
+  void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
+  void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
     return m_store.documentCount() >= m_store.capacities().documents;
   }
@@ -133,129 +152,118 @@ class IndexBuilder {
   const std::vector<Text250> m_patterns;
   bool m_outOfMemory = false;
   bool m_stopped = false;
+  std::unique_ptr<DocumentPipeline> m_ahead;
 };
 
-void IndexBuilder::walkDirectory(std::string_view directoryName) {
-  if (outOfMemory()) return;
-  // A directory is held without its trailing '/'; the root "/" becomes "", so that
-  // directory + "/" + name is right for it too. The classic walk holds it in 250.
-  std::string directory(directoryName.substr(0, m_classic ? kPathMax : directoryName.size()));
-  if (!directory.empty() && directory.back() == '/') directory.pop_back();
-
-  // The directory is read once; every scan of it (one per pattern, and the search for
-  // its subdirectories) goes over what was read, in the order the system gave it.
-  platform::DirectoryListing listing;
-  listing.read(directory);
-
-  // The files of a directory come before any of its subdirectories.
-  indexDirectory(directory, listing);
-  if (!m_program.buildDialog.includeSubdirectories()) return;
-
-  platform::DirectoryListing::Search search(listing, "*.*", platform::SearchKinds::NoHiddenNoSystem,
-                                            /*withAttributes=*/true);
-  platform::DirectoryEntry entry;
-  for (int taken = 0; taken < kWalkEntriesMax && !stopped() && search.next(entry); ++taken) {
-    if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
-    if (entry.name == "." || entry.name == "..") continue;
-    // A path longer than a directory can be held would be cut to a different directory,
-    // or to this one again, and the walk would never end; a longer one cannot be opened.
-    if (directory.size() + 1 + entry.name.size() > (m_classic ? kPathMax : kLargePathMax)) continue;
-    std::string child(directory);
-    child += '/';
-    child += entry.name;
-    walkDirectory(child);
-    if (outOfMemory()) return;
+void IndexBuilder::build() {
+  const std::int32_t workers = workerCount(m_program);
+  if (workers > 1) {
+    // The walk ahead asks once whether subdirectories are walked; a build on one thread
+    // asks at each directory.
+    DocumentPipeline::Walk walk{m_store.indexedDirectory(),
+                                m_program.buildDialog.includeSubdirectories(), m_classic,
+                                m_patterns};
+    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store, m_switches, workers);
   }
+  if (m_ahead == nullptr || !m_ahead->running()) {
+    walkTree(m_store.indexedDirectory(), m_classic, *this);
+    return;
+  }
+  std::string directory;
+  while (!outOfMemory() && !stopped() && m_ahead->nextDirectory(directory))
+    indexDirectory(directory, nullptr);
 }
 
 void IndexBuilder::indexDirectory(const std::string& directory,
-                                  const platform::DirectoryListing& listing) {
+                                  const platform::DirectoryListing* listing) {
   // Every directory is scanned once per pattern, in the order of the pattern file.
-  for (const Text250& pattern : m_patterns) {
-    if (stopped()) return;
+  for (std::size_t p = 0; p < m_patterns.size(); ++p) {
+    if (stopped() || outOfMemory()) return;
     m_program.mainWindow.setBusyCursor(true);
-    indexMatchingFiles(directory, pattern, listing);
-    if (outOfMemory()) return;
+    indexMatchingFiles(directory, p, listing);
   }
 }
 
-void IndexBuilder::indexMatchingFiles(const std::string& directory, const Text250& pattern,
-                                      const platform::DirectoryListing& listing) {
-  const bool skipHeader = pattern == kWpdPattern;
+void IndexBuilder::indexMatchingFiles(const std::string& directory, std::size_t patternNumber,
+                                      const platform::DirectoryListing* listing) {
+  const bool skipHeader = m_patterns[patternNumber] == kWpdPattern;
   m_assembler.beginScan();
-
-  // The classic mask is cut to 255 characters, which may cut the pattern; a pattern
-  // with a '/' in it names another directory, which only a search of its own can read.
-  std::string mask(directory);
-  mask += '/';
-  mask += pattern.view();
-  if (m_classic && mask.size() > kMaskMax) mask.resize(kMaskMax);
-  const std::string_view maskText = mask;
-  const std::size_t slash = maskText.rfind('/');
-  const std::string_view maskPattern = maskText.substr(slash + 1);
-  // The attributes are read afresh for each entry below; the listing need not read them.
-  platform::DirectoryListing::Search listed(listing, maskPattern, platform::SearchKinds::Everything,
-                                            /*withAttributes=*/false);
-  if (slash == directory.size()) {
-    indexEntries(directory, skipHeader, listed, nullptr);
+  if (listing == nullptr) {
+    while (const PreparedDocument* document = m_ahead->nextDocument(patternNumber))
+      if (!indexEntry(document->path, skipHeader, document)) break;
     return;
   }
-  platform::DirectorySearch search;
-  if (!search.start(mask, platform::SearchKinds::Everything)) return;
-  indexEntries(directory, skipHeader, listed, &search);
+  scanDocuments(directory, m_patterns[patternNumber], m_classic, *listing,
+                [&](const std::string& path) { return indexEntry(path, skipHeader, nullptr); });
 }
 
-// The entries of one scan, from the listing or, when given, from `search`. Once the
-// document table is full, the files are only counted as left out.
-void IndexBuilder::indexEntries(const std::string& directory, bool skipHeader,
-                                platform::DirectoryListing::Search& listed,
-                                platform::DirectorySearch* search) {
-  platform::DirectoryEntry entry;
-  std::string path;
-  while (search != nullptr ? search->next(entry) : listed.next(entry)) {
-    path.assign(directory);
-    path += '/';
-    path += entry.name;
-    // Read afresh: plain directories, entries that cannot be read and files with only
-    // the read-only, hidden or system bits (at most 7) are passed over.
-    if (storableName(path) && platform::fileAttributes(path) > platform::kAttrDirectory) {
-      if (documentTableFull()) {
-        m_program.buildReport.noteDocumentLeftOut();
-        continue;
-      }
-      // The classic build names a document by its first 250 characters and takes the
-      // words of its file name from them.
-      const std::string_view documentPath =
-          std::string_view(path).substr(0, m_classic ? kPathMax : path.size());
-      Text255 status("  ");
-      status += documentPath;
-      m_program.buildDialog.setStatusText(status);
-
-      // Opened by its whole path: cut, the path could name another file, or none. Only
-      // the path registered in the tables is cut.
-      const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
-      if (code != 0) {
-        // The build goes on with the next entry; the report names this one at the end.
-        m_program.buildReport.addProblem(path, ioErrorText(code));
-      } else if (!m_store.registerDocument(documentPath)) {
-        m_file.close();
-        m_outOfMemory = true;
-      } else {
-        m_assembler.beginDocument();
-        m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
-        m_file.close();
-        // A format reader that gave up left only the name's words: the report says which
-        // and why.
-        if (m_bytes.failure != documents::ReadFailure::kNone) {
-          const Message notRead =
-              messages::documentNotRead(documents::failureReason(m_bytes.failure), path);
-          m_program.buildReport.addProblem(path, withoutLeadingBlanks(notRead.line1));
-        }
-      }
-      m_bytes.text.clear();
-    }
-    if (outOfMemory() || (m_assembler.scanStopped() && !documentTableFull()) || stopped()) break;
+bool IndexBuilder::indexEntry(const std::string& path, bool skipHeader,
+                              const PreparedDocument* prepared) {
+  if (documentTableFull()) {
+    m_program.buildReport.noteDocumentLeftOut();
+    return true;
   }
+  indexDocument(path, skipHeader, prepared);
+  // A full table stops the reading ahead: every later document stops at its first word,
+  // or is only counted.
+  if (m_ahead != nullptr &&
+      (documentTableFull() || m_store.entryCount() >= m_store.capacities().entries))
+    m_ahead->stopReading();
+  return !outOfMemory() && (!m_assembler.scanStopped() || documentTableFull()) && !stopped();
+}
+
+void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
+                                 const PreparedDocument* prepared) {
+  // The classic build names a document by its first 250 characters and takes the words
+  // of its file name from them.
+  const std::string_view documentPath = registeredPath(path, m_classic);
+  Text255 status("  ");
+  status += documentPath;
+  m_program.buildDialog.setStatusText(status);
+
+  // Read ahead: its words are taken when all of them fit the table; otherwise the
+  // document is read again here, so that a full table stops it where it always did.
+  if (prepared != nullptr && prepared->openCode != 0) {
+    // The build goes on with the next entry; the report names this one at the end.
+    m_program.buildReport.addProblem(path, ioErrorText(prepared->openCode));
+    return;
+  }
+  if (prepared != nullptr && prepared->complete &&
+      prepared->wordCount <= m_store.capacities().entries - m_store.entryCount()) {
+    if (!m_store.registerDocument(documentPath)) {
+      m_outOfMemory = true;
+      return;
+    }
+    prepared->forEachWord([&](std::string_view word) {
+      if (!m_outOfMemory && !m_store.appendEntry(word)) m_outOfMemory = true;
+    });
+    reportUnread(prepared->failure, path);
+    return;
+  }
+
+  // Opened by its whole path: cut, the path could name another file, or none. Only the
+  // path registered in the tables is cut.
+  const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
+  if (code != 0) {
+    m_program.buildReport.addProblem(path, ioErrorText(code));
+  } else if (!m_store.registerDocument(documentPath)) {
+    m_file.close();
+    m_outOfMemory = true;
+  } else {
+    m_assembler.beginDocument();
+    m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
+    m_file.close();
+    reportUnread(m_bytes.failure, path);
+  }
+  m_bytes.text.clear();
+}
+
+// A format reader that gave up left only the name's words: the report says which and
+// why.
+void IndexBuilder::reportUnread(documents::ReadFailure failure, const std::string& path) {
+  if (failure == documents::ReadFailure::kNone) return;
+  const Message notRead = messages::documentNotRead(documents::failureReason(failure), path);
+  m_program.buildReport.addProblem(path, withoutLeadingBlanks(notRead.line1));
 }
 
 // The patterns of "file_extensions_for_index.txt", folded, read once per build. False
@@ -324,7 +332,7 @@ BuildOutcome buildIndex(Program& program) {
   bool stopped = false;
   {
     IndexBuilder builder(program, std::move(patterns));
-    builder.walkDirectory(store.indexedDirectory());
+    builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
   }

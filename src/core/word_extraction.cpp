@@ -12,7 +12,6 @@
 
 #include "documents/text_decoding.h"
 #include "support/fold_upper.h"
-#include "support/message_catalogue.h"
 
 namespace quillonet {
 namespace {
@@ -96,11 +95,23 @@ inline void classifyChunk(const unsigned char* bytes, std::uint64_t& words,
 }  // namespace
 
 WordAssembler::WordAssembler(Program& program)
-    : m_program(program),
-      m_store(program.store),
+    : m_store(program.store),
+      m_storeSink(program),
+      m_sink(*m_storeSink),
+      m_rawDocuments(program.compatibility.rawDocuments),
       m_stopWords(static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))),
       m_documentWords(DOCUMENT_WORD_CAPACITY +
                       static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))) {
+  reloadStopWords();
+}
+
+WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments)
+    : m_store(store),
+      m_sink(sink),
+      m_rawDocuments(rawDocuments),
+      m_stopWords(static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))),
+      m_documentWords(DOCUMENT_WORD_CAPACITY +
+                      static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))) {
   reloadStopWords();
 }
 
@@ -156,18 +167,12 @@ void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
   }
   if (m_outOfMemory) [[unlikely]]
     return;
-  if (m_store.entryCount() >= m_store.capacities().entries) [[unlikely]] {
-    m_scanStopped = true;
-    // Once per build: every later word finds the table full too.
-    if (m_program.buildReport.noteWordTableFull())
-      m_program.dialog.show(messages::entryTableFull());
+  const Kept kept = m_sink.keep(key.view());
+  if (kept == Kept::Yes) [[likely]]
     return;
-  }
-  if (!m_store.appendEntry(key.view())) [[unlikely]] {
-    // The build ends here; it reports the lack of memory once.
-    m_outOfMemory = true;
-    m_scanStopped = true;
-  }
+  m_scanStopped = true;
+  // The build ends here; it reports the lack of memory once.
+  if (kept == Kept::NoMemory) m_outOfMemory = true;
 }
 
 // Appends the word bytes of block positions a..b-1 to the word in progress, keeping at
@@ -279,7 +284,7 @@ void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFil
   // A name in UTF-8 gives its words in 1252, as the documents' text does; the stored
   // path stays the bytes the file system gave.
   std::string convertedPath;
-  if (!m_program.compatibility.rawDocuments) {
+  if (!m_rawDocuments) {
     const std::size_t slash = documentPath.rfind('/');
     const std::string_view name =
         slash == std::string_view::npos ? documentPath : documentPath.substr(slash + 1);

@@ -1,16 +1,18 @@
 // WordAssembler: splits the name and the bytes of one document into words and records
-// each accepted word once per document in the IndexStore. One assembler serves a whole
-// build; its state (currentWord, documentWords, scanStopped) is reset per scan and per
-// document as the build asks.
+// each accepted word once per document in the IndexStore (or another WordSink). One
+// assembler serves a whole build; its state (currentWord, documentWords, scanStopped) is
+// reset per scan and per document as the build asks.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/block_file.h"
 #include "core/byte_classes.h"
 #include "core/word_hash_set.h"
+#include "core/word_sink.h"
 #include "state/program.h"
 
 namespace quillonet {
@@ -21,8 +23,12 @@ inline constexpr std::int32_t DOCUMENT_WORD_CAPACITY = 20'000;
 
 class WordAssembler {
  public:
-  // Takes the stop words 1..stopWordCount of the program's store as they are now.
+  // Takes the stop words 1..stopWordCount of the program's store as they are now; the
+  // words go to the store.
   explicit WordAssembler(Program& program);
+  // The same with the stop words of `store`, the words going to `sink`, and file names
+  // taken byte for byte when `rawDocuments`.
+  WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments);
   WordAssembler(const WordAssembler&) = delete;
   WordAssembler& operator=(const WordAssembler&) = delete;
 
@@ -49,9 +55,10 @@ class WordAssembler {
 
   // Records currentWord, folded, unless it is shorter than 3 bytes, a stop word or
   // already recorded for this document (while documentWords holds fewer than 20,000
-  // words). When the entry table is full, sets scanStopped and, the first time
-  // in the build, shows the notice instead; when the memory for the row is not there,
-  // sets scanStopped and outOfMemory. currentWord is left as it is.
+  // words), through the sink. When the sink has no room (the store's shows the notice
+  // of a full table, the first time in the build), sets scanStopped; when the memory
+  // for the word is not there, sets scanStopped and outOfMemory. currentWord is left
+  // as it is.
   void recordWord();
 
   // The words of one document: first those of its file name (the name after the last
@@ -103,8 +110,11 @@ class WordAssembler {
   void recordKey(const WordKey& key);
   void recordNew(const WordKey& key, std::uint64_t hash, const WordHashSet::Probe& probe);
 
-  Program& m_program;
-  IndexStore& m_store;
+  const IndexStore& m_store;
+  // The store's own sink, when the words go to the store.
+  std::optional<StoreWordSink> m_storeSink;
+  WordSink& m_sink;
+  bool m_rawDocuments;
   WordHashSet m_stopWords;
   // The words of the current document that were tested: documentWords, and marked, the
   // stop words met in it, so that a repeated word costs one look-up whatever it is.

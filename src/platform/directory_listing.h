@@ -24,20 +24,30 @@ class DirectoryListing {
   // listing is then empty); a read that fails part way keeps the names read before.
   bool read(std::string_view directory);
 
+  // Which attributes a search gives its entries.
+  enum class Attributes {
+    None,  // 0 for every entry (NoHiddenNoSystem cannot be asked for)
+    Read,  // read afresh for every entry
+    // Read afresh for the entries the system lists as directories, links or of unknown
+    // type; the others carry what their type says without a read: 32 for a regular
+    // file (with 2 for a name that begins with a dot), 4 for any other. Enough to tell
+    // the directories, for a fraction of the reads.
+    OfDirectories,
+  };
+
   // Steps through the names that match `pattern`, as DirectorySearch::next does: with
-  // `kinds`, and with the attributes read afresh when `withAttributes` (otherwise they
-  // are 0, and NoHiddenNoSystem cannot be asked for).
+  // `kinds`, and with `attributes`.
   class Search {
    public:
     Search(const DirectoryListing& listing, std::string_view pattern, SearchKinds kinds,
-           bool withAttributes);
+           Attributes attributes);
     bool next(DirectoryEntry& entry);
 
    private:
     const DirectoryListing& m_listing;
     std::string m_pattern;
     SearchKinds m_kinds;
-    bool m_withAttributes;
+    Attributes m_attributes;
     std::size_t m_at = 0;
   };
 
@@ -46,6 +56,7 @@ class DirectoryListing {
 
   void* m_dir = nullptr;  // DIR*, kept open for the attributes of the entries
   std::vector<std::string> m_names;
+  std::vector<unsigned char> m_types;  // each name's type as the system listed it (d_type)
 };
 
 }  // namespace quillonet::platform

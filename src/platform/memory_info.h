@@ -9,4 +9,8 @@ namespace quillonet::platform {
 // system does not say).
 std::uint64_t physicalMemoryBytes();
 
+// The address space this process may take in bytes (its RLIMIT_AS), or UINT64_MAX when
+// it has no limit.
+std::uint64_t addressSpaceLimitBytes();
+
 }  // namespace quillonet::platform

@@ -47,6 +47,9 @@ struct Program {
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;
+  // The threads that read and split the documents of a build: 0 for one per core; 1
+  // reads every document in the build's own thread.
+  std::int32_t buildThreads = 0;
   // The switches back to the classic behaviour; all off unless the settings or a flag
   // turn one on.
   Compatibility compatibility{};

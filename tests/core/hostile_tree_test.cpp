@@ -208,6 +208,9 @@ TEST_F(HostileTreeTest, FilesThatChangeBetweenTheSearchAndTheOpen) {
   m_buildDialog.beforeOpen[grown] = [=] {
     std::ofstream(grown, std::ios::app) << std::string(300'000, ' ') << "appended";
   };
+  // The changes come just before the build's own open: with readers ahead on other cores
+  // a document is read as soon as the walk finds it.
+  m_program.buildThreads = 1;
 
   const ChildOutcome child =
       buildInChild({}, [&] { return "rows " + rowsOf(emptied) + " | " + rowsOf(grown) + "\n"; });

@@ -1,0 +1,364 @@
+#include "core/document_pipeline.h"
+
+#include <algorithm>
+#include <new>
+#include <system_error>
+
+#include "core/block_file.h"
+#include "core/document_file.h"
+#include "core/tree_walk.h"
+#include "core/word_extraction.h"
+#include "core/word_sink.h"
+
+namespace quillonet {
+namespace {
+
+// Slots per worker: enough that every worker finds a document while the build waits for
+// the oldest one, or goes through a run of directories without documents.
+constexpr std::size_t kSlotsPerWorker = 64;
+constexpr std::string_view kWpdPattern = "*.WPD";
+
+// A share of kHeldBytesMax is taken this many bytes at a time.
+constexpr std::size_t kHeldStep = 4 * 1024;
+// A buffer larger than this is given back when its document is done with.
+constexpr std::size_t kKeptBufferMax = 64 * 1024;
+
+// The words of one document into its buffer, up to kPreparedBytesMax bytes and within
+// the pipeline's share of kHeldBytesMax.
+class BufferSink final : public WordSink {
+ public:
+  explicit BufferSink(std::atomic<std::size_t>& heldBytes) : m_heldBytes(heldBytes) {}
+  void begin(PreparedDocument& document) {
+    m_document = &document;
+    m_full = false;
+  }
+  bool full() const { return m_full; }
+  Kept keep(std::string_view word) override {
+    std::string& words = m_document->words;
+    const std::size_t size = words.size() + 1 + word.size();
+    if (m_full || size > kPreparedBytesMax || (size > m_document->heldBytes && !holdMore())) {
+      m_full = true;
+      return Kept::NoRoom;
+    }
+    words += static_cast<char>(word.size());
+    words += word;
+    ++m_document->wordCount;
+    return Kept::Yes;
+  }
+
+ private:
+  bool holdMore() {
+    if (m_heldBytes.fetch_add(kHeldStep) + kHeldStep > kHeldBytesMax) {
+      m_heldBytes.fetch_sub(kHeldStep);
+      return false;
+    }
+    m_document->heldBytes += kHeldStep;
+    return true;
+  }
+
+  std::atomic<std::size_t>& m_heldBytes;
+  PreparedDocument* m_document = nullptr;
+  bool m_full = false;
+};
+
+}  // namespace
+
+struct DocumentPipeline::Slot {
+  enum class Kind { Directory, Document };
+  enum class State { Free, Queued, Working, Done };
+  Kind kind = Kind::Directory;
+  State state = State::Free;
+  // The worker's result is not wanted: the slot is freed when it is done.
+  bool abandoned = false;
+  std::uint64_t sequence = 0;
+  std::string directory;  // of a directory
+  std::size_t pattern = 0;
+  bool skipHeader = false;
+  PreparedDocument document;
+};
+
+class DocumentPipeline::Walker final : public TreeVisitor {
+ public:
+  explicit Walker(DocumentPipeline& pipeline) : m_pipeline(pipeline) {}
+
+  bool visitDirectory(const std::string& directory,
+                      const platform::DirectoryListing& listing) override {
+    // The directory's entries go to the workers at once, who read their attributes.
+    m_entries.clear();
+    const Walk& walk = m_pipeline.m_walk;
+    for (std::size_t p = 0; p < walk.patterns.size(); ++p) {
+      scanEntries(directory, walk.patterns[p], walk.classic, listing, [&](const std::string& path) {
+        m_entries.push_back({p, path});
+        return true;
+      });
+    }
+    return m_pipeline.push(directory, m_entries);
+  }
+  bool includeSubdirectories() override { return m_pipeline.m_walk.subdirectories; }
+
+ private:
+  DocumentPipeline& m_pipeline;
+  std::vector<Entry> m_entries;
+};
+
+class DocumentPipeline::Worker {
+ public:
+  Worker(const IndexStore& store, const documents::DocumentSwitches& switches, bool classic,
+         std::atomic<std::size_t>& heldBytes)
+      : m_sink(heldBytes),
+        m_assembler(store, m_sink, switches.rawDocuments),
+        m_switches(switches),
+        m_classic(classic) {}
+
+  // As the build reads a document: opened by its whole path, its name's words taken
+  // from the path as it is registered.
+  void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
+    document.words.clear();
+    document.wordCount = 0;
+    document.complete = false;
+    document.isDocument = isDocumentEntry(document.path);
+    if (!document.isDocument || !reading.load(std::memory_order_relaxed)) return;
+    document.failure = documents::ReadFailure::kNone;
+    // Without the memory for its words the document is left to the build, which meets
+    // the lack of memory itself if it is still there.
+    try {
+      document.openCode = openDocumentFile(m_file, document.path, m_switches, m_bytes);
+      if (document.openCode == 0) {
+        m_sink.begin(document);
+        m_assembler.beginDocument();
+        m_assembler.extractDocumentWords(registeredPath(document.path, m_classic), m_file,
+                                         skipHeader);
+        m_file.close();
+        document.complete = !m_sink.full() && !m_assembler.outOfMemory();
+        document.failure = m_bytes.failure;
+      }
+    } catch (const std::bad_alloc&) {
+      m_file.close();
+      document.openCode = 0;
+      document.complete = false;
+    }
+    m_bytes.text.clear();
+  }
+
+ private:
+  BufferSink m_sink;
+  WordAssembler m_assembler;
+  documents::DocumentSwitches m_switches;
+  bool m_classic;
+  BlockFile m_file;
+  documents::DocumentBytes m_bytes;
+};
+
+DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store,
+                                   const documents::DocumentSwitches& switches, int workers)
+    : m_walk(std::move(walk)) {
+  workers = std::max(workers, 1);
+  m_slots.resize(kSlotsPerWorker * static_cast<std::size_t>(workers));
+  // Without threads (the system has none left to give) the build walks and reads every
+  // document itself.
+  try {
+    // Each worker sets itself up on its own thread; the stop words it copies do not
+    // change during a build.
+    for (int i = 0; i < workers; ++i) {
+      m_threads.emplace_back([this, &store, switches] {
+        Worker worker(store, switches, m_walk.classic, m_heldBytes);
+        work(worker);
+      });
+    }
+    m_threads.emplace_back([this] {
+      Walker walker(*this);
+      walkTree(m_walk.root, m_walk.classic, walker);
+      walkEnded();
+    });
+  } catch (const std::system_error&) {
+    stop();
+  }
+}
+
+DocumentPipeline::~DocumentPipeline() { stop(); }
+
+void DocumentPipeline::stop() {
+  {
+    std::lock_guard lock(m_mutex);
+    m_stopping = true;
+  }
+  m_spaceFreed.notify_all();
+  m_queued.notify_all();
+  m_done.notify_all();
+  for (std::thread& thread : m_threads)
+    if (thread.joinable()) thread.join();
+  m_threads.clear();
+}
+
+DocumentPipeline::Slot* DocumentPipeline::freeSlot(std::unique_lock<std::mutex>& lock) {
+  const std::size_t size = m_slots.size();
+  if (m_produced - m_consumed >= size) {
+    wakeWorkers();
+    if (m_buildWaiting && m_buildWaitsFor < m_produced) m_done.notify_one();
+    // Woken when a quarter of the slots is free, not for each one.
+    while (!m_stopping && m_produced - m_consumed > size - size / 4) {
+      m_walkerWaiting = true;
+      m_spaceFreed.wait(lock);
+      m_walkerWaiting = false;
+    }
+  }
+  while (!m_stopping && m_slots[m_produced % size].state != Slot::State::Free) {
+    m_walkerWaiting = true;
+    m_spaceFreed.wait(lock);
+    m_walkerWaiting = false;
+  }
+  if (m_stopping) return nullptr;
+  Slot& slot = m_slots[m_produced % size];
+  slot.abandoned = false;
+  slot.sequence = m_produced;
+  return &slot;
+}
+
+bool DocumentPipeline::push(const std::string& directory, const std::vector<Entry>& entries) {
+  std::unique_lock lock(m_mutex);
+  for (std::size_t i = 0; i <= entries.size(); ++i) {
+    Slot* slot = freeSlot(lock);
+    if (slot == nullptr) return false;
+    if (i == 0) {
+      slot->kind = Slot::Kind::Directory;
+      slot->state = Slot::State::Done;
+      slot->directory = directory;
+    } else {
+      const Entry& entry = entries[i - 1];
+      slot->kind = Slot::Kind::Document;
+      slot->state = Slot::State::Queued;
+      slot->pattern = entry.pattern;
+      slot->skipHeader = m_walk.patterns[entry.pattern] == kWpdPattern;
+      slot->document.path.assign(entry.path);
+    }
+    ++m_produced;
+  }
+  wakeWorkers();
+  if (m_buildWaiting && m_buildWaitsFor < m_produced) m_done.notify_one();
+  return true;
+}
+
+// Under the lock: as many idle workers as there are slots for them to take.
+void DocumentPipeline::wakeWorkers() {
+  const std::uint64_t waiting = m_produced - m_claimed;
+  if (m_idleWorkers == 0 || waiting == 0) return;
+  if (waiting >= static_cast<std::uint64_t>(m_idleWorkers)) {
+    m_queued.notify_all();
+    return;
+  }
+  for (std::uint64_t i = 0; i < waiting; ++i) m_queued.notify_one();
+}
+
+void DocumentPipeline::walkEnded() {
+  std::lock_guard lock(m_mutex);
+  m_walkEnded = true;
+  m_done.notify_all();
+}
+
+void DocumentPipeline::work(Worker& worker) {
+  const std::size_t size = m_slots.size();
+  std::unique_lock lock(m_mutex);
+  for (;;) {
+    while (!m_stopping && m_claimed == m_produced) {
+      ++m_idleWorkers;
+      m_queued.wait(lock);
+      --m_idleWorkers;
+    }
+    if (m_stopping) return;
+    const std::uint64_t sequence = m_claimed++;
+    Slot& slot = m_slots[sequence % size];
+    // A directory, or a document the build dropped before any worker came to it.
+    if (slot.sequence != sequence || slot.state != Slot::State::Queued) continue;
+    slot.state = Slot::State::Working;
+    lock.unlock();
+    worker.prepare(slot.skipHeader, m_reading, slot.document);
+    lock.lock();
+    if (slot.abandoned) {
+      vacate(slot);
+      if (m_walkerWaiting) m_spaceFreed.notify_one();
+    } else {
+      slot.state = Slot::State::Done;
+      if (m_buildWaiting && m_buildWaitsFor == sequence) m_done.notify_one();
+    }
+  }
+}
+
+// Under the lock, of a slot no worker works on.
+void DocumentPipeline::vacate(Slot& slot) {
+  PreparedDocument& document = slot.document;
+  m_heldBytes.fetch_sub(document.heldBytes);
+  document.heldBytes = 0;
+  if (document.words.capacity() > kKeptBufferMax) std::string().swap(document.words);
+  slot.state = Slot::State::Free;
+}
+
+void DocumentPipeline::drop(Slot& slot) {
+  if (slot.state == Slot::State::Working)
+    slot.abandoned = true;
+  else
+    vacate(slot);
+  ++m_consumed;
+  if (m_walkerWaiting && m_produced - m_consumed <= m_slots.size() - m_slots.size() / 4)
+    m_spaceFreed.notify_one();
+}
+
+void DocumentPipeline::release() {
+  if (!m_holding) return;
+  m_holding = false;
+  drop(m_slots[m_consumed % m_slots.size()]);
+}
+
+// The oldest slot the build has not taken, once there is one; nullptr at the end of the
+// walk.
+DocumentPipeline::Slot* DocumentPipeline::head(std::unique_lock<std::mutex>& lock) {
+  while (!m_stopping && !m_walkEnded && m_consumed == m_produced) {
+    m_buildWaiting = true;
+    m_buildWaitsFor = m_consumed;
+    m_done.wait(lock);
+    m_buildWaiting = false;
+  }
+  if (m_consumed == m_produced || m_stopping) return nullptr;
+  return &m_slots[m_consumed % m_slots.size()];
+}
+
+bool DocumentPipeline::nextDirectory(std::string& directory) {
+  std::unique_lock lock(m_mutex);
+  release();
+  while (Slot* slot = head(lock)) {
+    if (slot->kind == Slot::Kind::Directory) {
+      directory = slot->directory;
+      drop(*slot);
+      return true;
+    }
+    drop(*slot);
+  }
+  return false;
+}
+
+const PreparedDocument* DocumentPipeline::nextDocument(std::size_t pattern) {
+  std::unique_lock lock(m_mutex);
+  release();
+  while (Slot* slot = head(lock)) {
+    if (slot->kind == Slot::Kind::Directory || slot->pattern > pattern) return nullptr;
+    if (slot->pattern < pattern) {
+      drop(*slot);
+      continue;
+    }
+    while (!m_stopping && slot->state != Slot::State::Done) {
+      m_buildWaiting = true;
+      m_buildWaitsFor = slot->sequence;
+      m_done.wait(lock);
+      m_buildWaiting = false;
+    }
+    if (slot->state != Slot::State::Done) return nullptr;
+    if (!slot->document.isDocument) {
+      drop(*slot);
+      continue;
+    }
+    m_holding = true;
+    return &slot->document;
+  }
+  return nullptr;
+}
+
+}  // namespace quillonet

@@ -1,0 +1,138 @@
+// DocumentPipeline: the walk of a build and the reading of its documents done ahead of
+// the build, on every core. One thread walks the tree as the build would, each directory
+// scanned once per pattern; workers take the documents it finds and keep each one's words
+// in a buffer of its own; the build takes directories and documents in walk order and
+// appends the words to the store itself, so that the rows and every message are those
+// of a build on one core. Bounded: at most kHeldBytesMax bytes of words are held at a
+// time, and kPreparedBytesMax for one document; a document whose words do not fit is
+// left to the build to read itself.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "documents/document_reader.h"
+#include "state/index_store.h"
+#include "support/bounded_string.h"
+
+namespace quillonet {
+
+inline constexpr std::size_t kPreparedBytesMax = 4 << 20;
+inline constexpr std::size_t kHeldBytesMax = 64 << 20;
+
+// One document as a worker left it.
+struct PreparedDocument {
+  // The whole path, as the walk found it.
+  std::string path;
+  // False when the entry is no document (a directory, or one that cannot be read).
+  bool isDocument = false;
+  // 0, or the error code of the open (nothing was read).
+  std::int32_t openCode = 0;
+  // Why the document reader gave up on its content, when it did.
+  documents::ReadFailure failure = documents::ReadFailure::kNone;
+  // False when its words did not fit the buffer: the build reads the document itself.
+  bool complete = false;
+  std::int32_t wordCount = 0;
+  // The words in the order the build would record them, each as its length byte and
+  // its bytes.
+  std::string words;
+  // The bytes of kHeldBytesMax this document holds.
+  std::size_t heldBytes = 0;
+
+  template <class Keep>
+  void forEachWord(Keep keep) const {
+    for (std::size_t at = 0; at < words.size();) {
+      const auto length = static_cast<unsigned char>(words[at]);
+      keep(std::string_view(words.data() + at + 1, length));
+      at += 1 + length;
+    }
+  }
+};
+
+class DocumentPipeline {
+ public:
+  struct Walk {
+    std::string root;
+    bool subdirectories = true;
+    bool classic = false;  // the classic walk, cuts and registered paths (tree_walk.h)
+    std::vector<Text250> patterns;
+  };
+  // Walks as `walk` says and reads the documents through the document reader with
+  // `switches` and the stop words of `store` on `workers` threads. When no thread can
+  // be started, running() is false.
+  DocumentPipeline(Walk walk, const IndexStore& store, const documents::DocumentSwitches& switches,
+                   int workers);
+  DocumentPipeline(const DocumentPipeline&) = delete;
+  DocumentPipeline& operator=(const DocumentPipeline&) = delete;
+  // Stops the walk and the workers and waits for them.
+  ~DocumentPipeline();
+
+  bool running() const { return !m_threads.empty(); }
+  // From now on the documents are only found, not read: the build reads each one
+  // itself (its word table is full, and a full table stops every document early).
+  void stopReading() { m_reading.store(false, std::memory_order_relaxed); }
+  // The patterns the walk scans each directory with, in order.
+
+  // The next directory of the walk; whatever the build did not take of the directory
+  // before is dropped. False at the end of the walk.
+  bool nextDirectory(std::string& directory);
+  // The next document of the scan with pattern number `pattern` of the current
+  // directory, once its words are ready; documents of earlier scans the build did not
+  // take are dropped. nullptr when that scan has no more. Valid until the next call.
+  const PreparedDocument* nextDocument(std::size_t pattern);
+
+ private:
+  struct Slot;
+  class Walker;
+  class Worker;
+
+  struct Entry {
+    std::size_t pattern;
+    std::string path;
+  };
+  // Walker side: a directory and the entries of its scans, in order; false when the
+  // pipeline is stopping.
+  bool push(const std::string& directory, const std::vector<Entry>& entries);
+  Slot* freeSlot(std::unique_lock<std::mutex>& lock);
+  void wakeWorkers();
+  void walkEnded();
+  void work(Worker& worker);
+  void stop();
+  // Build side, under the lock.
+  void release();
+  void drop(Slot& slot);
+  void vacate(Slot& slot);
+  Slot* head(std::unique_lock<std::mutex>& lock);
+
+  const Walk m_walk;
+  std::mutex m_mutex;
+  std::condition_variable m_spaceFreed;
+  std::condition_variable m_queued;
+  std::condition_variable m_done;
+  std::vector<Slot> m_slots;
+  std::uint64_t m_produced = 0;  // slots the walk has filled
+  std::uint64_t m_claimed = 0;   // slots handed to a worker (or passed over)
+  std::uint64_t m_consumed = 0;  // slots the build has taken or dropped
+  bool m_holding = false;        // the build holds the document at m_consumed
+  bool m_walkEnded = false;
+  bool m_stopping = false;
+  // Who waits for what, so that a wake-up goes only to a thread that can go on: the walk
+  // waits until a quarter of the slots is free, the build for one slot.
+  bool m_walkerWaiting = false;
+  bool m_buildWaiting = false;
+  std::uint64_t m_buildWaitsFor = 0;
+  int m_idleWorkers = 0;
+  // The bytes of words held by documents not yet taken, out of kHeldBytesMax.
+  std::atomic<std::size_t> m_heldBytes = 0;
+  std::atomic<bool> m_reading = true;
+  std::vector<std::thread> m_threads;
+};
+
+}  // namespace quillonet
