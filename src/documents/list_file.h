@@ -8,6 +8,7 @@
 // 26 ends the readable text, and a line end at the end of the text opens no further line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,10 +23,15 @@ struct ListFile {
   std::vector<std::string> lines;
 };
 
-// Reads the list file at `path` whole. A read that fails later ends the text there.
+// Each line keeps this many characters, the most any reader of a list file takes; the
+// rest of a longer line is passed over as it is read, never held in memory.
+inline constexpr std::size_t kListLineKept = 250;
+
+// Reads the list file at `path` piece by piece, however long it or its lines are. A read
+// that fails later ends the text there.
 ListFile readListFile(std::string_view path, bool rawDocuments);
 
-// The lines of a list file whose bytes are `bytes`.
+// The lines of a list file whose bytes are `bytes`, by the same rules.
 std::vector<std::string> listFileLines(std::string_view bytes, bool rawDocuments);
 
 }  // namespace quillonet::documents

@@ -3,12 +3,20 @@
 #include "documents/list_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "documents/text_decoding.h"
 #include "persistence/line_file.h"
 #include "state/pending_io_error.h"
+#include "testing/child_process.h"
 #include "testing/temp_dir.h"
 
 namespace quillonet::documents {
@@ -98,6 +106,103 @@ TEST(ListFile, ConvertedReadingTable) {
   }
   // Read byte for byte, an LF-only file is one long line, whose version line is wrong.
   EXPECT_EQ(listFileLines("10\nthe\n", true), Lines{"10\nthe\n"});
+}
+
+// The lines as the whole text gives them: converted at once, then split, each line cut
+// to what the reader keeps.
+Lines wholeTextLines(std::string_view bytes, bool rawDocuments) {
+  std::string text(bytes);
+  if (!rawDocuments) text = toCp1252(bytes, detectEncoding(bytes.substr(0, kEncodingSampleSize)));
+  text = text.substr(0, text.find('\x1a'));
+  Lines lines;
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    const std::size_t end = text.find_first_of(rawDocuments ? "\r" : "\r\n", begin);
+    lines.push_back(
+        text.substr(begin, std::min(end, text.size()) - begin).substr(0, kListLineKept));
+    if (end == std::string::npos) break;
+    begin = end + 1;
+    if (text[end] == '\r' && begin < text.size() && text[begin] == '\n') ++begin;
+  }
+  return lines;
+}
+
+TEST(ListFile, PiecesGiveTheLinesOfTheWholeText) {
+  // Files of several pieces in UTF-8, UTF-16 and plain bytes, with lines far longer than
+  // what is kept and characters cut by the pieces' edges.
+  std::mt19937 random(15);
+  const testing::TempDir dir;
+  const std::u16string letters = u"ab\u00E4\u20AC\u4E2D\r\n";
+  for (int round = 0; round < 6; ++round) {
+    std::u16string text = u"10\r\n";
+    while (text.size() < 150'000) {
+      const int length = std::uniform_int_distribution<int>(0, 9)(random) == 0 ? 5'000 : 20;
+      for (int i = 0; i < length; ++i)
+        text += letters[std::uniform_int_distribution<std::size_t>(0, letters.size() - 1)(random)];
+    }
+    std::string bytes;
+    if (round % 3 == 0) {
+      bytes = utf16le(text);
+    } else {
+      for (const char16_t unit : text) {
+        if (unit < 0x80) {
+          bytes += static_cast<char>(unit);
+        } else if (unit < 0x800 || round % 3 == 2) {
+          // Plain bytes in the third kind: the UTF-8 of a character cut to its lead byte.
+          bytes += static_cast<char>(0xC0 | (unit >> 6 & 0x1F));
+          if (round % 3 == 1) bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        } else {
+          bytes += static_cast<char>(0xE0 | unit >> 12);
+          bytes += static_cast<char>(0x80 | (unit >> 6 & 0x3F));
+          bytes += static_cast<char>(0x80 | (unit & 0x3F));
+        }
+      }
+    }
+    const std::string path = dir.write("list.txt", bytes);
+    for (const bool raw : {false, true}) {
+      SCOPED_TRACE("round " + std::to_string(round) + (raw ? " raw" : " converted"));
+      EXPECT_EQ(readListFile(path, raw).lines, wholeTextLines(bytes, raw));
+    }
+  }
+}
+
+// The address space in use now, in bytes.
+rlim_t addressSpaceInUse() {
+  unsigned long pages = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr) return 0;
+  if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+  std::fclose(statm);
+  return static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE));
+}
+
+TEST(ListFile, ALongLineIsPassedOverWithoutBeingHeld) {
+  if (quillonet::testing::kAddressSanitizer)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+  // A stop-word file whose first entry is 256 MB of code 0 (a hole in the file, so it
+  // takes no disk space), the entry after it an ordinary word.
+  const testing::TempDir dir;
+  const std::string head = "10\r\n1\r\n2\r\n3\r\n4\r\n5\r\n";
+  const std::string path = dir.write("no_index_words.txt", head);
+  std::filesystem::resize_file(path, head.size() + (256u << 20));
+  std::ofstream(path, std::ios::binary | std::ios::app) << "\r\nWORDS\r\n";
+  for (const bool raw : {false, true}) {
+    SCOPED_TRACE(raw ? "raw" : "converted");
+    const quillonet::testing::ChildOutcome outcome =
+        quillonet::testing::runInChild([&](std::string& report) {
+          // Far less room than the line takes.
+          const rlim_t limit = addressSpaceInUse() + (32u << 20);
+          const rlimit asLimit{limit, limit};
+          if (::setrlimit(RLIMIT_AS, &asLimit) != 0) return;
+          const ListFile list = readListFile(path, raw);
+          for (const std::string& line : list.lines) {
+            const bool zeros = !line.empty() && line.find_first_not_of('\0') == std::string::npos;
+            report += (zeros ? std::to_string(line.size()) + " zeros" : line) + "|";
+          }
+        });
+    ASSERT_TRUE(outcome.exited) << "killed by signal " << outcome.signal;
+    EXPECT_EQ(outcome.report, "10|1|2|3|4|5|250 zeros|WORDS|");
+  }
 }
 
 TEST(ListFile, MissingFileGivesItsCode) {
