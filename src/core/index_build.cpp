@@ -357,6 +357,8 @@ BuildOutcome buildIndex(Program& program) {
     program.buildInProgress = false;
     return BuildOutcome::OutOfMemory;
   }
+  // Without the memory for them, a search passes over the rows instead.
+  store.prepareSearch();
   Text255 status(kCreatedStatus);
   status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);

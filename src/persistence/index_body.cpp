@@ -253,6 +253,8 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, std::uint64_t memoryByt
     load.problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
   // On any failure the new tables go and the store is untouched.
   if (!load.problem.empty()) return load;
+  // Without the memory for them, a search passes over the rows instead.
+  tables.prepareSearch();
 
   adoptIndex(program, std::move(tables),
              IndexSettings{check.settings[0], check.settings[1], check.settings[2]});

@@ -177,7 +177,8 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
       store.dataModified = false;
       saved = true;
       // The next load of this file copies its image instead of reading its text.
-      IndexImage::write(store, settingsOf(store), pathArgument);
+      if (store.tables().searchPrepared() || store.prepareSearch())
+        IndexImage::write(store, settingsOf(store), pathArgument);
     } else {
       replacement.abandon();
       window.setBusyCursor(false);

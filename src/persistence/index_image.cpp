@@ -15,7 +15,7 @@ namespace quillonet {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'X', 'I', 'M', 'G', 1, 0};
-constexpr std::uint64_t kImageVersion = 1;
+constexpr std::uint64_t kImageVersion = 2;
 // The first bytes of the index file that the image keeps a checksum of.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 // The columns are read and summed in pieces of this size, on all cores.
@@ -78,7 +78,7 @@ struct Column {
 };
 
 // What a piece holds, for the checks its thread makes of it after reading it.
-enum class PieceKind { kOther, kRowWords, kSlots };
+enum class PieceKind { kOther, kRowWords, kSlots, kPostings, kSortedWords };
 
 // A piece of a column: read (when a file is given), summed and checked by one of the
 // threads.
@@ -95,14 +95,31 @@ struct PieceFindings {
   std::uint32_t largestWord = 0;
   std::uint64_t slotsUsed = 0;
   bool badSlot = false;
+  std::uint32_t largestPosting = 0;
+  std::uint32_t smallestPosting = 0xFFFF'FFFF;
+  std::uint32_t largestSorted = 0;
 };
+
+std::pair<std::uint32_t, std::uint32_t> rangeOf(const Piece& piece) {
+  const auto* values = reinterpret_cast<const std::uint32_t*>(piece.data);
+  std::uint32_t smallest = 0xFFFF'FFFF;
+  std::uint32_t largest = 0;
+  for (std::size_t i = 0; i < piece.size / 4; ++i) {
+    smallest = std::min(smallest, values[i]);
+    largest = std::max(largest, values[i]);
+  }
+  return {smallest, largest};
+}
 
 void check(const Piece& piece, std::uint64_t words, PieceFindings& findings) {
   if (piece.kind == PieceKind::kRowWords) {
-    const auto* rows = reinterpret_cast<const std::uint32_t*>(piece.data);
-    std::uint32_t largest = 0;
-    for (std::size_t i = 0; i < piece.size / 4; ++i) largest = std::max(largest, rows[i]);
-    findings.largestWord = std::max(findings.largestWord, largest);
+    findings.largestWord = std::max(findings.largestWord, rangeOf(piece).second);
+  } else if (piece.kind == PieceKind::kPostings) {
+    const auto [smallest, largest] = rangeOf(piece);
+    findings.smallestPosting = std::min(findings.smallestPosting, smallest);
+    findings.largestPosting = std::max(findings.largestPosting, largest);
+  } else if (piece.kind == PieceKind::kSortedWords) {
+    findings.largestSorted = std::max(findings.largestSorted, rangeOf(piece).second);
   } else if (piece.kind == PieceKind::kSlots) {
     const auto* slots = reinterpret_cast<const std::uint64_t*>(piece.data);
     for (std::size_t i = 0; i < piece.size / 8; ++i) {
@@ -162,6 +179,9 @@ bool readAndSum(const std::vector<Piece>& pieces, const platform::ReadOnlyFile* 
   checksum = checksumOf(sums.data(), sums.size() * sizeof(std::uint64_t));
   for (const PieceFindings& f : findings) {
     found.largestWord = std::max(found.largestWord, f.largestWord);
+    found.largestPosting = std::max(found.largestPosting, f.largestPosting);
+    found.smallestPosting = std::min(found.smallestPosting, f.smallestPosting);
+    found.largestSorted = std::max(found.largestSorted, f.largestSorted);
     found.slotsUsed += f.slotsUsed;
     found.badSlot = found.badSlot || f.badSlot;
   }
@@ -244,14 +264,17 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   header.pathText = tables.m_pathText.size();
   std::string texts[3] = {settings.directory, settings.time, settings.switchLine};
   for (int i = 0; i < 3; ++i) header.settingsText[i] = texts[i].size();
-  if (tables.m_firstRows.size() != tables.m_pathEnds.size()) return false;
+  if (tables.m_firstRows.size() != tables.m_pathEnds.size() || !tables.searchPrepared())
+    return false;
 
   const std::vector<Column> columns = {
-      columnOf(tables.m_rowWords),        columnOf(tables.m_firstRows),
-      columnOf(tables.m_pathEnds),        columnOf(dictionary.m_offsets),
-      columnOf(dictionary.m_slots),       columnOf(dictionary.m_text),
-      columnOf(tables.m_pathText),        {texts[0].data(), texts[0].size()},
-      {texts[1].data(), texts[1].size()}, {texts[2].data(), texts[2].size()}};
+      columnOf(tables.m_rowWords),         columnOf(tables.m_firstRows),
+      columnOf(tables.m_pathEnds),         columnOf(dictionary.m_offsets),
+      columnOf(dictionary.m_slots),        columnOf(tables.m_postingStarts),
+      columnOf(tables.m_postingDocuments), columnOf(tables.m_sortedWords),
+      columnOf(dictionary.m_text),         columnOf(tables.m_pathText),
+      {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
+      {texts[2].data(), texts[2].size()}};
   PieceFindings unused;
   if (!readAndSum(piecesOf(columns, sizeof header), nullptr, header.words, header.checksum, unused))
     return false;
@@ -289,6 +312,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
   const std::uint64_t expected =
       sizeof header + padded(4 * header.entries) + padded(4 * header.documents) +
       padded(8 * header.documents) + padded(4 * header.words) + padded(8 * header.slots) +
+      padded(4 * (header.words + 1)) + padded(4 * header.entries) + padded(4 * header.words) +
       padded(header.dictionaryText) + padded(header.pathText) + padded(header.settingsText[0]) +
       padded(header.settingsText[1]) + padded(header.settingsText[2]);
   if (header.dictionaryText > file.size() || header.pathText > file.size() ||
@@ -307,14 +331,19 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       !dictionary.m_offsets.resizeForOverwrite(header.words) ||
       !dictionary.m_slots.resizeForOverwrite(header.slots) ||
       !dictionary.m_text.resizeForOverwrite(header.dictionaryText) ||
-      !tables.m_pathText.resizeForOverwrite(header.pathText))
+      !tables.m_pathText.resizeForOverwrite(header.pathText) ||
+      !tables.m_postingStarts.resizeForOverwrite(header.words + 1) ||
+      !tables.m_postingDocuments.resizeForOverwrite(header.entries) ||
+      !tables.m_sortedWords.resizeForOverwrite(header.words))
     return false;
   const std::vector<Column> columns = {
-      columnOf(tables.m_rowWords),        columnOf(tables.m_firstRows),
-      columnOf(tables.m_pathEnds),        columnOf(dictionary.m_offsets),
-      columnOf(dictionary.m_slots),       columnOf(dictionary.m_text),
-      columnOf(tables.m_pathText),        {texts[0].data(), texts[0].size()},
-      {texts[1].data(), texts[1].size()}, {texts[2].data(), texts[2].size()}};
+      columnOf(tables.m_rowWords),         columnOf(tables.m_firstRows),
+      columnOf(tables.m_pathEnds),         columnOf(dictionary.m_offsets),
+      columnOf(dictionary.m_slots),        columnOf(tables.m_postingStarts),
+      columnOf(tables.m_postingDocuments), columnOf(tables.m_sortedWords),
+      columnOf(dictionary.m_text),         columnOf(tables.m_pathText),
+      {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
+      {texts[2].data(), texts[2].size()}};
   std::uint64_t checksum = 0;
   PieceFindings findings;
   if (!readAndSum(piecesOf(columns, sizeof header), &file, header.words, checksum, findings) ||
@@ -324,6 +353,18 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
              header.pathText, dictionary.m_offsets.data(), header.words, dictionary.m_text.data(),
              header.dictionaryText, header.slots, findings))
     return false;
+  // The documents of each word lie within the documents column and name documents.
+  std::uint32_t previous = 0;
+  for (std::uint64_t w = 0; w <= header.words; ++w) {
+    const std::uint32_t start = tables.m_postingStarts[w];
+    if (start < previous || start > header.entries) return false;
+    previous = start;
+  }
+  if (previous != header.entries || (header.words > 0 && findings.largestSorted >= header.words) ||
+      (header.entries > 0 &&
+       (findings.smallestPosting < 1 || findings.largestPosting > header.documents)))
+    return false;
+  tables.m_searchPrepared = true;
   settings.directory = std::move(texts[0]);
   settings.time = std::move(texts[1]);
   settings.switchLine = std::move(texts[2]);

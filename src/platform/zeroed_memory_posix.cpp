@@ -1,5 +1,7 @@
 #include <sys/mman.h>
 
+#include <cstdint>
+
 #include "platform/zeroed_memory.h"
 
 namespace quillonet::platform {
@@ -13,6 +15,18 @@ void* allocateZeroedPages(std::size_t bytes) {
   ::madvise(memory, bytes, MADV_HUGEPAGE);
 #endif
   return memory;
+}
+
+void adviseLargePages(void* memory, std::size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kPage = 4096;
+  const auto start = (reinterpret_cast<std::uintptr_t>(memory) + kPage - 1) & ~(kPage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(kPage - 1);
+  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)memory;
+  (void)bytes;
+#endif
 }
 
 void freeZeroedPages(void* memory, std::size_t bytes) {

@@ -1,6 +1,7 @@
 #include "query/query.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -81,11 +82,82 @@ bool runHoldsAll(const std::uint32_t* first, const std::uint32_t* end,
   return true;
 }
 
+void listDocument(const IndexStore& store, std::int32_t d, MainWindowView& view) {
+  const std::string_view path = store.documentPath(d);
+  Text255 status("   Found in ");
+  status.append(path);
+  view.setStatusText(status.view());
+  view.appendResult(path);
+}
+
+// The search through the store's search aids: for each query word, the documents of
+// the words it matches (one look-up for a whole word, a run of the sorted words for a
+// prefix) as one bit per document; the documents with every bit are listed in
+// increasing number, as the pass over the rows lists them. Its cost follows the
+// documents of the matching words, not the rows of the index.
+std::int32_t listThroughSearchAids(const IndexStore& store, const QueryWordList& queryWords,
+                                   MainWindowView& view) {
+  const IndexTables& tables = store.tables();
+  const std::size_t lanes = (static_cast<std::size_t>(store.documentCount()) + 64) / 64;
+  std::vector<std::uint64_t> found;
+  std::vector<std::uint64_t> bits;
+  bool anyLooked = false;
+  for (std::int32_t w = 0; w < queryWords.count; ++w) {
+    std::string_view word = queryWords.words[w].view();
+    const bool prefix = !word.empty() && word.back() == '*';
+    if (prefix) word.remove_suffix(1);
+    // A lone '*' is in every document that has entries.
+    if (prefix && word.empty()) continue;
+    // A word longer than any entry word is in no document.
+    if (word.size() > WORD_LENGTH_MAX) return 0;
+    bits.assign(lanes, 0);
+    auto mark = [&bits, &tables](std::uint32_t number) {
+      const auto [first, end] = tables.documentsOf(number);
+      for (const std::uint32_t* d = first; d != end; ++d)
+        bits[*d >> 6] |= std::uint64_t{1} << (*d & 63);
+    };
+    if (!prefix) {
+      const std::uint32_t number = tables.dictionary().find(word);
+      if (number == WordDictionary::kNone) return 0;
+      mark(number);
+    } else {
+      const auto [first, end] = tables.wordsBeginningWith(word);
+      if (first == end) return 0;
+      for (const std::uint32_t* number = first; number != end; ++number) mark(*number);
+    }
+    if (!anyLooked) {
+      found.swap(bits);
+      anyLooked = true;
+    } else {
+      for (std::size_t i = 0; i < lanes; ++i) found[i] &= bits[i];
+    }
+  }
+
+  std::int32_t listed = 0;
+  if (!anyLooked) {
+    for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
+      const auto [first, end] = tables.documentRows(d);
+      if (end == first) continue;
+      listDocument(store, d, view);
+      ++listed;
+    }
+    return listed;
+  }
+  for (std::size_t i = 0; i < lanes; ++i) {
+    for (std::uint64_t lane = found[i]; lane != 0; lane &= lane - 1) {
+      listDocument(store, static_cast<std::int32_t>(i * 64 + std::countr_zero(lane)), view);
+      ++listed;
+    }
+  }
+  return listed;
+}
+
 // The one forward pass over the rows, document by document in increasing number: a word
 // is looked for only inside its document's run. Returns the number of documents listed.
 std::int32_t listMatchingDocuments(const IndexStore& store, const QueryWordList& queryWords,
                                    MainWindowView& view) {
   const IndexTables& tables = store.tables();
+  if (tables.searchPrepared()) return listThroughSearchAids(store, queryWords, view);
   CompiledWord compiled[QUERY_WORD_CAPACITY];
   const CompiledWord* looked[QUERY_WORD_CAPACITY];
   std::size_t lookedCount = 0;
@@ -104,11 +176,7 @@ std::int32_t listMatchingDocuments(const IndexStore& store, const QueryWordList&
     // A document without entries holds no word.
     if (end == first) continue;
     if (runHoldsAll(words + first, words + end, looked, lookedCount)) {
-      const std::string_view path = store.documentPath(d);
-      Text255 status("   Found in ");
-      status.append(path);
-      view.setStatusText(status.view());
-      view.appendResult(path);
+      listDocument(store, d, view);
       ++listed;
     }
   }

@@ -87,6 +87,8 @@ class IndexStore {
   // Requires entryCount() < capacities().entries and a document. Appends (word, the
   // current document). False when the memory for it is not there.
   bool appendEntry(std::string_view word);
+  // Makes the search aids of the rows (see IndexTables::prepareSearch).
+  bool prepareSearch() { return m_tables.prepareSearch(); }
   // The rows of a load take the place of the store's.
   void replaceTables(IndexTables&& tables) { m_tables = std::move(tables); }
   // The rows leave the store, which is empty afterwards: a build keeps the index it

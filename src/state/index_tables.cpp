@@ -15,6 +15,7 @@ std::int32_t IndexTables::entryDocument(std::int32_t i) const {
 }
 
 bool IndexTables::registerDocument(std::string_view path) {
+  m_searchPrepared = false;
   const std::size_t pathStart = m_pathText.size();
   if (!m_firstRows.push(static_cast<std::uint32_t>(m_rowWords.size()))) return false;
   if (!m_pathText.append(path.data(), path.size()) || !m_pathEnds.push(m_pathText.size())) {
@@ -27,6 +28,7 @@ bool IndexTables::registerDocument(std::string_view path) {
 
 bool IndexTables::appendEntry(std::string_view word) {
   assert(!m_firstRows.empty());
+  m_searchPrepared = false;
   const std::uint32_t number = m_dictionary.intern(word);
   return number != WordDictionary::kNone && m_rowWords.push(number);
 }
@@ -39,6 +41,7 @@ bool IndexTables::startDocumentsUpTo(std::int32_t document) {
 }
 
 bool IndexTables::appendLoadedEntry(std::string_view word, std::int32_t document) {
+  m_searchPrepared = false;
   if (!startDocumentsUpTo(document)) return false;
   const std::uint32_t number = m_dictionary.intern(word);
   return number != WordDictionary::kNone && m_rowWords.push(number);
@@ -47,6 +50,7 @@ bool IndexTables::appendLoadedEntry(std::string_view word, std::int32_t document
 bool IndexTables::finishLoadedRows(std::int32_t documents) { return startDocumentsUpTo(documents); }
 
 bool IndexTables::appendLoadedPath(std::string_view path) {
+  m_searchPrepared = false;
   const std::size_t pathStart = m_pathText.size();
   if (!m_pathText.append(path.data(), path.size()) || !m_pathEnds.push(m_pathText.size())) {
     m_pathText.shrinkTo(pathStart);
@@ -63,10 +67,78 @@ bool IndexTables::reserve(std::int32_t entries, std::int32_t documents, std::siz
          m_pathText.reserve(pathBytes) && m_dictionary.reserve(distinctWords, distinctWords * 8);
 }
 
+namespace {
+
+// The first eight characters of a word as one number that orders as the characters do.
+std::uint64_t orderKey(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = (key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+  return key;
+}
+
+}  // namespace
+
+bool IndexTables::prepareSearch() {
+  m_searchPrepared = false;
+  const std::uint32_t words = m_dictionary.size();
+  const std::size_t rows = m_rowWords.size();
+  // The documents of each word: counted, then placed, document by document, so that
+  // each word's documents come in ascending order.
+  if (!m_postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
+      !m_postingDocuments.resizeForOverwrite(rows))
+    return false;
+  std::uint32_t* starts = m_postingStarts.data();
+  for (std::size_t i = 0; i < rows; ++i) ++starts[m_rowWords[i] + 1];
+  for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
+  GrowableArray<std::uint32_t> next;
+  if (!next.append(starts, words)) return false;
+  const auto documents = static_cast<std::int32_t>(m_firstRows.size());
+  for (std::int32_t d = 1; d <= documents; ++d) {
+    const auto [first, end] = documentRows(d);
+    for (std::int32_t row = first; row < end; ++row)
+      m_postingDocuments[next[m_rowWords[static_cast<std::size_t>(row)]]++] =
+          static_cast<std::uint32_t>(d);
+  }
+  next.clear();
+
+  // The words in the order of their characters: by their first eight, then by all.
+  struct Keyed {
+    std::uint64_t key;
+    std::uint32_t word;
+  };
+  GrowableArray<Keyed> keyed;
+  if (!keyed.resizeForOverwrite(words) || !m_sortedWords.resizeForOverwrite(words)) return false;
+  for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(m_dictionary.word(w)), w};
+  std::sort(keyed.data(), keyed.data() + words, [this](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return m_dictionary.word(a.word) < m_dictionary.word(b.word);
+  });
+  for (std::uint32_t w = 0; w < words; ++w) m_sortedWords[w] = keyed[w].word;
+  m_searchPrepared = true;
+  return true;
+}
+
+std::pair<const std::uint32_t*, const std::uint32_t*> IndexTables::wordsBeginningWith(
+    std::string_view prefix) const {
+  const std::uint32_t* first = m_sortedWords.data();
+  const std::uint32_t* end = first + m_sortedWords.size();
+  auto below = [this, prefix](std::uint32_t word, std::nullptr_t) {
+    return m_dictionary.word(word) < prefix;
+  };
+  auto beginsWith = [this, prefix](std::nullptr_t, std::uint32_t word) {
+    return m_dictionary.word(word).substr(0, prefix.size()) > prefix;
+  };
+  const std::uint32_t* from = std::lower_bound(first, end, nullptr, below);
+  return {from, std::upper_bound(from, end, nullptr, beginsWith)};
+}
+
 std::size_t IndexTables::bytesUsed() const {
   return m_dictionary.bytesUsed() + m_rowWords.size() * sizeof(std::uint32_t) +
          m_firstRows.size() * sizeof(std::uint32_t) + m_pathText.size() +
-         m_pathEnds.size() * sizeof(std::uint64_t);
+         m_pathEnds.size() * sizeof(std::uint64_t) +
+         (m_postingStarts.size() + m_postingDocuments.size() + m_sortedWords.size()) *
+             sizeof(std::uint32_t);
 }
 
 }  // namespace quillonet

@@ -68,6 +68,22 @@ class IndexTables {
   bool reserve(std::int32_t entries, std::int32_t documents, std::size_t distinctWords,
                std::size_t pathBytes);
 
+  // The aids of a search, made once the rows are complete and dropped by any change:
+  // for each word the documents that hold it (ascending, a document once for each of
+  // its rows of the word), and every word in the order of its characters. False when
+  // the memory for them is not there (a search then passes over the rows).
+  bool prepareSearch();
+  bool searchPrepared() const { return m_searchPrepared; }
+  // Requires searchPrepared(). The documents of word `word`, first..end.
+  std::pair<const std::uint32_t*, const std::uint32_t*> documentsOf(std::uint32_t word) const {
+    const std::uint32_t* all = m_postingDocuments.data();
+    return {all + m_postingStarts[word], all + m_postingStarts[word + 1]};
+  }
+  // Requires searchPrepared(). The words that begin with `prefix` (all of them for an
+  // empty one), as the numbers of a run of the sorted words.
+  std::pair<const std::uint32_t*, const std::uint32_t*> wordsBeginningWith(
+      std::string_view prefix) const;
+
   // The memory the tables take, for the figures of the benchmarks.
   std::size_t bytesUsed() const;
 
@@ -84,6 +100,12 @@ class IndexTables {
   GrowableArray<char> m_pathText;
   // Where each document's path ends in m_pathText, by document.
   GrowableArray<std::uint64_t> m_pathEnds;
+  // The search aids: where each word's documents begin in m_postingDocuments (one more
+  // than the words), the documents, and the word numbers sorted by their characters.
+  bool m_searchPrepared = false;
+  GrowableArray<std::uint32_t> m_postingStarts;
+  GrowableArray<std::uint32_t> m_postingDocuments;
+  GrowableArray<std::uint32_t> m_sortedWords;
 };
 
 }  // namespace quillonet

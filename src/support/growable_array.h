@@ -11,6 +11,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/zeroed_memory.h"
+
 namespace quillonet {
 
 template <typename T>
@@ -50,6 +52,7 @@ class GrowableArray {
     if (grown == nullptr) return false;
     m_data = static_cast<T*>(grown);
     m_capacity = count;
+    if (count * sizeof(T) >= kLargeBytes) platform::adviseLargePages(m_data, count * sizeof(T));
     return true;
   }
   bool push(const T& value) {
@@ -95,6 +98,9 @@ class GrowableArray {
     if (grown < 16) grown = 16;
     return grown < needed ? needed : grown;
   }
+
+  // A column this large is a hint for large pages.
+  static constexpr std::size_t kLargeBytes = std::size_t{8} << 20;
 
   T* m_data = nullptr;
   std::size_t m_size = 0;

@@ -124,5 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "  " + quillonet::decimal(static_cast<std::int32_t>(results.size())) + " documents found",
       "the status text");
   require(!t.mainWindow.busy, "the hourglass stays");
+
+  // The search through the search aids lists the same documents as the pass over rows.
+  if (!noIndex && t.store.prepareSearch()) {
+    t.mainWindow.query = std::string(query);
+    quillonet::B_searchClick(t.program);
+    require(t.mainWindow.results == results, "the documents listed through the search aids");
+  }
   return 0;
 }

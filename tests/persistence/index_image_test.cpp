@@ -58,6 +58,7 @@ class IndexImageTest : public ::testing::Test {
     EXPECT_TRUE(loadIndexFile(t.program, path)) << t.dialog.shown.size();
     EXPECT_EQ(t.timerDialog.time, "07:30") << "the dialog got the settings";
     EXPECT_TRUE(t.timerDialog.doOnTimer);
+    EXPECT_TRUE(t.store.tables().searchPrepared()) << "a search need not pass over the rows";
     return snapshotOfLoaded(t);
   }
 

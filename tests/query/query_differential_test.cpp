@@ -1,5 +1,6 @@
 // The Search button against a plain walk of the entry table as the search is described:
-// document by document, each word looked for entry by entry with matchesQueryWord.
+// document by document, each word looked for entry by entry with matchesQueryWord; both
+// the pass over the rows and the search through the search aids.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -57,21 +58,27 @@ TEST(QueryDifferential, SearchListsWhatThePlainWalkFinds) {
       store.appendEntry(word(6));
   }
   store.indexPresent = true;
-  for (int q = 0; q < 300; ++q) {
-    std::vector<std::string> words;
-    std::string text;
-    for (int n = std::uniform_int_distribution<int>(1, 3)(rng); n > 0; --n) {
-      std::string w = word(5);
-      if (w.size() < 3) w += "A";
-      if (w.size() < 3) w += "B";
-      if (rng() % 2) w.back() = '*';
-      words.push_back(w);
-      text += w + ' ';
+  // First the pass over the rows, then the same search through the search aids.
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      ASSERT_TRUE(store.prepareSearch());
     }
-    SCOPED_TRACE(text);
-    test.mainWindow.setQueryText(text);
-    B_searchClick(test.program);
-    EXPECT_EQ(test.mainWindow.results, plainSearch(store, words));
+    for (int q = 0; q < 300; ++q) {
+      std::vector<std::string> words;
+      std::string text;
+      for (int n = std::uniform_int_distribution<int>(1, 3)(rng); n > 0; --n) {
+        std::string w = word(5);
+        if (w.size() < 3) w += "A";
+        if (w.size() < 3) w += "B";
+        if (rng() % 2) w.back() = '*';
+        words.push_back(w);
+        text += w + ' ';
+      }
+      SCOPED_TRACE(text);
+      test.mainWindow.setQueryText(text);
+      B_searchClick(test.program);
+      EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
+    }
   }
 }
 
@@ -101,32 +108,37 @@ TEST(QueryDifferential, LongWordsLeftoverCellsAndOddTables) {
       store.appendEntry(word(3, 12));
   }
   store.indexPresent = true;
-  for (int q = 0; q < 400; ++q) {
-    std::vector<std::string> words;
-    std::string text;
-    for (int n = std::uniform_int_distribution<int>(1, 2)(rng); n > 0; --n) {
-      std::string w;
-      switch (rng() % 8) {
-        case 0:
-          w = word(29, 30);
-          break;
-        case 1:
-          w = word(31, 33);
-          break;
-        case 2:
-          w = word(31, 32) + "*";
-          break;
-        default:
-          w = word(3, 12);
-          if (rng() % 2) w.back() = '*';
-      }
-      words.push_back(w);
-      text += w + ' ';
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      ASSERT_TRUE(store.prepareSearch());
     }
-    SCOPED_TRACE(text);
-    test.mainWindow.setQueryText(text);
-    B_searchClick(test.program);
-    EXPECT_EQ(test.mainWindow.results, plainSearch(store, words));
+    for (int q = 0; q < 400; ++q) {
+      std::vector<std::string> words;
+      std::string text;
+      for (int n = std::uniform_int_distribution<int>(1, 2)(rng); n > 0; --n) {
+        std::string w;
+        switch (rng() % 8) {
+          case 0:
+            w = word(29, 30);
+            break;
+          case 1:
+            w = word(31, 33);
+            break;
+          case 2:
+            w = word(31, 32) + "*";
+            break;
+          default:
+            w = word(3, 12);
+            if (rng() % 2) w.back() = '*';
+        }
+        words.push_back(w);
+        text += w + ' ';
+      }
+      SCOPED_TRACE(text);
+      test.mainWindow.setQueryText(text);
+      B_searchClick(test.program);
+      EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
+    }
   }
 }
 
