@@ -120,7 +120,7 @@ void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
 void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
   // The build writes the bar for every file it tries; painting each would cost more than
   // the build.
-  m_status->show(fromLocalPath(text));
+  m_status->show(text);
 }
 
 QString TQuillonetbuildindex_form::statusText() const { return m_status->text(); }

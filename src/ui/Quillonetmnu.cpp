@@ -67,6 +67,8 @@ void TQuillonetmnu_form::attach(Program& program, IndexCommands& commands,
 
 void TQuillonetmnu_form::B_searchClick() {
   if (m_program) quillonet::B_searchClick(*m_program);
+  // The rows found are in the list when the search is over.
+  m_results->flush();
 }
 
 void TQuillonetmnu_form::CbB_zoek_stringChange() {

@@ -15,18 +15,11 @@
 #include "ui/throttled_status.h"
 
 namespace quillonet::ui {
-namespace {
-
-// Each item of the result list keeps the path's bytes as stored; the text shown is
-// decoded from them.
-constexpr int kPathBytesRole = Qt::UserRole;
-
-}  // namespace
 
 void TQuillonetmnu_form::setStatusText(std::string_view text) {
   // Long work (a search with many hits) writes the bar for every document it finds: it
   // is painted at most every 50 ms, the last text always shown.
-  m_status->show(fromLocalPath(text));
+  m_status->show(text);
 }
 
 QString TQuillonetmnu_form::statusText() const { return m_status->text(); }
@@ -66,31 +59,27 @@ void TQuillonetmnu_form::appendQueryHistory(std::string_view text) {
 
 void TQuillonetmnu_form::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
 
-void TQuillonetmnu_form::clearResults() { m_results->clear(); }
+void TQuillonetmnu_form::clearResults() { m_results->clearPaths(); }
 
-void TQuillonetmnu_form::appendResult(std::string_view path) {
-  auto* row = new QListWidgetItem(fromLocalPath(path));
-  row->setData(kPathBytesRole, QByteArray(path.data(), static_cast<qsizetype>(path.size())));
-  m_results->addItem(row);
-}
+void TQuillonetmnu_form::appendResult(std::string_view path) { m_results->appendPath(path); }
 
 std::int32_t TQuillonetmnu_form::resultCount() const {
-  return static_cast<std::int32_t>(m_results->count());
+  return static_cast<std::int32_t>(m_results->pathCount());
 }
 
 std::string TQuillonetmnu_form::resultText(std::int32_t item) const {
-  const QListWidgetItem* row = m_results->item(item);
-  if (row == nullptr) return {};
-  return row->data(kPathBytesRole).toByteArray().toStdString();
+  return m_results->pathAt(item);
 }
 
 std::int32_t TQuillonetmnu_form::selectedResult() const {
+  m_results->flush();
   const QList<QListWidgetItem*> selected = m_results->selectedItems();
   if (selected.isEmpty()) return -1;
   return static_cast<std::int32_t>(m_results->row(selected.first()));
 }
 
 void TQuillonetmnu_form::selectResult(std::int32_t item) {
+  m_results->flush();
   if (item < 0 || item >= m_results->count()) {
     m_results->clearSelection();
   } else {

@@ -4,6 +4,8 @@
 #include <QStatusBar>
 #include <utility>
 
+#include "ui/text_convert.h"
+
 namespace quillonet::ui {
 
 ThrottledStatus::ThrottledStatus(QStatusBar& bar,
@@ -13,8 +15,8 @@ ThrottledStatus::ThrottledStatus(QStatusBar& bar,
   connect(&m_late, &QTimer::timeout, this, [this] { paint(); });
 }
 
-void ThrottledStatus::show(const QString& text) {
-  m_text = text;
+void ThrottledStatus::show(std::string_view text) {
+  m_text.assign(text);
   if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kIntervalMs) {
     paint();
     // The work does not return to the event loop: its events run here, once per
@@ -32,9 +34,11 @@ void ThrottledStatus::show(const QString& text) {
 
 void ThrottledStatus::flush() { paint(); }
 
+QString ThrottledStatus::text() const { return fromLocalPath(m_text); }
+
 void ThrottledStatus::paint() {
   m_late.stop();
-  m_bar.showMessage(m_text);
+  m_bar.showMessage(fromLocalPath(m_text));
   m_bar.repaint();
   m_sincePaint.restart();
 }

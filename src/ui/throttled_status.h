@@ -10,6 +10,8 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <string>
+#include <string_view>
 
 class QStatusBar;
 
@@ -23,11 +25,12 @@ class ThrottledStatus : public QObject {
   // work can take it, such as the Stop of a modal build dialog).
   ThrottledStatus(QStatusBar& bar, std::function<QEventLoop::ProcessEventsFlags()> eventsAllowed);
 
-  // The bar's text from now on: painted now when the last painting is 50 ms old,
-  // otherwise at the latest 50 ms after it.
-  void show(const QString& text);
+  // The bar's text from now on, bytes of a path or of the program's own words: painted
+  // now when the last painting is 50 ms old, otherwise at the latest 50 ms after it.
+  // Texts that are never painted are never converted.
+  void show(std::string_view text);
   // The text given last, painted or not.
-  const QString& text() const { return m_text; }
+  QString text() const;
   // Paints the text given last now, without running events.
   void flush();
   // New work begins: its first text is painted at once.
@@ -38,7 +41,7 @@ class ThrottledStatus : public QObject {
 
   QStatusBar& m_bar;
   std::function<QEventLoop::ProcessEventsFlags()> m_eventsAllowed;
-  QString m_text;
+  std::string m_text;
   QElapsedTimer m_sincePaint;
   QTimer m_late;
   bool m_runningEvents = false;

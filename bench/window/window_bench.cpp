@@ -1,0 +1,70 @@
+// quillonet-window-bench: the windows' build and search as a user runs them, for the
+// side-by-side rows of bench/window_vs_cli.sh. The whole program starts (windows, list
+// files, settings in the caller's XDG directories), shows its main window, does one thing
+// and ends, so that its time compares with a run of quillonet-cli doing the same.
+//
+//   quillonet-window-bench build DIR LISTDIR OUT  "Build index" on DIR, then Save as OUT
+//   quillonet-window-bench search FILE WORD...    the index FILE loaded, then one search
+//
+// Prints the documents built or found and the milliseconds of the operation alone: the
+// work quillonet-cli does for the same command (read the lists, build, save the index;
+// load the index, search), with the windows shown and painted, without the start-up of
+// Qt and of the windows, which is a constant of the window program.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "persistence/index_file.h"
+#include "ui/startup.h"
+
+namespace {
+
+int usage() {
+  std::fputs("usage: quillonet-window-bench build DIR LISTDIR OUT | search FILE WORD...\n", stderr);
+  return 64;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() < 3) return usage();
+  const bool build = arguments[0] == "build";
+  if (build && arguments.size() != 4) return usage();
+  if (!build && arguments[0] != "search") return usage();
+
+  using quillonet::ui::RunningProgram;
+  RunningProgram program({});
+  program.start();
+  program.mainForm().show();
+  QApplication::processEvents();
+
+  QElapsedTimer clock;
+  std::int64_t count = 0;
+  if (build) {
+    program.program().programDirectory = arguments[2];
+    program.store().setIndexedDirectory(arguments[1]);
+    program.buildForm().show();
+    QApplication::processEvents();
+    clock.start();
+    program.buildForm().runBuild();
+    quillonet::saveIndexFile(program.program(), arguments[3]);
+    QApplication::processEvents();
+    count = program.store().documentCount();
+  } else {
+    std::string query;
+    for (std::size_t i = 2; i < arguments.size(); ++i) query += (i > 2 ? " " : "") + arguments[i];
+    clock.start();
+    quillonet::loadIndexFile(program.program(), arguments[1]);
+    program.mainForm().setQueryText(query);
+    program.mainForm().B_searchClick();
+    QApplication::processEvents();
+    count = program.mainForm().resultCount();
+  }
+  const std::int64_t ms = clock.elapsed();
+  std::printf("%lld %lld\n", static_cast<long long>(count), static_cast<long long>(ms));
+  return 0;
+}
