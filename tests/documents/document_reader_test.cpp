@@ -102,6 +102,13 @@ TEST(DocumentReader, BrokenDocumentsAreReportedWithNoText) {
   }
 }
 
+TEST(DocumentReader, AnEncryptedPdfThatOpensWithoutAPasswordIsRead) {
+  // As a PDF viewer opens it: only a file that asks for a password is passed over.
+  const DocumentBytes bytes = read(kFixtures + "/encrypted/owner-only.pdf");
+  EXPECT_EQ(bytes.failure, ReadFailure::kNone);
+  EXPECT_NE(bytes.text.find("lighthouse keeper"), std::string::npos);
+}
+
 TEST(DocumentReader, TheContentDecidesNotTheName) {
   const testing::TempDir dir;
   const std::string pdfAsText =
