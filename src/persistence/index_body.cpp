@@ -69,14 +69,22 @@ std::string documentsText(std::int32_t documents) {
 
 // The rows a pass hands on: nowhere (the check), or into new tables.
 struct NoRows {
+  void begin(std::int32_t) {}
   bool word(std::string_view, std::int32_t) { return true; }
   bool endOfRows(std::int32_t) { return true; }
   bool path(std::string_view) { return true; }
 };
 
+// The rows of a large file take seconds: every this many the progress is told.
+constexpr std::int32_t kRowsBetweenProgress = 1 << 18;
+
 struct TableRows {
-  explicit TableRows(IndexTables& t, std::size_t pathLength) : tables(t), pathMax(pathLength) {}
+  TableRows(IndexTables& t, std::size_t pathLength, const LoadProgress& p)
+      : tables(t), pathMax(pathLength), progress(p) {}
+  void begin(std::int32_t entries) { total = entries; }
   bool word(std::string_view line, std::int32_t document) {
+    if (++taken % kRowsBetweenProgress == 0 && progress)
+      progress(static_cast<int>(static_cast<std::int64_t>(taken) * 100 / total));
     // A row keeps its word's first 30 characters.
     return tables.appendLoadedEntry(line.substr(0, WORD_LENGTH_MAX), document);
   }
@@ -84,6 +92,9 @@ struct TableRows {
   bool path(std::string_view line) { return tables.appendLoadedPath(line.substr(0, pathMax)); }
   IndexTables& tables;
   std::size_t pathMax;
+  const LoadProgress& progress;
+  std::int32_t total = 0;
+  std::int32_t taken = 0;
 };
 
 // One pass over the body that stops at the first thing wrong with it, handing each row
@@ -102,6 +113,7 @@ class BodyCheck {
         !count("documents", m_capacities.documents, kDocumentBytesMin, documents))
       return m_problem;
     m_announced = kHeaderLines + 2 * static_cast<std::int64_t>(entries) + documents;
+    m_rows.begin(entries);
     std::string_view line;
     for (int setting = 0; setting < 3; ++setting) {
       if (!take(line, setting == 0 ? m_capacities.directoryLength : kSettingsLineMax))
@@ -240,12 +252,13 @@ std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities,
   return problemOf(lines, capacities, memoryBytes);
 }
 
-BodyLoad loadIndexBody(Program& program, LineFile& file, std::uint64_t memoryBytes) {
+BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress,
+                       std::uint64_t memoryBytes) {
   IndexStore& store = program.store;
   BodyLoad load;
   IndexTables tables;
   BufferedLines lines(file);
-  TableRows rows(tables, store.capacities().pathLength);
+  TableRows rows(tables, store.capacities().pathLength, progress);
   BodyCheck<BufferedLines, TableRows> check(lines, store.capacities(), memoryBytes, rows);
   load.problem = check.problem();
   load.outOfMemory = check.outOfMemory;

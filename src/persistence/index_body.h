@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "persistence/line_file.h"
@@ -51,7 +52,9 @@ struct BodyLoad {
 // takes the place of the store's rows, counts and settings (the settings are handed on
 // to the daily rebuild dialog, whose change handlers may run). A failure of any kind
 // leaves the store exactly as it was.
-BodyLoad loadIndexBody(Program& program, LineFile& file,
+// `progress`, when given, is told every 262,144 rows how many of them, in percent, are in.
+using LoadProgress = std::function<void(int percent)>;
+BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress = {},
                        std::uint64_t memoryBytes = loadMemoryLimit());
 
 }  // namespace quillonet

@@ -13,6 +13,7 @@
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
 #include "support/bounded_string.h"
+#include "support/decimal.h"
 #include "support/message_catalogue.h"
 #include "support/program_texts.h"
 
@@ -43,7 +44,10 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
 // is closed in every case.
 bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
   program.mainWindow.setBusyCursor(true);
-  const BodyLoad load = loadIndexBody(program, file);
+  // A large file shows how far its load is, and the windows stay painted meanwhile.
+  const BodyLoad load = loadIndexBody(program, file, [&program, &path](int percent) {
+    program.mainWindow.setStatusText(joined("  Loading ", decimal(percent) + " %  ", path));
+  });
   file.close();
   program.mainWindow.setBusyCursor(false);
   program.outOfMemory = load.outOfMemory;

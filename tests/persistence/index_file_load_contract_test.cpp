@@ -113,5 +113,19 @@ TEST(IndexFileLoad, CountsBeyondTheMemoryAreRefusedBeforeAnythingIsAllocated) {
             "line 2: the number of words, 5000001, is more than the index can hold (5000000)");
 }
 
+TEST(IndexFileLoad, ALargeFileShowsHowFarItsLoadIs) {
+  TempDir dir;
+  std::string text = "10\r\n600000\r\n1\r\n/d\r\n\r\nFALSE\r\n";
+  for (int i = 0; i < 600'000; ++i) text += "W" + std::to_string(i) + "\r\n1\r\n";
+  text += "/d/a.txt\r\n";
+  const std::string path = dir.write("large.qlx", text);
+  TestProgram t(StoreCapacities::large(), testing::kLarge);
+  ASSERT_TRUE(loadIndexFile(t.program, path));
+  const std::vector<std::string> expected{"  Loading " + path + "  . . .",
+                                          "  Loading 43 %  " + path, "  Loading 87 %  " + path,
+                                          "  Ready"};
+  EXPECT_EQ(t.mainWindow.statusHistory, expected);
+}
+
 }  // namespace
 }  // namespace quillonet
