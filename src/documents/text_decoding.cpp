@@ -4,55 +4,13 @@
 #include <cstring>
 
 #include "support/cp1252.h"
+#include "support/utf8_sequence.h"
 
 namespace quillonet::documents {
 namespace {
 
 constexpr char kBlank = ' ';
 constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
-
-// The outcome of decoding one UTF-8 sequence.
-enum class Step { kCharacter, kMalformed, kCut };
-
-// Decodes the multi-byte sequence whose lead byte is at `p`. On kCharacter, `length`
-// is its size and `cp` its character; kCut when the text ends inside a sequence that is
-// right so far; kMalformed otherwise.
-Step decodeSequence(const unsigned char* p, std::size_t available, std::size_t& length,
-                    char32_t& cp) {
-  const unsigned char lead = p[0];
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-    smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-    smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-    smallest = 0x10000;
-  } else {
-    return Step::kMalformed;  // a continuation byte, an overlong lead, or beyond U+10FFFF
-  }
-  for (std::size_t i = 1; i < length; ++i) {
-    // What is there has passed the checks below: overlong forms and surrogates show
-    // in the second byte.
-    if (i == available) return Step::kCut;
-    if ((p[i] & 0xC0) != 0x80) return Step::kMalformed;
-    cp = (cp << 6) | (p[i] & 0x3F);
-    if (i == 1) {
-      // Overlong forms, surrogates and values above U+10FFFF show in the second byte.
-      const char32_t high = cp << 6 * (length - 2);
-      if (length == 3 && (high < 0x800 || (high >= 0xD800 && high <= 0xDFFF)))
-        return Step::kMalformed;
-      if (length == 4 && (high < 0x10000 || high > 0x10FFFF)) return Step::kMalformed;
-    }
-  }
-  if (cp < smallest) return Step::kMalformed;
-  return Step::kCharacter;
-}
 
 // The number of ASCII bytes from `p` on, counted eight at a time.
 std::size_t asciiRun(const unsigned char* p, std::size_t size) {
@@ -86,7 +44,7 @@ std::size_t cutUtf8Tail(std::string_view text) {
     if ((b & 0xC0) == 0x80) continue;
     std::size_t length = 0;
     char32_t cp = 0;
-    return decodeSequence(p + size - back, back, length, cp) == Step::kCut ? back : 0;
+    return decodeUtf8Sequence(p + size - back, back, length, cp) == Utf8Step::kCut ? back : 0;
   }
   return 0;
 }
@@ -102,7 +60,7 @@ void appendUtf8(std::string_view text, bool atStart, std::string& out) {
     if (pos == size) break;
     std::size_t length = 0;
     char32_t cp = 0;
-    if (decodeSequence(p + pos, size - pos, length, cp) == Step::kCharacter) {
+    if (decodeUtf8Sequence(p + pos, size - pos, length, cp) == Utf8Step::kCharacter) {
       // The 1252 letters of U+00A0..U+00FF are their own code; the rest needs a look-up.
       out += cp <= 0xFF && cp >= 0xA0 ? static_cast<char>(cp) : cp1252Byte(cp);
       pos += length;
@@ -151,9 +109,9 @@ TextEncoding detectEncoding(std::string_view head) {
     if (pos == size) break;
     std::size_t length = 0;
     char32_t cp = 0;
-    const Step step = decodeSequence(p + pos, size - pos, length, cp);
-    if (step == Step::kCut && size >= kEncodingSampleSize) break;
-    if (step != Step::kCharacter) return TextEncoding::kBytes;
+    const Utf8Step step = decodeUtf8Sequence(p + pos, size - pos, length, cp);
+    if (step == Utf8Step::kCut && size >= kEncodingSampleSize) break;
+    if (step != Utf8Step::kCharacter) return TextEncoding::kBytes;
     multiByte = true;
     pos += length;
   }

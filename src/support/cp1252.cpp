@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "support/utf8_sequence.h"
+
 namespace quillonet {
 namespace {
 
@@ -41,35 +43,20 @@ void appendUtf8(std::string& out, char32_t cp) {
 }
 
 // Decodes the sequence that starts at `pos` and moves `pos` past it. Gives kNoCodePoint
-// for a malformed sequence (then `pos` has moved by one byte).
+// for a malformed or cut sequence (then `pos` has moved by one byte).
 char32_t decodeNext(std::string_view bytes, std::size_t& pos) {
-  const auto lead = static_cast<unsigned char>(bytes[pos++]);
-  if (lead < 0x80) return lead;
+  const auto lead = static_cast<unsigned char>(bytes[pos]);
+  if (lead < 0x80) {
+    ++pos;
+    return lead;
+  }
   std::size_t length = 0;
   char32_t cp = 0;
-  char32_t smallest = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 1;
-    cp = lead & 0x1F;
-    smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 2;
-    cp = lead & 0x0F;
-    smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 3;
-    cp = lead & 0x07;
-    smallest = 0x10000;
-  } else {
-    return kNoCodePoint;  // a continuation byte, an overlong lead, or beyond U+10FFFF
+  if (decodeUtf8Sequence(reinterpret_cast<const unsigned char*>(bytes.data()) + pos,
+                         bytes.size() - pos, length, cp) != Utf8Step::kCharacter) {
+    ++pos;
+    return kNoCodePoint;
   }
-  if (bytes.size() - pos < length) return kNoCodePoint;
-  for (std::size_t i = 0; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(bytes[pos + i]);
-    if ((next & 0xC0) != 0x80) return kNoCodePoint;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kNoCodePoint;
   pos += length;
   return cp;
 }
