@@ -2,7 +2,8 @@
 // (counts within the tables, document numbers in 1..D and never decreasing) and save
 // back to a file that loads to the same index; a file that is refused must leave the
 // store exactly as it was and say so in one message. No file may stay open. The file is
-// read through a buffer of the smallest sizes, so that every refill path is reached.
+// read through a buffer of the smallest sizes, so that every refill path is reached, and
+// now and then from a disk that fails part way.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A buffer of the smallest sizes, chosen by the input's length: an input of a few
   // hundred bytes already refills it, cuts lines at its edge and splits CR from LF.
   quillonet::LineFile file(t.program.pendingIoError, quillonet::kLineFileBufferSizeMin + size % 61);
+  // One input in seven meets a disk that fails part way, in the middle of the file.
+  if (size % 7 == 3) file.failReadsAfter(size / 2, 100);
   const bool loaded = quillonet::loadIndexFile(t.program, input.path(), file);
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
   require(t.mainWindow.status == "  Ready" && !t.mainWindow.busy, "window not put back");
