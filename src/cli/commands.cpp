@@ -201,7 +201,8 @@ int runView(const CommandLine& line) {
   const MemoMark& mark = window.memoMark();
   if (line.mark && mark.length > 0 && static_cast<std::size_t>(mark.line) < memo.size()) {
     std::string& marked = memo[static_cast<std::size_t>(mark.line)];
-    marked.insert(static_cast<std::size_t>(mark.column + mark.length), "]]");
+    marked.insert(static_cast<std::size_t>(mark.column) + static_cast<std::size_t>(mark.length),
+                  "]]");
     marked.insert(static_cast<std::size_t>(mark.column), "[[");
   }
   for (const std::string& memoLine : memo)

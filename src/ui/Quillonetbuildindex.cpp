@@ -111,7 +111,7 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
 }
 
 void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
-                                       std::vector<QWidget*> windowsOnTop) {
+                                       const std::vector<QWidget*>& windowsOnTop) {
   m_program = &program;
   m_timerForm = &timerForm;
   for (QWidget* window : windowsOnTop) window->installEventFilter(this);

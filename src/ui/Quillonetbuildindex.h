@@ -39,7 +39,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   // and the program's windows that may come up on top of this one (the message dialog
   // and the daily rebuild dialog): when the last of them closes, this dialog is the
   // active window again and FormActivate runs.
-  void attach(Program& program, TTimer_form& timerForm, std::vector<QWidget*> windowsOnTop);
+  void attach(Program& program, TTimer_form& timerForm, const std::vector<QWidget*>& windowsOnTop);
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
