@@ -6,7 +6,8 @@
 # minimized merge of both afterwards. Inputs that fail are kept in
 # build-fuzz/artifacts/<target>/ and the script exits non-zero.
 #
-#   scripts/fuzz.sh [target ...]     targets: index_file word_extraction query quick_view documents
+#   scripts/fuzz.sh [target ...]     targets: index_file index_image word_extraction query
+#                                             quick_view documents
 #   FUZZ_SECONDS (default 600)  FUZZ_JOBS (default 2)  FUZZ_MERGE (default 0)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -289,6 +289,37 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   return platform::writeWholeFile(path, pieces);
 }
 
+bool IndexImage::seal(std::string_view path) {
+  std::string bytes;
+  {
+    platform::ReadOnlyFile file;
+    if (!file.open(path) || file.size() < sizeof(Header)) return false;
+    bytes.resize(file.size());
+    if (!file.readAt(bytes.data(), bytes.size(), 0)) return false;
+  }
+  Header header{};
+  std::memcpy(&header, bytes.data(), sizeof header);
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return false;
+  // The columns as their counts lay them out, cut where the file ends.
+  const std::uint64_t sizes[] = {
+      4 * header.entries,    4 * header.documents,   8 * header.documents,   4 * header.words,
+      8 * header.slots,      4 * (header.words + 1), 4 * header.entries,     4 * header.words,
+      header.dictionaryText, header.pathText,        header.settingsText[0], header.settingsText[1],
+      header.settingsText[2]};
+  std::vector<Column> columns;
+  std::uint64_t at = sizeof header;
+  for (const std::uint64_t size : sizes) {
+    if (size > bytes.size() || at > bytes.size() - size) return false;
+    columns.push_back({bytes.data() + at, static_cast<std::size_t>(size)});
+    at += padded(size);
+  }
+  PieceFindings unused;
+  if (!readAndSum(piecesOf(columns, sizeof header), nullptr, header.words, header.checksum, unused))
+    return false;
+  std::memcpy(bytes.data(), &header, sizeof header);
+  return platform::writeWholeFile(path, {{bytes.data(), bytes.size()}});
+}
+
 bool IndexImage::read(const IndexStore& store, std::string_view indexPath, IndexTables& tables,
                       IndexSettings& settings) {
   const std::string path = imagePath(indexPath);

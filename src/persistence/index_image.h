@@ -27,6 +27,10 @@ class IndexImage {
   // then hold anything).
   static bool read(const IndexStore& store, std::string_view indexPath, IndexTables& tables,
                    IndexSettings& settings);
+  // Writes the checksum of the image file `path` as it is now into its header, so that
+  // the checks behind it see an altered image (for tests that alter one on purpose).
+  // False when the file is not an image.
+  static bool seal(std::string_view path);
   // Where the image of `indexPath` lies; "" when there is no cache directory or the
   // path cannot be resolved.
   static std::string imagePath(std::string_view indexPath);
