@@ -9,9 +9,13 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QSplitter>
+#include <optional>
+#include <string>
 
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
+#include "platform/settings_store.h"
 #include "query/document_launch.h"
 #include "query/query.h"
 #include "query/quick_view.h"
@@ -154,7 +158,33 @@ void TQuillonetmnu_form::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  if (m_commands != nullptr) saveLayout(m_commands->settings);
   event->accept();
+}
+
+namespace {
+
+constexpr std::string_view kGeometrySetting = "window_geometry";
+constexpr std::string_view kSplitterSetting = "window_splitter";
+
+QByteArray settingBytes(platform::SettingsStore& settings, std::string_view name) {
+  const std::optional<std::string> value = settings.read(name);
+  if (!value) return {};
+  return QByteArray::fromBase64(QByteArray::fromStdString(*value));
+}
+
+}  // namespace
+
+void TQuillonetmnu_form::restoreLayout(platform::SettingsStore& settings) {
+  const QByteArray geometry = settingBytes(settings, kGeometrySetting);
+  if (!geometry.isEmpty()) restoreGeometry(geometry);
+  const QByteArray splitter = settingBytes(settings, kSplitterSetting);
+  if (!splitter.isEmpty()) m_splitter->restoreState(splitter);
+}
+
+void TQuillonetmnu_form::saveLayout(platform::SettingsStore& settings) {
+  settings.write(kGeometrySetting, saveGeometry().toBase64().toStdString());
+  settings.write(kSplitterSetting, m_splitter->saveState().toBase64().toStdString());
 }
 
 void TQuillonetmnu_form::MNU_Indexinfo1Click() { showIndexInfo(); }

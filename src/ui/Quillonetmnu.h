@@ -25,6 +25,7 @@ class QListWidgetItem;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QSplitter;
 class QStatusBar;
 
 namespace quillonet {
@@ -32,7 +33,8 @@ struct IndexCommands;
 struct Program;
 namespace platform {
 class Launcher;
-}
+class SettingsStore;
+}  // namespace platform
 }  // namespace quillonet
 
 namespace quillonet::ui {
@@ -85,6 +87,11 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void setHintsShown(bool on);
   bool hintsShown() const;
 
+  // The window's size, place and splitter, kept in the settings between runs: restored
+  // when the settings hold them (a damaged value is passed over), saved when it closes.
+  void restoreLayout(platform::SettingsStore& settings);
+  void saveLayout(platform::SettingsStore& settings);
+
   // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
@@ -135,6 +142,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
 
   // Controls
   QFrame* m_shape = nullptr;
+  QSplitter* m_splitter = nullptr;
   QFrame* m_leftPanel = nullptr;
   QLabel* m_scanPath = nullptr;
   QFrame* m_queryPanel = nullptr;

@@ -1,10 +1,13 @@
 // The controls of the main window and their places.
+#include <QBoxLayout>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 
 #include "ui/Quillonetmnu.h"
@@ -16,9 +19,14 @@
 namespace quillonet::ui {
 namespace {
 
-// The client area below the menu bar: 800 wide, the status bar along its bottom.
-constexpr int kClientWidth = 800;
-constexpr int kClientHeight = 471;
+// The two panels as the window first opens them (800 wide), and the least the window
+// can be made: every control still readable.
+constexpr int kLeftWidth = 373;
+constexpr int kRightWidth = 405;
+constexpr int kPanelHeight = 417;
+constexpr int kPanelMinimumWidth = 260;
+constexpr int kClientMinimumWidth = 560;
+constexpr int kClientMinimumHeight = 360;
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& place) {
   auto* p = new QFrame(parent);
@@ -58,14 +66,27 @@ void TQuillonetmnu_form::createControls() {
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
   setCentralWidget(client);
+  auto* clientLayout = new QVBoxLayout(client);
+  clientLayout->setContentsMargins(4, 0, 4, 0);
+  clientLayout->setSpacing(4);
 
   m_shape = new QFrame(client);
   m_shape->setObjectName("Shape1");
-  m_shape->setGeometry(0, 0, 781, 1);
   m_shape->setFrameStyle(QFrame::HLine | QFrame::Plain);
+  m_shape->setFixedHeight(1);
+  clientLayout->addWidget(m_shape);
 
-  // Left: the query area and the result list.
-  m_leftPanel = panel(client, "Panel1", QRect(4, 16, 373, 417));
+  // Left the query area and the result list, right the quick view: the splitter between
+  // them moves, and the list and the memo take whatever room the window gives.
+  m_splitter = new QSplitter(Qt::Horizontal, client);
+  m_splitter->setObjectName("Splitter1");
+  m_splitter->setChildrenCollapsible(false);
+  clientLayout->addWidget(m_splitter, 1);
+
+  m_leftPanel = panel(m_splitter, "Panel1", QRect(0, 0, kLeftWidth, kPanelHeight));
+  m_leftPanel->setMinimumWidth(kPanelMinimumWidth);
+  auto* left = new QVBoxLayout(m_leftPanel);
+  left->setContentsMargins(8, 8, 8, 8);
   // A long directory is shortened in the middle rather than cut at both ends.
   m_scanPath = new ElidedLabel(m_leftPanel);
   m_scanPath->setText(fromCp1252("Document-directory: . . . . ."));
@@ -75,31 +96,38 @@ void TQuillonetmnu_form::createControls() {
   m_scanPath->setFont(bold);
   m_scanPath->setTextFormat(Qt::PlainText);
   m_scanPath->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-  m_scanPath->setGeometry(4, 20, 365, 20);
+  left->addWidget(m_scanPath);
 
-  m_queryPanel = panel(m_leftPanel, "Panel2", QRect(24, 44, 329, 93));
-  label(m_queryPanel, "Label2", "Search for", QPoint(6, 24));
-  m_search = button(m_queryPanel, "B_search", "Search", QRect(122, 56, 85, 27));
+  m_queryPanel = panel(m_leftPanel, "Panel2", QRect(0, 0, 329, 93));
+  auto* query = new QGridLayout(m_queryPanel);
+  query->addWidget(label(m_queryPanel, "Label2", "Search for", QPoint(6, 24)), 0, 0);
   m_query = new QComboBox(m_queryPanel);
   m_query->setObjectName("CbB_zoek_string");
   m_query->setEditable(true);
   // The history is the program's: the box adds nothing by itself on Enter.
   m_query->setInsertPolicy(QComboBox::NoInsert);
-  m_query->setGeometry(86, 18, 233, 26);
+  m_query->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  query->addWidget(m_query, 0, 1);
+  m_search = button(m_queryPanel, "B_search", "Search", QRect(122, 56, 85, 27));
+  query->addWidget(m_search, 1, 0, 1, 2, Qt::AlignHCenter);
+  left->addWidget(m_queryPanel);
 
   QLabel* found =
       label(m_leftPanel, "Label1", "Documents found matching the query", QPoint(0, 152));
-  found->move((m_leftPanel->width() - found->width()) / 2, 152);
+  left->addWidget(found, 0, Qt::AlignHCenter);
   m_results = new ResultListBox(m_leftPanel);
   m_results->setObjectName("ListBox1");
-  m_results->setGeometry(8, 176, 357, 233);
+  left->addWidget(m_results, 1);
 
-  // Right: the quick view and its buttons.
-  m_viewPanel = panel(client, "Panel3", QRect(384, 16, 405, 417));
-  label(m_viewPanel, "Label3", "Quick view of the highlighted document left", QPoint(40, 8));
+  m_viewPanel = panel(m_splitter, "Panel3", QRect(0, 0, kRightWidth, kPanelHeight));
+  m_viewPanel->setMinimumWidth(kPanelMinimumWidth);
+  auto* right = new QVBoxLayout(m_viewPanel);
+  right->setContentsMargins(8, 8, 8, 8);
+  right->addWidget(
+      label(m_viewPanel, "Label3", "Quick view of the highlighted document left", QPoint(40, 8)), 0,
+      Qt::AlignHCenter);
   m_memo = new QPlainTextEdit(m_viewPanel);
   m_memo->setObjectName("Memo1");
-  m_memo->setGeometry(8, 28, 389, 297);
   m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   // Text to be read: never smaller than 10 points.
@@ -111,19 +139,33 @@ void TQuillonetmnu_form::createControls() {
   QPalette silver = m_memo->palette();
   silver.setColor(QPalette::Base, QColor(0xC0, 0xC0, 0xC0));
   m_memo->setPalette(silver);
+  right->addWidget(m_memo, 1);
+  auto* steps = new QHBoxLayout;
   m_nextWord = button(m_viewPanel, "B_next_word", "Next word", QRect(8, 338, 112, 27));
   m_previousWord =
       button(m_viewPanel, "B_previous_word", "Previous word", QRect(126, 338, 120, 27));
   m_firstWord =
       button(m_viewPanel, "B_first_word", "First word in document", QRect(252, 338, 145, 27));
+  steps->addWidget(m_nextWord);
+  steps->addWidget(m_previousWord);
+  steps->addWidget(m_firstWord);
+  right->addLayout(steps);
   m_launch = button(m_viewPanel, "B_launch", "Launch application", QRect(8, 374, 389, 27));
+  right->addWidget(m_launch);
 
-  // One simple bold text across the whole bar.
+  m_splitter->addWidget(m_leftPanel);
+  m_splitter->addWidget(m_viewPanel);
+  m_splitter->setSizes({kLeftWidth, kRightWidth});
+  m_splitter->setStretchFactor(0, 1);
+  m_splitter->setStretchFactor(1, 1);
+
+  // One simple bold text across the whole bar, along the bottom of the window.
   m_statusBar = new QStatusBar(client);
   m_statusBar->setObjectName("StatusBar");
   m_statusBar->setSizeGripEnabled(false);
   m_statusBar->setFont(bold);
-  m_statusBar->setGeometry(0, 446, 792, 25);
+  m_statusBar->setFixedHeight(25);
+  clientLayout->addWidget(m_statusBar);
   // The work that writes the bar is the user's own command: no input runs meanwhile.
   m_status = new ThrottledStatus(*m_statusBar, [] { return QEventLoop::ExcludeUserInputEvents; });
 
@@ -137,7 +179,7 @@ void TQuillonetmnu_form::createControls() {
   setTabOrder(m_previousWord, m_firstWord);
   setTabOrder(m_firstWord, m_launch);
 
-  client->setMinimumSize(kClientWidth, kClientHeight);
+  client->setMinimumSize(kClientMinimumWidth, kClientMinimumHeight);
 }
 
 }  // namespace quillonet::ui

@@ -70,6 +70,7 @@ void RunningProgram::start() {
                      executableDirectory + "/quillonet", "qlx", xdgDataHome());
 
   m_mainForm.move(kMainWindowLeft, kMainWindowTop);
+  m_mainForm.restoreLayout(m_settings);
   resetIndexState();
   loadFromCommandLine(m_commands, m_parameters);
   applyHintSwitch();

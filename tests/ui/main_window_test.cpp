@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,8 +15,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolTip>
 #include <QWindow>
 #include <functional>
 
@@ -37,7 +40,8 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
   StartedProgram started;
   const Control controls[] = {
       {"Shape1", "QFrame", "ClientArea", nullptr},
-      {"Panel1", "QFrame", "ClientArea", nullptr},
+      {"Splitter1", "QSplitter", "ClientArea", nullptr},
+      {"Panel1", "QFrame", "Splitter1", nullptr},
       {"L_scan_path", "QLabel", "Panel1", "Document-directory: . . . . ."},
       {"Panel2", "QFrame", "Panel1", nullptr},
       {"Label2", "QLabel", "Panel2", "Search for"},
@@ -45,7 +49,7 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
       {"B_search", "QPushButton", "Panel2", "Search"},
       {"Label1", "QLabel", "Panel1", "Documents found matching the query"},
       {"ListBox1", "QListWidget", "Panel1", nullptr},
-      {"Panel3", "QFrame", "ClientArea", nullptr},
+      {"Panel3", "QFrame", "Splitter1", nullptr},
       {"Label3", "QLabel", "Panel3", "Quick view of the highlighted document left"},
       {"Memo1", "QPlainTextEdit", "Panel3", nullptr},
       {"B_next_word", "QPushButton", "Panel3", "Next word"},
@@ -73,7 +77,66 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
   EXPECT_LT(child<QWidget>(started.main(), "Panel1")->geometry().right(),
             child<QWidget>(started.main(), "Panel3")->x());
   EXPECT_GT(child<QWidget>(started.main(), "StatusBar")->y(),
-            child<QWidget>(started.main(), "Panel3")->geometry().bottom());
+            child<QWidget>(started.main(), "Splitter1")->geometry().bottom());
+}
+
+TEST(MainWindow, LayoutGrowsShrinksToItsMinimumAndIsKeptBetweenRuns) {
+  QRect geometry;
+  QList<int> sizes;
+  std::string settings;
+  {
+    StartedProgram started;
+    TQuillonetmnu_form& main = started.main();
+    auto* list = child<QWidget>(main, "ListBox1");
+    auto* memo = child<QWidget>(main, "Memo1");
+    auto* bar = child<QWidget>(main, "StatusBar");
+    main.resize(800, 520);
+    QApplication::processEvents();
+    const QSize listBefore = list->size();
+    const QSize memoBefore = memo->size();
+    main.resize(1400, 900);
+    QApplication::processEvents();
+    // The list and the memo take the room; the status bar stays at the bottom.
+    EXPECT_GT(list->height(), listBefore.height() + 300);
+    EXPECT_GT(memo->width(), memoBefore.width() + 200);
+    EXPECT_GT(list->width(), listBefore.width() + 200);
+    EXPECT_EQ(bar->mapTo(&main, QPoint(0, bar->height())).y(),
+              main.centralWidget()->geometry().bottom() + 1);
+    // Smaller than the first size, down to a minimum that keeps every control.
+    main.resize(100, 100);
+    QApplication::processEvents();
+    EXPECT_LT(main.width(), 800);
+    EXPECT_GE(main.width(), 560);
+    EXPECT_GE(child<QWidget>(main, "B_first_word")->width(), 40);
+    // The splitter moves, and the window's place, size and splitter outlive the run.
+    main.resize(1000, 700);
+    auto* splitter = child<QSplitter>(main, "Splitter1");
+    splitter->setSizes({300, 680});
+    QApplication::processEvents();
+    geometry = main.geometry();
+    sizes = splitter->sizes();
+    main.close();
+    settings = quillonet::testing::readFile(settingsFileName());
+  }
+  StartedProgram again({}, settings);
+  QApplication::processEvents();
+  EXPECT_EQ(again.main().size(), geometry.size());
+  EXPECT_EQ(child<QSplitter>(again.main(), "Splitter1")->sizes(), sizes);
+}
+
+TEST(MainWindow, LongPathsAreShortenedInTheMiddleWithTheWholePathAsTooltip) {
+  StartedProgram started;
+  started.main().show();
+  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
+  const std::string path = "/home/user/" + std::string(200, 'd') + "/report.txt";
+  started.main().appendResult(path);
+  started.main().selectResult(0);
+  ASSERT_EQ(list->count(), 1);
+  const QPoint at = list->visualItemRect(list->item(0)).center();
+  QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(list->viewport(), &help);
+  EXPECT_EQ(QToolTip::text().toStdString(), path);
 }
 
 TEST(MainWindow, MenuCaptionsAreExactBlanksIncluded) {
