@@ -90,8 +90,14 @@ ReadFailure readEpubText(ZipArchive& archive, std::string& utf8) {
       if (const ReadFailure f = archive.read(partName(folder, item.attribute("href")), xml);
           f != ReadFailure::kNone)
         return f;
-      if (const ReadFailure f = extractXmlText(xml, kChapterRules, utf8); f != ReadFailure::kNone)
+      if (const ReadFailure f = extractXmlText(xml, kChapterRules, utf8); f != ReadFailure::kNone) {
+        // A book under a DRM scheme lists its encrypted parts there; its fonts alone
+        // may be listed too (their obfuscation), so only a chapter that cannot be read
+        // tells.
+        if (f == ReadFailure::kDamaged && archive.has("META-INF/encryption.xml"))
+          return ReadFailure::kPasswordProtected;
         return f;
+      }
       break;
     }
   }

@@ -144,6 +144,8 @@ TEST(DocumentsCli, BrokenDocumentsAreReportedOnceAndIndexedByName) {
                              prefix + "damaged or truncated " + broken + "/cut.xlsx",
                              prefix + "damaged or truncated " + broken + "/truncated.pdf",
                              prefix + "declares XML entities " + broken + "/laughs.docx",
+                             prefix + "encrypted or password-protected " + broken + "/locked.epub",
+                             prefix + "encrypted or password-protected " + broken + "/locked.odt",
                              prefix + "encrypted or password-protected " + broken + "/locked.pdf",
                              prefix + "unpacks to too much data " + broken + "/bomb.docx"}))
       << built.err;

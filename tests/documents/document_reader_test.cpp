@@ -83,6 +83,8 @@ TEST(DocumentReader, BrokenDocumentsAreReportedWithNoText) {
   } rows[] = {
       {"broken/truncated.pdf", ReadFailure::kDamaged},
       {"broken/locked.pdf", ReadFailure::kPasswordProtected},
+      {"broken/locked.odt", ReadFailure::kPasswordProtected},
+      {"broken/locked.epub", ReadFailure::kPasswordProtected},
       {"broken/cut.odt", ReadFailure::kDamaged},
       {"broken/cut.docx", ReadFailure::kDamaged},
       {"broken/cut.xlsx", ReadFailure::kDamaged},
