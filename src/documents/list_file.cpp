@@ -92,7 +92,7 @@ std::vector<std::string> splitFile(bool rawDocuments, More more) {
 
 std::vector<std::string> listFileLines(std::string_view bytes, bool rawDocuments) {
   return splitFile(rawDocuments, [&bytes](std::size_t size) {
-    const std::string piece(bytes.substr(0, size));
+    std::string piece(bytes.substr(0, size));
     bytes.remove_prefix(piece.size());
     return piece;
   });

@@ -19,10 +19,13 @@ void* allocateZeroedPages(std::size_t bytes) {
 
 void adviseLargePages(void* memory, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
+  // madvise takes whole pages: advise the pages that lie wholly inside the block.
   constexpr std::uintptr_t kPage = 4096;
-  const auto start = (reinterpret_cast<std::uintptr_t>(memory) + kPage - 1) & ~(kPage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(memory) + bytes) & ~(kPage - 1);
-  if (end > start) ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+  const auto address = reinterpret_cast<std::uintptr_t>(memory);
+  const std::uintptr_t start = (address + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = (address + bytes) & ~(kPage - 1);
+  if (end > start)
+    ::madvise(static_cast<char*>(memory) + (start - address), end - start, MADV_HUGEPAGE);
 #else
   (void)memory;
   (void)bytes;
