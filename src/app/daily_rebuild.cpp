@@ -58,8 +58,15 @@ Text255 timerInformationText(const Program& program) {
 void Timer1Timer(Program& program, RebuildServices& services) {
   IndexStore& store = program.store;
   if (!store.autoBuildEnabled) return;
-  if (program.buildInProgress || services.messageDialogShowing()) return;
-  if (clockMinuteText(services.timeText()) != store.autoBuildTime) return;
+  if (program.buildInProgress) return;
+  const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
+  if (services.messageDialogShowing()) {
+    // The message may stay up past the minute: the rebuild then runs once it is answered.
+    if (setMinute) program.dailyRebuildDue = true;
+    return;
+  }
+  if (!setMinute && !program.dailyRebuildDue) return;
+  program.dailyRebuildDue = false;
 
   services.setTimerEnabled(false);
   program.buildReport.unattended = true;

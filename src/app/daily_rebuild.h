@@ -45,7 +45,8 @@ void Cb_do_on_timerClick(Program& program, bool checked);
 // saved as, cut at 255 characters. Lines are broken with byte 10.
 Text255 timerInformationText(const Program& program);
 // One tick of the timer. A tick that arrives while a build is running or while the
-// message dialog is up starts nothing (the next tick of the same minute tries again).
+// message dialog is up starts nothing (the next tick of the same minute tries again); a
+// rebuild that fell due while the message was up runs at the first tick after it.
 // Nobody may be at the screen: the new index is saved before its report is shown.
 void Timer1Timer(Program& program, RebuildServices& services);
 

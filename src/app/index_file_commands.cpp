@@ -28,7 +28,7 @@ bool changeDirectoryChecked(IndexCommands& commands, std::string_view directory)
   if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
     pending.record(code);
   if (pending.take() == 0) return true;
-  commands.dialogs.showCannotFindDirectory();
+  commands.dialogs.showCannotFindDirectory(directory);
   return false;
 }
 

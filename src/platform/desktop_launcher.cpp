@@ -6,11 +6,11 @@
 
 namespace quillonet::platform {
 
-void DesktopLauncher::open(std::string_view file, std::string_view /*directory*/) {
-  // Paths are bytes of the system's encoding; the result is not awaited, and a file the
-  // desktop cannot open is not reported, as the launch reports nothing.
+bool DesktopLauncher::open(std::string_view file, std::string_view /*directory*/) {
+  // Paths are bytes of the system's encoding; the application's own start is not
+  // awaited, only whether the desktop found one to start.
   const QString path = QString::fromLocal8Bit(file.data(), static_cast<qsizetype>(file.size()));
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+  return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 }  // namespace quillonet::platform

@@ -9,7 +9,7 @@ namespace quillonet::platform {
 class DesktopLauncher : public Launcher {
  public:
   // The desktop opens the file itself; the directory has no part in it.
-  void open(std::string_view file, std::string_view directory) override;
+  bool open(std::string_view file, std::string_view directory) override;
 };
 
 }  // namespace quillonet::platform

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "support/bounded_string.h"
+#include "support/message_catalogue.h"
 
 namespace quillonet {
 
@@ -29,7 +30,9 @@ void B_launchClick(Program& program, platform::Launcher& launcher) {
   // selection itself is left as it is.
   if (item < 0 || item >= count) item = 0;
   const LaunchTarget target = launchTarget(view.resultText(item));
-  launcher.open(target.file, target.directory);
+  // A launch that opens nothing says so instead of doing nothing.
+  if (!launcher.open(target.file, target.directory))
+    program.dialog.show(messages::launchFailed(target.file));
 }
 
 }  // namespace quillonet

@@ -47,6 +47,9 @@ struct Program {
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;
+  // The daily rebuild's minute came while a message was on screen: it runs once the
+  // message is answered.
+  bool dailyRebuildDue = false;
   // The threads that read and split the documents of a build: 0 for one per core; 1
   // reads every document in the build's own thread.
   std::int32_t buildThreads = 0;

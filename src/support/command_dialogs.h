@@ -17,8 +17,9 @@ class CommandDialogs {
   virtual std::optional<std::string> chooseFileToOpen(std::string_view fileName) = 0;
   // The Save as dialog, the same way; replacing an existing file asks nothing.
   virtual std::optional<std::string> chooseFileToSave(std::string_view fileName) = 0;
-  // The platform's warning box with the text "Cannot find directory" and OK.
-  virtual void showCannotFindDirectory() = 0;
+  // The platform's warning box with the text "Cannot find directory", the directory
+  // below it, and OK.
+  virtual void showCannotFindDirectory(std::string_view directory) = 0;
   // Shows the build-index dialog modally; returns when it is closed.
   virtual void showBuildDialog() = 0;
 };

@@ -69,6 +69,11 @@ Message documentNotRead(std::string_view reason, std::string_view documentPath) 
                 std::string(documentPath));
 }
 
+Message launchFailed(std::string_view documentPath) {
+  return notice(kMessageCaption,
+                "  No application opens this document:", std::string(documentPath));
+}
+
 Message noIndexLoaded() { return notice(kMessageCaption, "   No Index loaded or created"); }
 
 Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,

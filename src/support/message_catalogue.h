@@ -27,6 +27,8 @@ Message documentOpenFailed(std::string_view errorText, std::string_view document
 // A document of the build whose format reader gave up (`reason`, such as "damaged or
 // truncated"): it is indexed by the words of its name only.
 Message documentNotRead(std::string_view reason, std::string_view documentPath);
+// Launch application found no application to open the document with.
+Message launchFailed(std::string_view documentPath);
 // Index info without an index worth the name (one entry or none).
 Message noIndexLoaded();
 // Index info of the index in memory.

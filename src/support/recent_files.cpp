@@ -118,8 +118,10 @@ void refreshRecentMenu(platform::SettingsStore& store, RecentMenuView& menu) {
     caption.append(file);
     caption.append(".");
     caption.append(ext);
-    // A slot that holds no file keeps the default name, in any mix of cases.
-    const bool shown = !(foldUpper(file) == kEmptySlotName);
+    // A slot that holds no file keeps the default name, in any mix of cases; an empty
+    // or damaged one (no name, or no directory to find it in) names nothing either.
+    const bool shown = !(foldUpper(file) == kEmptySlotName) && !file.empty() && !ext.empty() &&
+                       store.read(pathName(slot)).has_value();
     menu.setRecentItem(slot, caption, shown);
     anyShown = anyShown || shown;
   }

@@ -1,7 +1,9 @@
 #include "ui/Quillonetbuildindex.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -165,6 +167,10 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
     const BusyCursor::Suspend normalCursor(m_cursor);
     answer = m_openDialog->exec();
   }
+  // The name box's completion list is a window of its own: it goes with the dialog
+  // instead of staying on screen to take the next click.
+  for (QCompleter* completer : m_openDialog->findChildren<QCompleter*>())
+    if (completer->popup() != nullptr) completer->popup()->hide();
   if (answer == QDialog::Accepted && !m_openDialog->selectedFiles().isEmpty()) {
     m_scannedFiles->hide();
     m_wordsInIndex->hide();

@@ -1,6 +1,7 @@
 // The controls of the main window and their places.
 #include <QBoxLayout>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
@@ -106,6 +107,9 @@ void TQuillonetmnu_form::createControls() {
   m_query->setEditable(true);
   // The history is the program's: the box adds nothing by itself on Enter.
   m_query->setInsertPolicy(QComboBox::NoInsert);
+  // "ELEPHANT" is another query than "elephant": the completion must not swap one for
+  // the other under the user's Enter.
+  m_query->completer()->setCaseSensitivity(Qt::CaseSensitive);
   m_query->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   query->addWidget(m_query, 0, 1);
   m_search = button(m_queryPanel, "B_search", "Search", QRect(122, 56, 85, 27));

@@ -1,4 +1,5 @@
 // The main window's menus, its context menu, its key handler and its hints.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <string>
 
 #include "state/index_store.h"
@@ -112,6 +114,14 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
+    // Enter in the query box's open drop-down takes the query chosen there, then
+    // searches as Enter in the box does.
+    if (type == QEvent::KeyPress && widget != nullptr && m_query->view() != nullptr &&
+        (widget == m_query->view() || m_query->view()->isAncestorOf(widget))) {
+      const int key = static_cast<const QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        QTimer::singleShot(0, this, &TQuillonetmnu_form::B_searchClick);
+    }
     if (widget != nullptr && widget->window() == this) {
       if (type == QEvent::KeyRelease) {
         m_lastKey = nullptr;

@@ -42,9 +42,11 @@ std::optional<std::string> IndexCommandDialogs::chooseFile(std::string_view file
   return toLocalPath(dialog.selectedFiles().first());
 }
 
-void IndexCommandDialogs::showCannotFindDirectory() {
+void IndexCommandDialogs::showCannotFindDirectory(std::string_view directory) {
   const BusyCursor::Suspend normalCursor(m_cursor);
-  QMessageBox::warning(&m_mainWindow, "Warning", fromCp1252(messages::kCannotFindDirectory),
+  QMessageBox::warning(&m_mainWindow, "Warning",
+                       fromCp1252(messages::kCannotFindDirectory) + "\n" +
+                           (directory.empty() ? QStringLiteral("/") : fromLocalPath(directory)),
                        QMessageBox::Ok);
 }
 

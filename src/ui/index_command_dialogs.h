@@ -28,7 +28,7 @@ class IndexCommandDialogs : public CommandDialogs {
   // extension gets ".qlx". The chosen file need not exist; replacing one asks nothing.
   std::optional<std::string> chooseFileToOpen(std::string_view fileName) override;
   std::optional<std::string> chooseFileToSave(std::string_view fileName) override;
-  void showCannotFindDirectory() override;
+  void showCannotFindDirectory(std::string_view directory) override;
   void showBuildDialog() override;
 
  private:

@@ -209,3 +209,27 @@ TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {
 
 }  // namespace
 }  // namespace quillonet
+
+namespace quillonet {
+namespace {
+
+TEST(DailyRebuildDue, AMinuteThatComesWhileAMessageIsUpRebuildsOnceItIsAnswered) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "07:30");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.dialogShowing = true;
+  services.clock = "07:30:00";
+  Timer1Timer(t.program, services);
+  services.clock = "07:31:10";  // the minute is over while the message is still up
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  services.dialogShowing = false;
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);  // once
+}
+
+}  // namespace
+}  // namespace quillonet

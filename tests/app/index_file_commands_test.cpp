@@ -250,6 +250,8 @@ TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsT
   store().indexFileDirectory = root + "/gone";
   Open1Click(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find", "open"}));
+  // The warning names the directory it could not find.
+  EXPECT_EQ(dialogs.cannotFindDirectories, std::vector<std::string>{root + "/gone"});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -15,10 +15,12 @@ using testing::TestProgram;
 
 class RecordingLauncher : public platform::Launcher {
  public:
-  void open(std::string_view file, std::string_view directory) override {
+  bool open(std::string_view file, std::string_view directory) override {
     calls.emplace_back(std::string(file), std::string(directory));
+    return opens;
   }
   std::vector<std::pair<std::string, std::string>> calls;
+  bool opens = true;  // an application was there for the type
 };
 
 struct TargetCase {
@@ -94,6 +96,15 @@ TEST_F(LaunchTest, WithoutSelectionLaunchesTheFirstListedDocument) {
   EXPECT_EQ(launcher.calls[0].first, "/data/First Report.txt");
   EXPECT_EQ(launcher.calls[0].second, "/data");
   expectNothingElseChanged(-1);
+}
+
+TEST_F(LaunchTest, ALaunchThatOpensNothingSaysSo) {
+  launcher.opens = false;
+  t.mainWindow.selected = 1;
+  B_launchClick(t.program, launcher);
+  ASSERT_EQ(t.dialog.shown.size(), 1u);
+  EXPECT_EQ(t.dialog.shown[0].line1, "  No application opens this document:");
+  EXPECT_EQ(t.dialog.shown[0].line2, "/home/user/Notes.DOC");
 }
 
 TEST(Launch, EmptyListLaunchesNothing) {

@@ -179,16 +179,25 @@ TEST_F(RecentFilesTest, TextsAreCutTo250Characters) {
   EXPECT_EQ(store.value(std::string(250, 'n')), "x");
 }
 
-TEST(RecentFilesDamagedStore, MissingValuesReadEmptyAndTheirItemsShow) {
+TEST(RecentFilesDamagedStore, EmptyOrDamagedSlotsShowNoItem) {
   FakeSettingsStore store;
-  store.write("menu_file_1", "work");
+  store.write("menu_file_1", "work");  // no directory, no extension
+  store.write("menu_path_2", "/home/user");
+  store.write("menu_file_2", "notes");
+  store.write("menu_ext_2", "qlx");
+  store.write("menu_path_3", "/home/user");
+  store.write("menu_file_3", "");  // an empty name
+  store.write("menu_ext_3", "qlx");
   EXPECT_EQ(readSetting(store, "menu_path_1").str(), "");
   RecordingRecentMenu menu;
   refreshRecentMenu(store, menu);
-  // An empty file value is not the empty-slot name, so every item is shown.
-  for (int slot = 1; slot <= RECENT_SLOTS; ++slot) EXPECT_TRUE(menu.items[slot].visible);
-  EXPECT_EQ(menu.items[1].caption, "&1 /work.");
-  EXPECT_EQ(menu.items[2].caption, "&2 /.");
+  // Only a slot that names a whole file is offered; the others would open "/." or the
+  // like.
+  EXPECT_FALSE(menu.items[1].visible);
+  EXPECT_TRUE(menu.items[2].visible);
+  EXPECT_EQ(menu.items[2].caption, "&2 /home/user/notes.qlx");
+  EXPECT_FALSE(menu.items[3].visible);
+  EXPECT_FALSE(menu.items[4].visible);
   EXPECT_TRUE(menu.separatorVisible);
 }
 

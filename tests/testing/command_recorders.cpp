@@ -35,7 +35,8 @@ std::optional<std::string> ScriptedCommandDialogs::chooseFileToSave(std::string_
   return nextAnswer(saveAnswers);
 }
 
-void ScriptedCommandDialogs::showCannotFindDirectory() {
+void ScriptedCommandDialogs::showCannotFindDirectory(std::string_view directory) {
+  cannotFindDirectories.emplace_back(directory);
   events.emplace_back("cannot-find");
   ++cannotFindDirectoryCount;
 }

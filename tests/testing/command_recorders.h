@@ -34,7 +34,8 @@ class ScriptedCommandDialogs : public CommandDialogs {
  public:
   std::optional<std::string> chooseFileToOpen(std::string_view fileName) override;
   std::optional<std::string> chooseFileToSave(std::string_view fileName) override;
-  void showCannotFindDirectory() override;
+  void showCannotFindDirectory(std::string_view directory) override;
+  std::vector<std::string> cannotFindDirectories;  // the directories named, in order
   void showBuildDialog() override;
 
   // The answers of the next Open and Save as dialogs; cancelled once they run out.

@@ -457,7 +457,8 @@ TEST(MainWindow, SaveIntoAMissingDirectoryShowsTheStandardWarning) {
     box->button(QMessageBox::Ok)->click();
   });
   QTest::keyClick(child<QWidget>(started.main(), "B_search"), Qt::Key_S, Qt::ControlModifier);
-  EXPECT_EQ(text, "Cannot find directory");
+  // The warning names the directory it could not find.
+  EXPECT_EQ(text.toStdString(), "Cannot find directory\n" + started.workDirectory() + "/gone");
   EXPECT_FALSE(platform::pathExists(started.workDirectory() + "/gone/noname.qlx"));
 }
 
