@@ -136,7 +136,6 @@ class IndexBuilder final : public TreeVisitor {
   // is full, the documents are only counted as left out.
   bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
-  void appendWords(const PreparedDocument& prepared);
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
     return m_store.documentCount() >= m_store.capacities().documents;
@@ -235,7 +234,9 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
       m_outOfMemory = true;
       return;
     }
-    appendWords(*prepared);
+    prepared->forEachWord([&](std::string_view word) {
+      if (!m_outOfMemory && !m_store.appendEntry(word)) m_outOfMemory = true;
+    });
     reportUnread(prepared->failure, path);
     return;
   }
@@ -255,27 +256,6 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     reportUnread(m_bytes.failure, path);
   }
   m_bytes.text.clear();
-}
-
-// The words of a document read ahead, as rows of the current document. The look-up of
-// each word in the dictionary is asked for a few words ahead, so that the next ones find
-// their slots in the cache: the build's thread waits for the memory less.
-void IndexBuilder::appendWords(const PreparedDocument& prepared) {
-  constexpr int kWordsAhead = 8;
-  const WordDictionary& dictionary = m_store.tables().dictionary();
-  const std::string& words = prepared.words;
-  std::size_t ahead = 0;
-  auto prefetchNext = [&] {
-    if (ahead >= words.size()) return;
-    const auto length = static_cast<unsigned char>(words[ahead]);
-    dictionary.prefetch(std::string_view(words.data() + ahead + 1, length));
-    ahead += 1 + length;
-  };
-  for (int k = 0; k < kWordsAhead; ++k) prefetchNext();
-  prepared.forEachWord([&](std::string_view word) {
-    prefetchNext();
-    if (!m_outOfMemory && !m_store.appendEntry(word)) m_outOfMemory = true;
-  });
 }
 
 // A format reader that gave up left only the name's words: the report says which and

@@ -29,11 +29,6 @@ class WordDictionary {
   }
   // The number of `word`, or kNone when it is not held.
   std::uint32_t find(std::string_view word) const;
-  // Asks the processor for the slot where a look-up of `word` begins, so that one made a
-  // little later finds it in the cache.
-  void prefetch(std::string_view word) const {
-    if (!m_slots.empty()) __builtin_prefetch(&m_slots[hashOf(word) & (m_slots.size() - 1)]);
-  }
   // The number of `word` (at most kWordMax characters), added when new; kNone when the
   // memory for it is not there (the dictionary is then as it was).
   std::uint32_t intern(std::string_view word);
