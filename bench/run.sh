@@ -206,7 +206,7 @@ python3 bench/report.py --kernels "$results/kernels.json" --rows "$rows" \
   --load-rss "$(rss_kb "$results/load-memory.txt")" \
   --big "$big_megabytes MB" \
   --header "Corpora: $bench_dir; big corpus: $big_megabytes MB ($big_info)" \
-  --header "rg: $(rg --version | head -1); $(nproc) cores; $repetitions rounds; floors: $(
+  --header "rg: $(rg --version | sed -n 1p); $(nproc) cores; $repetitions rounds; floors: $(
     grep -o '"label": "[a-z0-9]*"' "$results/kernels.json" | head -1 | cut -d'"' -f4)"
 
 if [ "$clean" -eq 1 ]; then rm -rf "$bench_dir"; fi
