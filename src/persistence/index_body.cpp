@@ -82,19 +82,36 @@ struct TableRows {
   TableRows(IndexTables& t, std::size_t pathLength, const LoadProgress& p)
       : tables(t), pathMax(pathLength), progress(p) {}
   void begin(std::int32_t entries) { total = entries; }
+  // The rows are handed on in batches, so that the dictionary can look their words up
+  // ahead; a lack of memory shows at the end of a batch.
   bool word(std::string_view line, std::int32_t document) {
     if (++taken % kRowsBetweenProgress == 0 && progress)
       progress(static_cast<int>(static_cast<std::int64_t>(taken) * 100 / total));
     // A row keeps its word's first 30 characters.
-    return tables.appendLoadedEntry(line.substr(0, WORD_LENGTH_MAX), document);
+    const std::size_t length = line.size() < WORD_LENGTH_MAX ? line.size() : WORD_LENGTH_MAX;
+    char* at = batchText + pending * WORD_LENGTH_MAX;
+    std::memcpy(at, line.data(), length);
+    batchWords[pending] = {at, length};
+    batchDocuments[pending] = document;
+    return ++pending < kBatch || flush();
   }
-  bool endOfRows(std::int32_t documents) { return tables.finishLoadedRows(documents); }
+  bool flush() {
+    const std::size_t count = pending;
+    pending = 0;
+    return tables.appendLoadedEntries(batchWords, batchDocuments, count);
+  }
+  bool endOfRows(std::int32_t documents) { return flush() && tables.finishLoadedRows(documents); }
   bool path(std::string_view line) { return tables.appendLoadedPath(line.substr(0, pathMax)); }
   IndexTables& tables;
   std::size_t pathMax;
   const LoadProgress& progress;
   std::int32_t total = 0;
   std::int32_t taken = 0;
+  static constexpr std::size_t kBatch = 256;
+  char batchText[kBatch * WORD_LENGTH_MAX];
+  std::string_view batchWords[kBatch];
+  std::int32_t batchDocuments[kBatch];
+  std::size_t pending = 0;
 };
 
 // One pass over the body that stops at the first thing wrong with it, handing each row

@@ -47,6 +47,27 @@ bool IndexTables::appendLoadedEntry(std::string_view word, std::int32_t document
   return number != WordDictionary::kNone && m_rowWords.push(number);
 }
 
+bool IndexTables::appendLoadedEntries(const std::string_view* words, const std::int32_t* documents,
+                                      std::size_t count) {
+  m_searchPrepared = false;
+  constexpr std::size_t kBatch = 64;
+  std::uint32_t hashes[kBatch];
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t n = count - first < kBatch ? count - first : kBatch;
+    for (std::size_t i = 0; i < n; ++i) {
+      hashes[i] = WordDictionary::hashOf(words[first + i]);
+      m_dictionary.prefetch(hashes[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) m_dictionary.prefetchText(hashes[i]);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!startDocumentsUpTo(documents[first + i])) return false;
+      const std::uint32_t number = m_dictionary.intern(words[first + i], hashes[i]);
+      if (number == WordDictionary::kNone || !m_rowWords.push(number)) return false;
+    }
+  }
+  return true;
+}
+
 bool IndexTables::finishLoadedRows(std::int32_t documents) { return startDocumentsUpTo(documents); }
 
 bool IndexTables::appendLoadedPath(std::string_view path) {

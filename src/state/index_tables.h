@@ -61,6 +61,9 @@ class IndexTables {
   // the documents' paths in order. finishRows(documents) ends the rows of a file that
   // announces `documents` documents.
   bool appendLoadedEntry(std::string_view word, std::int32_t document);
+  // `count` such rows at once, their words looked up with their slots asked for ahead.
+  bool appendLoadedEntries(const std::string_view* words, const std::int32_t* documents,
+                           std::size_t count);
   bool finishLoadedRows(std::int32_t documents);
   bool appendLoadedPath(std::string_view path);
   // Room for what a file announces, so that a load grows nothing; false without the

@@ -41,12 +41,14 @@ std::uint32_t WordDictionary::find(std::string_view word) const {
   }
 }
 
-std::uint32_t WordDictionary::intern(std::string_view word) {
-  if (word.size() > kWordMax) word = word.substr(0, kWordMax);
+std::uint32_t WordDictionary::intern(std::string_view word, std::uint32_t hash) {
+  if (word.size() > kWordMax) {
+    word = word.substr(0, kWordMax);
+    hash = hashOf(word);
+  }
   if ((size() + 1) * 2 > m_slots.size() &&
       !growTable(m_slots.empty() ? kFirstSlots : m_slots.size() * 2))
     return kNone;
-  const std::uint32_t hash = hashOf(word);
   const std::size_t mask = m_slots.size() - 1;
   std::size_t i = hash & mask;
   for (;; i = (i + 1) & mask) {

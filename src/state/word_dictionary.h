@@ -31,7 +31,22 @@ class WordDictionary {
   std::uint32_t find(std::string_view word) const;
   // The number of `word` (at most kWordMax characters), added when new; kNone when the
   // memory for it is not there (the dictionary is then as it was).
-  std::uint32_t intern(std::string_view word);
+  std::uint32_t intern(std::string_view word) { return intern(word, hashOf(word)); }
+  // The same with the word's hash (hashOf) worked out before, for callers that look a
+  // batch of words up and ask for their slots ahead (prefetch).
+  std::uint32_t intern(std::string_view word, std::uint32_t hash);
+  static std::uint32_t hashOf(std::string_view word);
+  // A hint that the slot of `hash` is wanted soon.
+  void prefetch(std::uint32_t hash) const {
+    if (!m_slots.empty()) __builtin_prefetch(m_slots.data() + (hash & (m_slots.size() - 1)));
+  }
+  // Once the slot is in: a hint that the text of the word in it is wanted soon.
+  void prefetchText(std::uint32_t hash) const {
+    if (m_slots.empty()) return;
+    const std::uint64_t slot = m_slots[hash & (m_slots.size() - 1)];
+    if (slot != 0)
+      __builtin_prefetch(m_text.data() + m_offsets[static_cast<std::uint32_t>(slot) - 1]);
+  }
   // Room for `words` distinct words of `textBytes` characters in all, so that a load
   // that knows its size grows nothing; false without the memory.
   bool reserve(std::size_t words, std::size_t textBytes);
@@ -44,7 +59,6 @@ class WordDictionary {
   // The binary image of the tables reads and writes the dictionary as it is.
   friend class IndexImage;
 
-  static std::uint32_t hashOf(std::string_view word);
   bool growTable(std::size_t slots);
 
   // Each word as its length byte and its characters, one after the other.
