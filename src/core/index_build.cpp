@@ -136,6 +136,7 @@ class IndexBuilder final : public TreeVisitor {
   // is full, the documents are only counted as left out.
   bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
+  void appendWords(const PreparedDocument& prepared);
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
     return m_store.documentCount() >= m_store.capacities().documents;
@@ -234,9 +235,7 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
       m_outOfMemory = true;
       return;
     }
-    prepared->forEachWord([&](std::string_view word) {
-      if (!m_outOfMemory && !m_store.appendEntry(word)) m_outOfMemory = true;
-    });
+    appendWords(*prepared);
     reportUnread(prepared->failure, path);
     return;
   }
@@ -256,6 +255,24 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     reportUnread(m_bytes.failure, path);
   }
   m_bytes.text.clear();
+}
+
+// The words of a document read ahead, as rows of the current document, handed to the
+// store in batches so that it looks them up with their slots asked for ahead.
+void IndexBuilder::appendWords(const PreparedDocument& prepared) {
+  constexpr std::size_t kBatch = 256;
+  std::string_view batch[kBatch];
+  std::size_t pending = 0;
+  auto flush = [&] {
+    if (pending > 0 && !m_outOfMemory && !m_store.appendEntries(batch, pending))
+      m_outOfMemory = true;
+    pending = 0;
+  };
+  prepared.forEachWord([&](std::string_view word) {
+    batch[pending++] = word;
+    if (pending == kBatch) flush();
+  });
+  flush();
 }
 
 // A format reader that gave up left only the name's words: the report says which and

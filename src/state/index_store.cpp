@@ -21,6 +21,12 @@ bool IndexStore::appendEntry(std::string_view word) {
   return m_tables.appendEntry(word.substr(0, WORD_LENGTH_MAX));
 }
 
+bool IndexStore::appendEntries(const std::string_view* words, std::size_t count) {
+  assert(static_cast<std::size_t>(entryCount()) + count <=
+         static_cast<std::size_t>(m_capacities.entries));
+  return m_tables.appendEntries(words, count);
+}
+
 void IndexStore::setIndexedDirectory(std::string_view directory) {
   m_indexedDirectory.assign(directory.substr(0, m_capacities.directoryLength));
 }
