@@ -1,0 +1,124 @@
+// The wiring that nothing else guards, each through the real forms: a test here fails
+// when its signal, handler or step of the start-up is left out.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+
+#include "app/daily_rebuild.h"
+#include "persistence/index_file.h"
+#include "platform/qt_clock.h"
+#include "ui/text_convert.h"
+#include "ui_testing.h"
+
+namespace quillonet::ui::testing {
+namespace {
+
+// An index of the two documents of `work`/Docs, saved as `work`/docs.qlx.
+std::string savedIndex(const quillonet::testing::TempDir& work) {
+  work.write("Docs/a.txt", "elephant giraffe");
+  work.write("Docs/b.txt", "elephant zebra");
+  StartedProgram builder;
+  builder.run().store().setIndexedDirectory(work.file("Docs"));
+  EXPECT_TRUE(builder.run().buildForm().runBuild());
+  const std::string path = work.file("docs.qlx");
+  EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
+  return path;
+}
+
+TEST(Wiring, AnIndexFileOnTheCommandLineIsLoadedAndPresent) {
+  const quillonet::testing::TempDir work;
+  const std::string index = savedIndex(work);
+  StartedProgram started({index});
+  EXPECT_TRUE(started.run().store().indexPresent);
+  EXPECT_EQ(started.main().windowTitle().toStdString(), "Quillonet   [" + index + "]");
+  started.main().setQueryText("elephant");
+  QTest::mouseClick(child<QPushButton>(started.main(), "B_search"), Qt::LeftButton);
+  EXPECT_EQ(child<QListWidget>(started.main(), "ListBox1")->count(), 2);
+}
+
+TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
+  StartedProgram started;
+  started.work().write("Docs/a.txt", "elephant");
+  IndexStore& store = started.run().store();
+  store.setIndexedDirectory(started.work().file("Docs"));
+  store.indexFileDirectory = started.work().path();
+  store.indexFileName = "daily";
+  store.autoBuildEnabled = true;
+  store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
+  const std::string saved = started.work().file("daily.qlx");
+  bool savedDuringPause = false;
+  // The minute's pause after the rebuild runs the events: the file is whole by then.
+  QTimer probe;
+  QObject::connect(&probe, &QTimer::timeout, [&] {
+    if (std::filesystem::exists(saved)) {
+      savedDuringPause = true;
+      store.autoBuildEnabled = false;
+      QCoreApplication::exit(0);  // ends the pause early
+    }
+  });
+  probe.start(20);
+  started.run().timerForm().setTimerInterval(30);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return savedDuringPause; }, 10000));
+  EXPECT_TRUE(savedDuringPause);
+  EXPECT_EQ(store.documentCount(), 1);
+}
+
+TEST(Wiring, OpenClearsTheResultListAndTheQuickView) {
+  StartedProgram started;
+  started.main().appendResult("/docs/a.txt");
+  started.main().addMemoLine("shown text");
+  started.main().selectResult(0);
+  whenModalShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
+  QTest::keyClick(child<QWidget>(started.main(), "CbB_zoek_string"), Qt::Key_O,
+                  Qt::ControlModifier);
+  EXPECT_EQ(child<QListWidget>(started.main(), "ListBox1")->count(), 0);
+  EXPECT_TRUE(child<QPlainTextEdit>(started.main(), "Memo1")->toPlainText().isEmpty());
+}
+
+TEST(Wiring, AllElevenHintTextsComeAndGoWithTheSwitch) {
+  StartedProgram started;
+  struct Hinted {
+    QWidget* window;
+    const char* control;
+  };
+  QWidget* main = &started.main();
+  QWidget* build = &started.run().buildForm();
+  const Hinted controls[] = {
+      {main, "CbB_zoek_string"}, {main, "ListBox1"},          {main, "Memo1"},
+      {main, "B_next_word"},     {main, "B_previous_word"},   {main, "B_first_word"},
+      {main, "B_launch"},        {build, "B_find_directory"}, {build, "B_buildindex"},
+      {build, "B_advanced"},     {build, "B_Close"},
+  };
+  for (const bool on : {true, false, true}) {
+    started.main().setHintsShown(on);
+    for (const Hinted& h : controls) {
+      SCOPED_TRACE(std::string(h.control) + (on ? " on" : " off"));
+      EXPECT_EQ(child<QWidget>(*h.window, h.control)->toolTip().isEmpty(), !on);
+    }
+  }
+}
+
+TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
+  StartedProgram started;
+  started.run().store().dataModified = true;
+  const std::string noname = started.work().file("noname.qlx");
+  QWidget* box = child<QWidget>(started.main(), "CbB_zoek_string");
+  QTest::mousePress(box, Qt::LeftButton);
+  QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  QTest::mouseRelease(box, Qt::LeftButton);
+  EXPECT_FALSE(std::filesystem::exists(noname));
+  QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(std::filesystem::exists(noname));
+}
+
+}  // namespace
+}  // namespace quillonet::ui::testing
