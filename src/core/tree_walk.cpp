@@ -1,5 +1,7 @@
 #include "core/tree_walk.h"
 
+#include <limits>
+
 #include "platform/directory_search.h"
 #include "platform/file_attributes.h"
 #include "state/index_store.h"
@@ -10,9 +12,10 @@ namespace {
 // The classic cuts: a path of the walk keeps 250 characters, a search mask 255.
 constexpr std::size_t kPathMax = 250;
 constexpr std::size_t kMaskMax = 255;
-// A directory gives at most this many entries (files, ".", ".." and directories alike)
-// to the descent.
-constexpr int kWalkEntriesMax = 1000;
+// In the classic walk a directory gives at most this many entries (files, ".", ".." and
+// directories alike) to the descent; the other walk enters every subdirectory, so that a
+// large directory (the kernel's include/linux holds 1,466 entries) is indexed whole.
+constexpr int kClassicWalkEntriesMax = 1000;
 // The attribute values of the directories the walk enters: a plain directory, and one
 // that is read-only. Hidden, system and linked directories carry other values.
 constexpr std::int32_t kPlainDirectory = platform::kAttrDirectory;
@@ -58,8 +61,8 @@ bool walkTree(std::string_view root, bool classic, TreeVisitor& visitor) {
   platform::DirectoryListing::Search search(listing, "*.*", platform::SearchKinds::NoHiddenNoSystem,
                                             platform::DirectoryListing::Attributes::OfDirectories);
   platform::DirectoryEntry entry;
-  for (int taken = 0; taken < kWalkEntriesMax && !visitor.walkStopped() && search.next(entry);
-       ++taken) {
+  const int entriesMax = classic ? kClassicWalkEntriesMax : std::numeric_limits<int>::max();
+  for (int taken = 0; taken < entriesMax && !visitor.walkStopped() && search.next(entry); ++taken) {
     if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,

@@ -53,7 +53,9 @@ bool splitCrLfLines(const std::string& text, std::vector<std::string>& lines) {
 // A program directory with both list files and a documents directory to index.
 class IndexBuildTest : public ::testing::Test {
  protected:
-  explicit IndexBuildTest(StoreCapacities capacities = {}) : m_test(capacities) {
+  explicit IndexBuildTest(StoreCapacities capacities = {},
+                          Compatibility compatibility = testing::kClassic)
+      : m_test(capacities, compatibility) {
     m_programDir = m_dir.mkdir("program");
     m_docs = m_dir.mkdir("docs");
     m_test.program.programDirectory = m_programDir;
@@ -182,6 +184,18 @@ TEST_F(IndexBuildTest, ADirectoryGivesAtMostAThousandEntriesToTheDescent) {
   ::closedir(dir);
   ASSERT_LT(expected.size(), 1100u);
   EXPECT_EQ(documents(), expected);
+}
+
+// The default store holds a whole tree: no directory has a cap on its descent.
+class LargeModeBuildTest : public IndexBuildTest {
+ protected:
+  LargeModeBuildTest() : IndexBuildTest(StoreCapacities::large(), testing::kLarge) {}
+};
+
+TEST_F(LargeModeBuildTest, EveryEntryOfADirectoryIsGivenToTheDescent) {
+  for (int i = 0; i < 1100; ++i) doc("s" + std::to_string(i) + "/f.txt");
+  build();
+  EXPECT_EQ(documents().size(), 1100u);
 }
 
 TEST_F(IndexBuildTest, HiddenAndLinkedDirectoriesAreNotEntered) {
