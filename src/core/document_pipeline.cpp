@@ -9,6 +9,7 @@
 #include "core/tree_walk.h"
 #include "core/word_extraction.h"
 #include "core/word_sink.h"
+#include "state/word_dictionary.h"
 
 namespace quillonet {
 namespace {
@@ -35,13 +36,15 @@ class BufferSink final : public WordSink {
   bool full() const { return m_full; }
   Kept keep(std::string_view word) override {
     std::string& words = m_document->words;
-    const std::size_t size = words.size() + 1 + word.size();
+    const std::size_t size =
+        words.size() + 1 + word.size() + sizeof(std::uint32_t) * (m_document->hashes.size() + 1);
     if (m_full || size > kPreparedBytesMax || (size > m_document->heldBytes && !holdMore())) {
       m_full = true;
       return Kept::NoRoom;
     }
     words += static_cast<char>(word.size());
     words += word;
+    m_document->hashes.push_back(WordDictionary::hashOf(word));
     ++m_document->wordCount;
     return Kept::Yes;
   }
@@ -114,6 +117,7 @@ class DocumentPipeline::Worker {
   // from the path as it is registered.
   void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
     document.words.clear();
+    document.hashes.clear();
     document.wordCount = 0;
     document.complete = false;
     document.isDocument = isDocumentEntry(document.path);
@@ -288,7 +292,10 @@ void DocumentPipeline::vacate(Slot& slot) {
   PreparedDocument& document = slot.document;
   m_heldBytes.fetch_sub(document.heldBytes);
   document.heldBytes = 0;
-  if (document.words.capacity() > kKeptBufferMax) std::string().swap(document.words);
+  if (document.words.capacity() > kKeptBufferMax) {
+    std::string().swap(document.words);
+    std::vector<std::uint32_t>().swap(document.hashes);
+  }
   slot.state = Slot::State::Free;
 }
 

@@ -41,16 +41,19 @@ struct PreparedDocument {
   bool complete = false;
   std::int32_t wordCount = 0;
   // The words in the order the build would record them, each as its length byte and
-  // its bytes.
+  // its bytes, and the hash of each in the dictionary (WordDictionary::hashOf), worked
+  // out here so that the build's thread need not.
   std::string words;
+  std::vector<std::uint32_t> hashes;
   // The bytes of kHeldBytesMax this document holds.
   std::size_t heldBytes = 0;
 
   template <class Keep>
   void forEachWord(Keep keep) const {
+    std::size_t n = 0;
     for (std::size_t at = 0; at < words.size();) {
       const auto length = static_cast<unsigned char>(words[at]);
-      keep(std::string_view(words.data() + at + 1, length));
+      keep(std::string_view(words.data() + at + 1, length), hashes[n++]);
       at += 1 + length;
     }
   }

@@ -262,14 +262,16 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
 void IndexBuilder::appendWords(const PreparedDocument& prepared) {
   constexpr std::size_t kBatch = 256;
   std::string_view batch[kBatch];
+  std::uint32_t hashes[kBatch];
   std::size_t pending = 0;
   auto flush = [&] {
-    if (pending > 0 && !m_outOfMemory && !m_store.appendEntries(batch, pending))
+    if (pending > 0 && !m_outOfMemory && !m_store.appendEntries(batch, hashes, pending))
       m_outOfMemory = true;
     pending = 0;
   };
-  prepared.forEachWord([&](std::string_view word) {
-    batch[pending++] = word;
+  prepared.forEachWord([&](std::string_view word, std::uint32_t hash) {
+    batch[pending] = word;
+    hashes[pending++] = hash;
     if (pending == kBatch) flush();
   });
   flush();

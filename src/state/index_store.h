@@ -88,9 +88,10 @@ class IndexStore {
   // current document). False when the memory for it is not there.
   bool appendEntry(std::string_view word);
   // Requires entryCount() + count <= capacities().entries and words of at most 30
-  // characters. Appends the rows (word, documentCount()) of `words` in order, looked up
-  // in batches; false when the memory for one was not there (those before it stay).
-  bool appendEntries(const std::string_view* words, std::size_t count);
+  // characters, each with its hash (WordDictionary::hashOf). Appends the rows (word,
+  // documentCount()) of `words` in order, looked up in batches; false when the memory
+  // for one was not there (those before it stay).
+  bool appendEntries(const std::string_view* words, const std::uint32_t* hashes, std::size_t count);
   // Makes the search aids of the rows (see IndexTables::prepareSearch).
   bool prepareSearch() { return m_tables.prepareSearch(); }
   // The rows of a load take the place of the store's.

@@ -33,20 +33,17 @@ bool IndexTables::appendEntry(std::string_view word) {
   return number != WordDictionary::kNone && m_rowWords.push(number);
 }
 
-bool IndexTables::appendEntries(const std::string_view* words, std::size_t count) {
+bool IndexTables::appendEntries(const std::string_view* words, const std::uint32_t* hashes,
+                                std::size_t count) {
   assert(!m_firstRows.empty());
   m_searchPrepared = false;
   constexpr std::size_t kBatch = 64;
-  std::uint32_t hashes[kBatch];
   for (std::size_t first = 0; first < count; first += kBatch) {
     const std::size_t n = count - first < kBatch ? count - first : kBatch;
-    for (std::size_t i = 0; i < n; ++i) {
-      hashes[i] = WordDictionary::hashOf(words[first + i]);
-      m_dictionary.prefetch(hashes[i]);
-    }
-    for (std::size_t i = 0; i < n; ++i) m_dictionary.prefetchText(hashes[i]);
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t number = m_dictionary.intern(words[first + i], hashes[i]);
+    for (std::size_t i = first; i < first + n; ++i) m_dictionary.prefetch(hashes[i]);
+    for (std::size_t i = first; i < first + n; ++i) m_dictionary.prefetchText(hashes[i]);
+    for (std::size_t i = first; i < first + n; ++i) {
+      const std::uint32_t number = m_dictionary.intern(words[i], hashes[i]);
       if (number == WordDictionary::kNone || !m_rowWords.push(number)) return false;
     }
   }

@@ -55,9 +55,10 @@ class IndexTables {
   // rows appended after it.
   bool registerDocument(std::string_view path);
   bool appendEntry(std::string_view word);
-  // `count` rows of the current document at once, their words looked up with their
-  // slots asked for ahead; false at the first one without memory (those before it stay).
-  bool appendEntries(const std::string_view* words, std::size_t count);
+  // `count` rows of the current document at once, their words (with their hashes,
+  // WordDictionary::hashOf) looked up with their slots asked for ahead; false at the
+  // first one without memory (those before it stay).
+  bool appendEntries(const std::string_view* words, const std::uint32_t* hashes, std::size_t count);
 
   // The loading of an index, whose rows come before the paths: a row of document
   // `document` (never smaller than the one of the row before), then, after the last row,
