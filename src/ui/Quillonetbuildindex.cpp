@@ -54,8 +54,12 @@ std::string heldDirectory(const QString& chosen) {
 
 }  // namespace
 
-TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget* parent)
-    : QDialog(parent), m_cursor(cursor) {
+TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, Program& program,
+                                                     TTimer_form& timerForm,
+                                                     const std::vector<QWidget*>& windowsOnTop,
+                                                     QWidget* parent)
+    : QDialog(parent), m_cursor(cursor), m_program(program), m_timerForm(timerForm) {
+  for (QWidget* window : windowsOnTop) window->installEventFilter(this);
   setObjectName("Quillonetbuildindex_form");
   setWindowTitle("Dialog build index");
   setModal(true);
@@ -112,13 +116,6 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, QWidget
   connect(m_close, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_CloseClick);
 }
 
-void TQuillonetbuildindex_form::attach(Program& program, TTimer_form& timerForm,
-                                       const std::vector<QWidget*>& windowsOnTop) {
-  m_program = &program;
-  m_timerForm = &timerForm;
-  for (QWidget* window : windowsOnTop) window->installEventFilter(this);
-}
-
 void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
   // The build writes the bar for every file it tries; painting each would cost more than
   // the build.
@@ -155,8 +152,7 @@ void TQuillonetbuildindex_form::FormActivate() {
 }
 
 void TQuillonetbuildindex_form::B_find_directoryClick() {
-  if (m_program == nullptr) return;
-  IndexStore& store = m_program->store;
+  IndexStore& store = m_program.store;
   m_cursor.set(true);
   // The dialog opens in the directory of the index; when that is gone it opens in the
   // working directory as it is.
@@ -207,12 +203,12 @@ void TQuillonetbuildindex_form::setBuilding(bool building) {
 }
 
 bool TQuillonetbuildindex_form::runBuild() {
-  if (m_program == nullptr || m_building) return false;
+  if (m_building) return false;
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
-  const BuildOutcome outcome = buildIndex(*m_program);
+  const BuildOutcome outcome = buildIndex(m_program);
   setBuilding(false);
-  IndexStore& store = m_program->store;
+  IndexStore& store = m_program.store;
   if (outcome == BuildOutcome::Stopped) {
     if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex.view());
     setStatusText("  STOPPED: the index is the one of before");
@@ -244,16 +240,15 @@ bool TQuillonetbuildindex_form::runBuild() {
 }
 
 void TQuillonetbuildindex_form::showBuildReport() {
-  if (m_program == nullptr || m_program->buildReport.empty()) return;
-  m_reportForm->showReport(m_program->buildReport);
+  if (m_program.buildReport.empty()) return;
+  m_reportForm->showReport(m_program.buildReport);
   m_close->setFocus(Qt::OtherFocusReason);
 }
 
 bool TQuillonetbuildindex_form::reportShowing() const { return m_reportForm->isVisible(); }
 
 void TQuillonetbuildindex_form::B_advancedClick() {
-  if (m_timerForm == nullptr) return;
-  m_timerForm->showModal();
+  m_timerForm.showModal();
   m_close->setFocus(Qt::OtherFocusReason);
 }
 

@@ -33,13 +33,12 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   Q_OBJECT
 
  public:
-  explicit TQuillonetbuildindex_form(BusyCursor& cursor, QWidget* parent = nullptr);
-
-  // The program the handlers work on, the daily rebuild dialog that "Advanced" shows,
-  // and the program's windows that may come up on top of this one (the message dialog
-  // and the daily rebuild dialog): when the last of them closes, this dialog is the
-  // active window again and FormActivate runs.
-  void attach(Program& program, TTimer_form& timerForm, const std::vector<QWidget*>& windowsOnTop);
+  // The program the handlers work on (only kept here: see startup.h), the daily rebuild
+  // dialog that "Advanced" shows, and the program's windows that may come up on top of
+  // this one (the message dialog and the daily rebuild dialog): when the last of them
+  // closes, this dialog is the active window again and FormActivate runs.
+  TQuillonetbuildindex_form(BusyCursor& cursor, Program& program, TTimer_form& timerForm,
+                            const std::vector<QWidget*>& windowsOnTop, QWidget* parent);
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
@@ -88,8 +87,8 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   // stopped build leaves the index as it was, directory included.
   Text250 m_directoryOfTheIndex;
   bool m_directoryChosen = false;
-  Program* m_program = nullptr;
-  TTimer_form* m_timerForm = nullptr;
+  Program& m_program;
+  TTimer_form& m_timerForm;
   // How many of the program's windows are on screen above this dialog.
   int m_windowsAbove = 0;
 

@@ -27,7 +27,15 @@
 
 namespace quillonet::ui {
 
-TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
+TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor, Program& program,
+                                       IndexCommands& commands, platform::Launcher& launcher,
+                                       Tabout_form& aboutForm, TQuillonetbuildindex_form& buildForm)
+    : m_cursor(cursor),
+      m_program(program),
+      m_commands(commands),
+      m_launcher(launcher),
+      m_aboutForm(aboutForm),
+      m_buildForm(buildForm) {
   setObjectName("Quillonetmnu_form");
   setWindowIcon(programIcon());
   createControls();
@@ -49,8 +57,8 @@ TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
 #ifndef QT_NO_SESSIONMANAGER
   // The desktop logging out asks first; a cancelled Save as cancels the logout.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
-    if (m_commands == nullptr || !manager.allowsInteraction()) return;
-    m_endAnswered = mayEndProgram(*m_commands);
+    if (!manager.allowsInteraction()) return;
+    m_endAnswered = mayEndProgram(m_commands);
     manager.release();
     if (!m_endAnswered) manager.cancel();
   });
@@ -59,25 +67,13 @@ TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor) : m_cursor(cursor) {
 
 TQuillonetmnu_form::~TQuillonetmnu_form() { qApp->removeEventFilter(this); }
 
-void TQuillonetmnu_form::attach(Program& program, IndexCommands& commands,
-                                platform::Launcher& launcher, Tabout_form& aboutForm,
-                                TQuillonetbuildindex_form& buildForm) {
-  m_program = &program;
-  m_commands = &commands;
-  m_launcher = &launcher;
-  m_aboutForm = &aboutForm;
-  m_buildForm = &buildForm;
-}
-
 void TQuillonetmnu_form::B_searchClick() {
-  if (m_program) quillonet::B_searchClick(*m_program);
+  quillonet::B_searchClick(m_program);
   // The rows found are in the list when the search is over.
   m_results->flush();
 }
 
-void TQuillonetmnu_form::CbB_zoek_stringChange() {
-  if (m_program) quillonet::CbB_zoek_stringChange(*m_program);
-}
+void TQuillonetmnu_form::CbB_zoek_stringChange() { quillonet::CbB_zoek_stringChange(m_program); }
 
 void TQuillonetmnu_form::queryTextChanged() {
   // The box's change event is the user's: typing, or choosing an earlier query from the
@@ -94,57 +90,31 @@ void TQuillonetmnu_form::resultClicked(QListWidgetItem* item) {
   ListBox1Click();
 }
 
-void TQuillonetmnu_form::ListBox1Click() {
-  if (m_program) quillonet::ListBox1Click(*m_program);
-}
+void TQuillonetmnu_form::ListBox1Click() { quillonet::ListBox1Click(m_program); }
 
-void TQuillonetmnu_form::B_next_wordClick() {
-  if (m_program) quillonet::B_next_wordClick(*m_program);
-}
+void TQuillonetmnu_form::B_next_wordClick() { quillonet::B_next_wordClick(m_program); }
 
-void TQuillonetmnu_form::B_previous_wordClick() {
-  if (m_program) quillonet::B_previous_wordClick(*m_program);
-}
+void TQuillonetmnu_form::B_previous_wordClick() { quillonet::B_previous_wordClick(m_program); }
 
-void TQuillonetmnu_form::B_first_wordClick() {
-  if (m_program) quillonet::B_first_wordClick(*m_program);
-}
+void TQuillonetmnu_form::B_first_wordClick() { quillonet::B_first_wordClick(m_program); }
 
-void TQuillonetmnu_form::B_launchClick() {
-  if (m_program && m_launcher) quillonet::B_launchClick(*m_program, *m_launcher);
-}
+void TQuillonetmnu_form::B_launchClick() { quillonet::B_launchClick(m_program, m_launcher); }
 
-void TQuillonetmnu_form::CreatenewIndex1Click() {
-  if (m_commands) quillonet::CreatenewIndex1Click(*m_commands);
-}
+void TQuillonetmnu_form::CreatenewIndex1Click() { quillonet::CreatenewIndex1Click(m_commands); }
 
-void TQuillonetmnu_form::Open1Click() {
-  if (m_commands) quillonet::Open1Click(*m_commands);
-}
+void TQuillonetmnu_form::Open1Click() { quillonet::Open1Click(m_commands); }
 
-void TQuillonetmnu_form::Save1Click() {
-  if (m_commands) quillonet::Save1Click(*m_commands);
-}
+void TQuillonetmnu_form::Save1Click() { quillonet::Save1Click(m_commands); }
 
-void TQuillonetmnu_form::Saveas1Click() {
-  if (m_commands) quillonet::Saveas1Click(*m_commands);
-}
+void TQuillonetmnu_form::Saveas1Click() { quillonet::Saveas1Click(m_commands); }
 
-void TQuillonetmnu_form::MNU_lastfile1Click() {
-  if (m_commands) MNU_lastfileClick(*m_commands, 1);
-}
+void TQuillonetmnu_form::MNU_lastfile1Click() { MNU_lastfileClick(m_commands, 1); }
 
-void TQuillonetmnu_form::MNU_lastfile2Click() {
-  if (m_commands) MNU_lastfileClick(*m_commands, 2);
-}
+void TQuillonetmnu_form::MNU_lastfile2Click() { MNU_lastfileClick(m_commands, 2); }
 
-void TQuillonetmnu_form::MNU_lastfile3Click() {
-  if (m_commands) MNU_lastfileClick(*m_commands, 3);
-}
+void TQuillonetmnu_form::MNU_lastfile3Click() { MNU_lastfileClick(m_commands, 3); }
 
-void TQuillonetmnu_form::MNU_lastfile4Click() {
-  if (m_commands) MNU_lastfileClick(*m_commands, 4);
-}
+void TQuillonetmnu_form::MNU_lastfile4Click() { MNU_lastfileClick(m_commands, 4); }
 
 void TQuillonetmnu_form::exit1Click() {
   // Closing the main window ends the event loop; its close event asks the question.
@@ -154,11 +124,11 @@ void TQuillonetmnu_form::exit1Click() {
 void TQuillonetmnu_form::closeEvent(QCloseEvent* event) {
   // Exit, the close box and the desktop's end of the session all come here: an unsaved
   // index is never lost without the question, and a cancelled Save as keeps it open.
-  if (!m_endAnswered && m_commands != nullptr && !mayEndProgram(*m_commands)) {
+  if (!m_endAnswered && !mayEndProgram(m_commands)) {
     event->ignore();
     return;
   }
-  if (m_commands != nullptr) saveLayout(m_commands->settings);
+  saveLayout(m_commands.settings);
   event->accept();
 }
 
@@ -190,16 +160,13 @@ void TQuillonetmnu_form::saveLayout(platform::SettingsStore& settings) {
 void TQuillonetmnu_form::MNU_Indexinfo1Click() { showIndexInfo(); }
 
 void TQuillonetmnu_form::showIndexInfo() {
-  if (m_program == nullptr) return;
-  m_program->dialog.show(indexInfoMessage(m_program->store));
+  m_program.dialog.show(indexInfoMessage(m_program.store));
 }
 
 void TQuillonetmnu_form::MNU_hints1Click() { setHintsShown(!m_hintsShown); }
 
 void TQuillonetmnu_form::PMNU_hints1Click() { setHintsShown(!m_hintsShown); }
 
-void TQuillonetmnu_form::About1Click() {
-  if (m_aboutForm) m_aboutForm->showModal();
-}
+void TQuillonetmnu_form::About1Click() { m_aboutForm.showModal(); }
 
 }  // namespace quillonet::ui

@@ -49,13 +49,13 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   Q_OBJECT
 
  public:
-  explicit TQuillonetmnu_form(BusyCursor& cursor);
-  ~TQuillonetmnu_form() override;
-
   // What the handlers work on: the program, the Index menu commands, the desktop that
   // launches documents, the about box, and the build dialog whose hints go with these.
-  void attach(Program& program, IndexCommands& commands, platform::Launcher& launcher,
-              Tabout_form& aboutForm, TQuillonetbuildindex_form& buildForm);
+  // They are only kept here: the window may be made before them (see startup.h).
+  TQuillonetmnu_form(BusyCursor& cursor, Program& program, IndexCommands& commands,
+                     platform::Launcher& launcher, Tabout_form& aboutForm,
+                     TQuillonetbuildindex_form& buildForm);
+  ~TQuillonetmnu_form() override;
 
   // MainWindowView
   void setStatusText(std::string_view text) override;
@@ -134,11 +134,11 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void queryTextChanged();
 
   BusyCursor& m_cursor;
-  Program* m_program = nullptr;
-  IndexCommands* m_commands = nullptr;
-  platform::Launcher* m_launcher = nullptr;
-  Tabout_form* m_aboutForm = nullptr;
-  TQuillonetbuildindex_form* m_buildForm = nullptr;
+  Program& m_program;
+  IndexCommands& m_commands;
+  platform::Launcher& m_launcher;
+  Tabout_form& m_aboutForm;
+  TQuillonetbuildindex_form& m_buildForm;
 
   // Controls
   QFrame* m_shape = nullptr;

@@ -205,7 +205,7 @@ void TQuillonetmnu_form::setHintTexts() {
        fromCp1252("     \n  Press this button to start the program which corresponds to the   \n"
                   "  extension of the document; e.g. '.DOC' will launch 'Word'.\n")},
   };
-  if (m_buildForm) m_buildForm->setHintTexts();
+  m_buildForm.setHintTexts();
 }
 
 void TQuillonetmnu_form::setHintsShown(bool on) {
@@ -213,7 +213,7 @@ void TQuillonetmnu_form::setHintsShown(bool on) {
   m_popupHintsItem->setChecked(on);
   m_hintsItem->setChecked(on);
   showHints(m_hints, on);
-  if (m_buildForm) m_buildForm->setHintsShown(on);
+  m_buildForm.setHintsShown(on);
 }
 
 bool TQuillonetmnu_form::hintsShown() const { return m_hintsShown; }

@@ -32,18 +32,15 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
                                Compatibility compatibility)
     : m_parameters(std::move(parameters)),
       m_store(capacities),
-      m_mainForm(m_cursor),
-      m_buildForm(m_cursor, &m_mainForm),
+      m_mainForm(m_cursor, m_program, m_commands, m_launcher, m_aboutForm, m_buildForm),
       m_messageForm(m_cursor, &m_mainForm),
       m_aboutForm(&m_mainForm),
-      m_timerForm(&m_mainForm),
+      m_timerForm(m_program, m_buildForm, m_messageForm, &m_mainForm),
+      m_buildForm(m_cursor, m_program, m_timerForm, {&m_messageForm, &m_timerForm}, &m_mainForm),
       m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm},
       m_dialogs(m_mainForm, m_buildForm, m_cursor),
       m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
   m_program.compatibility = compatibility;
-  m_mainForm.attach(m_program, m_commands, m_launcher, m_aboutForm, m_buildForm);
-  m_buildForm.attach(m_program, m_timerForm, {&m_messageForm, &m_timerForm});
-  m_timerForm.attach(m_program, m_buildForm, m_messageForm);
 }
 
 void RunningProgram::start() {

@@ -55,11 +55,16 @@ class RunningProgram {
   // window exists.
   IndexStore m_store;
   BusyCursor m_cursor;
+  // The windows are made in this order, the main window first (it is every other one's
+  // parent). Each is handed its context in its constructor: what is made before it is
+  // ready to use (the build dialog watches the message and daily-rebuild dialogs); what
+  // comes after it (the program, the commands, the launcher, the windows below it) is
+  // only kept as a reference and used from start() on, when everything exists.
   TQuillonetmnu_form m_mainForm;
-  TQuillonetbuildindex_form m_buildForm;
   Tmvtprocd_form m_messageForm;
   Tabout_form m_aboutForm;
   TTimer_form m_timerForm;
+  TQuillonetbuildindex_form m_buildForm;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

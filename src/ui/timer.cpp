@@ -14,7 +14,11 @@
 
 namespace quillonet::ui {
 
-TTimer_form::TTimer_form(QWidget* parent) : QDialog(parent) {
+TTimer_form::TTimer_form(Program& program, TQuillonetbuildindex_form& buildForm,
+                         Tmvtprocd_form& messageForm, QWidget* parent)
+    : QDialog(parent),
+      m_program(program),
+      m_services(std::make_unique<DailyRebuildServices>(program, buildForm, *this, messageForm)) {
   setObjectName("Timer_form");
   setWindowTitle("Automatic creation index dialog");
   setModal(true);
@@ -61,12 +65,6 @@ TTimer_form::TTimer_form(QWidget* parent) : QDialog(parent) {
 
 TTimer_form::~TTimer_form() = default;
 
-void TTimer_form::attach(Program& program, TQuillonetbuildindex_form& buildForm,
-                         Tmvtprocd_form& messageForm) {
-  m_program = &program;
-  m_services = std::make_unique<DailyRebuildServices>(program, buildForm, *this, messageForm);
-}
-
 void TTimer_form::setActivateTime(std::string_view text) {
   m_activateTime->setText(fromCp1252(text));
 }
@@ -89,20 +87,18 @@ int TTimer_form::showModal() {
 }
 
 void TTimer_form::E_activate_timeChange() {
-  if (m_program) quillonet::E_activate_timeChange(*m_program, toCp1252(m_activateTime->text()));
+  quillonet::E_activate_timeChange(m_program, toCp1252(m_activateTime->text()));
 }
 
 void TTimer_form::Cb_do_on_timerClick() {
-  if (m_program) quillonet::Cb_do_on_timerClick(*m_program, m_doOnTimer->isChecked());
+  quillonet::Cb_do_on_timerClick(m_program, m_doOnTimer->isChecked());
 }
 
-void TTimer_form::Timer1Timer() {
-  if (m_program) quillonet::Timer1Timer(*m_program, *m_services);
-}
+void TTimer_form::Timer1Timer() { quillonet::Timer1Timer(m_program, *m_services); }
 
 void TTimer_form::FormActivate() {
   // The text names a directory and a file: paths, shown with the local codec.
-  if (m_program) m_information->setText(fromLocalPath(timerInformationText(*m_program).view()));
+  m_information->setText(fromLocalPath(timerInformationText(m_program).view()));
 }
 
 // Being shown is the first activation; the window system may report it late or, offscreen,

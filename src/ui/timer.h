@@ -26,12 +26,12 @@ class TTimer_form : public QDialog, public TimerDialogView {
   Q_OBJECT
 
  public:
-  explicit TTimer_form(QWidget* parent = nullptr);
-  ~TTimer_form() override;
-
   // The program the handlers work on, the build dialog whose "Build index" a rebuild
-  // runs, and the message dialog, which a rebuild never meets twice.
-  void attach(Program& program, TQuillonetbuildindex_form& buildForm, Tmvtprocd_form& messageForm);
+  // runs, and the message dialog, which a rebuild never meets twice. They are only kept
+  // here: the window may be made before them (see startup.h).
+  TTimer_form(Program& program, TQuillonetbuildindex_form& buildForm, Tmvtprocd_form& messageForm,
+              QWidget* parent);
+  ~TTimer_form() override;
 
   // Loading an index sets the two controls; each raises the control's own change event.
   void setActivateTime(std::string_view text) override;
@@ -58,7 +58,7 @@ class TTimer_form : public QDialog, public TimerDialogView {
   QLabel* m_information;
   QPushButton* m_close;
   QTimer* m_timer;
-  Program* m_program = nullptr;
+  Program& m_program;
   std::unique_ptr<DailyRebuildServices> m_services;
 };
 
