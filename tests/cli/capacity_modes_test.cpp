@@ -128,6 +128,26 @@ TEST(CapacityModes, ALongPathIsHeldWholeUnlessClassic) {
   EXPECT_EQ(cut.out, document.substr(0, 160) + "\n");
 }
 
+TEST(CapacityModes, EverySubdirectoryOfALargeDirectoryIsWalkedUnlessClassic) {
+  // 1,500 subdirectories of one document each: the classic walk takes the subdirectories
+  // among the first 1,000 entries of their directory only.
+  TempDir dir;
+  dir.mkdir("tree");
+  for (int d = 0; d < 1'500; ++d) {
+    dir.mkdir("tree/d" + std::to_string(d));
+    dir.write("tree/d" + std::to_string(d) + "/doc.txt", "leafword");
+  }
+  const std::string large = dir.file("large.qlx");
+  const std::string classic = dir.file("classic.qlx");
+  ASSERT_EQ(cli(dir, {"build", dir.file("tree"), "-o", large}, false).exitCode, 0);
+  ASSERT_EQ(cli(dir, {"build", dir.file("tree"), "-o", classic}, true).exitCode, 0);
+  const auto lines = [](const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+  };
+  EXPECT_EQ(lines(cli(dir, {"search", large, "leafword"}, false).out), 1'500);
+  EXPECT_LE(lines(cli(dir, {"search", classic, "leafword"}, true).out), 1'000);
+}
+
 TEST(CapacityModes, CountsBeyondTheClassicCapacitiesLoadOnlyInTheLargeMode) {
   TempDir dir;
   std::string text = "10\r\n60000\r\n60000\r\n/d\r\n\r\nFALSE\r\n";
