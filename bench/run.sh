@@ -55,6 +55,8 @@ mkdir -p "$bench_dir"
 results=$bench_dir/results
 rm -rf "$results"
 mkdir -p "$results"
+# The images of the indexes loaded here go to a cache of the run's own, never the user's.
+export XDG_CACHE_HOME=$results/cache
 # One line per row: kind, label, target, then the figures (see bench/report.py).
 rows=$results/rows.tsv
 : >"$rows"

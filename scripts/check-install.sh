@@ -12,6 +12,8 @@ build_dir=${1:-build}
 package=${2:-}
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+# The images of the indexes loaded here go to a cache of the check's own.
+export XDG_CACHE_HOME=$root/cache
 if [ -n "$package" ]; then
   dpkg-deb -x "$package" "$root"
 else

@@ -17,6 +17,7 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
   store_rg=(rg -uu --iglob '*.c' --iglob '*.h' --iglob '*.rst' --iglob '*.txt')
   # The images go to a cache of the benchmark's own; "no image" empties it first.
   store_cache=$results/store-cache
+  run_cache=$XDG_CACHE_HOME
   export XDG_CACHE_HOME=$store_cache
   without_image() { rm -rf "$store_cache"; "$@"; }
 
@@ -65,5 +66,5 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
       "$cli" search "$docs_index" scheduler -- "$QUILLONET_OLD_CLI" search "$docs_index" scheduler
     rm -f "$docs_index"
   fi
-  unset XDG_CACHE_HOME
+  export XDG_CACHE_HOME=$run_cache
 fi

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "persistence/image_cache.h"
 #include "persistence/index_body.h"
 #include "persistence/index_image.h"
 #include "persistence/io_error_text.h"
@@ -182,7 +183,7 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
       saved = true;
       // The next load of this file copies its image instead of reading its text.
       if (store.tables().searchPrepared() || store.prepareSearch())
-        IndexImage::write(store, settingsOf(store), pathArgument);
+        cacheIndexImage(store, settingsOf(store), pathArgument);
     } else {
       replacement.abandon();
       window.setBusyCursor(false);
@@ -213,7 +214,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
     if (fromImage) file.close();
     loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
                            readIndexBody(program, file, path));
-    if (loaded && !fromImage) IndexImage::write(store, settingsOf(store), pathArgument);
+    if (loaded && !fromImage) cacheIndexImage(store, settingsOf(store), pathArgument);
   }
   if (loaded) {
     window.setCaption(mainWindowCaption(path));

@@ -4,6 +4,7 @@
 #include "persistence/index_image.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -15,13 +16,19 @@ namespace quillonet {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'X', 'I', 'M', 'G', 1, 0};
-constexpr std::uint64_t kImageVersion = 2;
+// 3: the index file's path follows the first part of the header.
+constexpr std::uint64_t kImageVersion = 3;
 // The first bytes of the index file that the image keeps a checksum of.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 // The columns are read and summed in pieces of this size, on all cores.
 constexpr std::size_t kPiece = 4u << 20;
 
+// The image begins with what names the index file it was made of: the first part of the
+// header, then the index file's resolved path (padded to 8 bytes), then the rest of the
+// header. The first part alone tells which index file an image is of and whether it is
+// stale, so that the cache can be kept without reading whole images.
 struct Header {
+  // The first part.
   char magic[8];
   std::uint64_t version;
   std::uint64_t indexSize;
@@ -29,6 +36,8 @@ struct Header {
   std::uint64_t indexDevice;
   std::uint64_t indexInode;
   std::uint64_t headChecksum;
+  std::uint64_t indexPathBytes;
+  // The rest.
   std::uint64_t pathLength;
   std::uint64_t directoryLength;
   std::uint64_t entries;
@@ -41,7 +50,22 @@ struct Header {
   std::uint64_t checksum;
 };
 
+constexpr std::size_t kNamingBytes = offsetof(Header, pathLength);
+static_assert(kNamingBytes == 64);
+constexpr std::size_t kRestBytes = sizeof(Header) - kNamingBytes;
+// The longest resolved path a system gives (PATH_MAX).
+constexpr std::uint64_t kLongestIndexPath = 4096;
+// The name of an image: 16 hexadecimal digits and this.
+constexpr std::string_view kImageSuffix = ".qlximage";
+constexpr std::size_t kImageNameDigits = 16;
+
 std::uint64_t padded(std::uint64_t size) { return (size + 7) & ~std::uint64_t{7}; }
+
+// Where the rest of the header and the columns begin.
+std::uint64_t restStart(const Header& header) {
+  return kNamingBytes + padded(header.indexPathBytes);
+}
+std::uint64_t columnsStart(const Header& header) { return restStart(header) + kRestBytes; }
 
 // A checksum of `size` bytes, four lanes at a time so that it runs at memory speed.
 std::uint64_t checksumOf(const void* data, std::size_t size) {
@@ -222,26 +246,78 @@ bool sound(const std::uint32_t* firstRows, std::size_t entries, const std::uint6
   return !findings.badSlot && findings.slotsUsed == words;
 }
 
+// The name of the image of the index file whose resolved path is `resolved`: a sum of the
+// path, so that each index file has one image.
+std::string imageNameOf(std::string_view resolved) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string name(kImageNameDigits, '0');
+  std::uint64_t h = checksumOf(resolved.data(), resolved.size());
+  for (std::size_t i = kImageNameDigits; i-- > 0; h >>= 4) name[i] = kHex[h & 15];
+  return name + std::string(kImageSuffix);
+}
+
+// The first part of the header from the image's first bytes `start`, and the index
+// file's path that follows it; false when they are not those of an image of this
+// version (or `start` ends before the path does).
+bool readNaming(std::string_view start, Header& header, std::string_view& indexPath) {
+  if (start.size() < kNamingBytes) return false;
+  std::memcpy(&header, start.data(), kNamingBytes);
+  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kImageVersion ||
+      header.indexPathBytes == 0 || header.indexPathBytes > kLongestIndexPath ||
+      start.size() - kNamingBytes < header.indexPathBytes)
+    return false;
+  indexPath = start.substr(kNamingBytes, header.indexPathBytes);
+  return true;
+}
+
+bool sameFile(const Header& header, const platform::FileIdentity& identity) {
+  return header.indexSize == identity.size &&
+         header.indexModified == identity.modifiedNanoseconds &&
+         header.indexDevice == identity.device && header.indexInode == identity.inode;
+}
+
 }  // namespace
 
 std::string IndexImage::imagePath(std::string_view indexPath) {
   const std::string directory = platform::cacheDirectory();
   const std::string resolved = platform::resolvedPath(indexPath);
   if (directory.empty() || resolved.empty()) return {};
-  // Named after the index file's place, so that each index file has one image.
-  char name[17];
-  static const char kHex[] = "0123456789abcdef";
-  std::uint64_t h = checksumOf(resolved.data(), resolved.size());
-  for (int i = 15; i >= 0; --i, h >>= 4) name[i] = kHex[h & 15];
-  name[16] = '\0';
-  return directory + "/" + name + ".qlximage";
+  return directory + "/" + imageNameOf(resolved);
+}
+
+bool IndexImage::isImageName(std::string_view name) {
+  return name.size() == kImageNameDigits + kImageSuffix.size() &&
+         name.substr(kImageNameDigits) == kImageSuffix &&
+         name.substr(0, kImageNameDigits).find_first_not_of("0123456789abcdef") ==
+             std::string_view::npos;
+}
+
+bool IndexImage::current(const platform::CacheDirectory& cache, std::string_view name) {
+  if (!isImageName(name)) return false;
+  std::string start(kNamingBytes + kLongestIndexPath, '\0');
+  start.resize(cache.readStart(name, start.data(), start.size()));
+  Header header{};
+  std::string_view indexPath;
+  platform::FileIdentity identity;
+  return readNaming(start, header, indexPath) && imageNameOf(indexPath) == name &&
+         platform::identifyFile(indexPath, identity) && sameFile(header, identity);
+}
+
+std::size_t IndexImage::namingBytes(std::string_view imageStart) {
+  Header header{};
+  std::string_view indexPath;
+  if (!readNaming(imageStart, header, indexPath)) return 0;
+  return restStart(header);
 }
 
 bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
                        std::string_view indexPath) {
   const std::string path = imagePath(indexPath);
+  const std::string resolved = platform::resolvedPath(indexPath);
   platform::FileIdentity identity;
-  if (path.empty() || !platform::identifyFile(indexPath, identity)) return false;
+  if (path.empty() || resolved.size() > kLongestIndexPath ||
+      !platform::identifyFile(indexPath, identity))
+    return false;
   // The columns are only read here; the pieces want a writable pointer.
   auto& tables = const_cast<IndexTables&>(store.tables());
   WordDictionary& dictionary = tables.m_dictionary;
@@ -254,6 +330,7 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   header.indexDevice = identity.device;
   header.indexInode = identity.inode;
   header.headChecksum = headChecksum(indexPath, identity.size);
+  header.indexPathBytes = resolved.size();
   header.pathLength = store.capacities().pathLength;
   header.directoryLength = store.capacities().directoryLength;
   header.entries = tables.m_rowWords.size();
@@ -276,16 +353,21 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
       {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
       {texts[2].data(), texts[2].size()}};
   PieceFindings unused;
-  if (!readAndSum(piecesOf(columns, sizeof header), nullptr, header.words, header.checksum, unused))
+  if (!readAndSum(piecesOf(columns, columnsStart(header)), nullptr, header.words, header.checksum,
+                  unused))
     return false;
 
   static const char kZeros[8] = {};
-  std::vector<std::pair<const void*, std::size_t>> pieces{{&header, sizeof header}};
-  for (const Column& column : columns) {
-    if (column.size > 0) pieces.emplace_back(column.data, column.size);
-    const std::size_t padding = padded(column.size) - column.size;
+  std::vector<std::pair<const void*, std::size_t>> pieces;
+  auto add = [&](const void* data, std::size_t size) {
+    if (size > 0) pieces.emplace_back(data, size);
+    const std::size_t padding = padded(size) - size;
     if (padding > 0) pieces.emplace_back(kZeros, padding);
-  }
+  };
+  add(&header, kNamingBytes);
+  add(resolved.data(), resolved.size());
+  add(reinterpret_cast<const char*>(&header) + kNamingBytes, kRestBytes);
+  for (const Column& column : columns) add(column.data, column.size);
   return platform::writeWholeFile(path, pieces);
 }
 
@@ -293,13 +375,15 @@ bool IndexImage::seal(std::string_view path) {
   std::string bytes;
   {
     platform::ReadOnlyFile file;
-    if (!file.open(path) || file.size() < sizeof(Header)) return false;
+    if (!file.open(path)) return false;
     bytes.resize(file.size());
     if (!file.readAt(bytes.data(), bytes.size(), 0)) return false;
   }
   Header header{};
-  std::memcpy(&header, bytes.data(), sizeof header);
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0) return false;
+  std::string_view indexPath;
+  if (!readNaming(bytes, header, indexPath) || bytes.size() < columnsStart(header)) return false;
+  std::memcpy(reinterpret_cast<char*>(&header) + kNamingBytes, bytes.data() + restStart(header),
+              kRestBytes);
   // The columns as their counts lay them out, cut where the file ends.
   const std::uint64_t sizes[] = {
       4 * header.entries,    4 * header.documents,   8 * header.documents,   4 * header.words,
@@ -307,33 +391,40 @@ bool IndexImage::seal(std::string_view path) {
       header.dictionaryText, header.pathText,        header.settingsText[0], header.settingsText[1],
       header.settingsText[2]};
   std::vector<Column> columns;
-  std::uint64_t at = sizeof header;
+  std::uint64_t at = columnsStart(header);
   for (const std::uint64_t size : sizes) {
     if (size > bytes.size() || at > bytes.size() - size) return false;
     columns.push_back({bytes.data() + at, static_cast<std::size_t>(size)});
     at += padded(size);
   }
   PieceFindings unused;
-  if (!readAndSum(piecesOf(columns, sizeof header), nullptr, header.words, header.checksum, unused))
+  if (!readAndSum(piecesOf(columns, columnsStart(header)), nullptr, header.words, header.checksum,
+                  unused))
     return false;
-  std::memcpy(bytes.data(), &header, sizeof header);
+  std::memcpy(bytes.data() + restStart(header),
+              reinterpret_cast<const char*>(&header) + kNamingBytes, kRestBytes);
   return platform::writeWholeFile(path, {{bytes.data(), bytes.size()}});
 }
 
 bool IndexImage::read(const IndexStore& store, std::string_view indexPath, IndexTables& tables,
                       IndexSettings& settings) {
   const std::string path = imagePath(indexPath);
+  const std::string resolved = platform::resolvedPath(indexPath);
   platform::FileIdentity identity;
-  if (path.empty() || !platform::identifyFile(indexPath, identity)) return false;
+  if (path.empty() || resolved.size() > kLongestIndexPath ||
+      !platform::identifyFile(indexPath, identity))
+    return false;
   platform::ReadOnlyFile file;
   Header header{};
-  if (!file.open(path) || file.size() < sizeof header || !file.readAt(&header, sizeof header, 0))
+  std::string naming(kNamingBytes + resolved.size(), '\0');
+  std::string_view imageOf;
+  if (!file.open(path) || file.size() < naming.size() ||
+      !file.readAt(naming.data(), naming.size(), 0) || !readNaming(naming, header, imageOf) ||
+      imageOf != resolved || !sameFile(header, identity) || file.size() < columnsStart(header) ||
+      !file.readAt(reinterpret_cast<char*>(&header) + kNamingBytes, kRestBytes, restStart(header)))
     return false;
   const StoreCapacities& capacities = store.capacities();
-  if (std::memcmp(header.magic, kMagic, sizeof kMagic) != 0 || header.version != kImageVersion ||
-      header.indexSize != identity.size || header.indexModified != identity.modifiedNanoseconds ||
-      header.indexDevice != identity.device || header.indexInode != identity.inode ||
-      header.pathLength != capacities.pathLength ||
+  if (header.pathLength != capacities.pathLength ||
       header.directoryLength != capacities.directoryLength ||
       header.entries > static_cast<std::uint64_t>(capacities.entries) ||
       header.documents > static_cast<std::uint64_t>(capacities.documents) ||
@@ -341,7 +432,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
     return false;
   // The sizes must add up to the file's before anything is allocated for them.
   const std::uint64_t expected =
-      sizeof header + padded(4 * header.entries) + padded(4 * header.documents) +
+      columnsStart(header) + padded(4 * header.entries) + padded(4 * header.documents) +
       padded(8 * header.documents) + padded(4 * header.words) + padded(8 * header.slots) +
       padded(4 * (header.words + 1)) + padded(4 * header.entries) + padded(4 * header.words) +
       padded(header.dictionaryText) + padded(header.pathText) + padded(header.settingsText[0]) +
@@ -377,7 +468,8 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       {texts[2].data(), texts[2].size()}};
   std::uint64_t checksum = 0;
   PieceFindings findings;
-  if (!readAndSum(piecesOf(columns, sizeof header), &file, header.words, checksum, findings) ||
+  if (!readAndSum(piecesOf(columns, columnsStart(header)), &file, header.words, checksum,
+                  findings) ||
       checksum != header.checksum)
     return false;
   if (!sound(tables.m_firstRows.data(), header.entries, tables.m_pathEnds.data(), header.documents,
@@ -396,6 +488,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
        (findings.smallestPosting < 1 || findings.largestPosting > header.documents)))
     return false;
   tables.m_searchPrepared = true;
+  file.markUsed();
   settings.directory = std::move(texts[0]);
   settings.time = std::move(texts[1]);
   settings.switchLine = std::move(texts[2]);

@@ -7,10 +7,12 @@
 // damaged. No load ever needs it, and a failure to write or read it shows nothing.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "persistence/index_body.h"
+#include "platform/cache_directory.h"
 #include "state/index_store.h"
 
 namespace quillonet {
@@ -34,6 +36,15 @@ class IndexImage {
   // Where the image of `indexPath` lies; "" when there is no cache directory or the
   // path cannot be resolved.
   static std::string imagePath(std::string_view indexPath);
+  // Whether `name` is the name of an image (as imagePath gives it) and no other file.
+  static bool isImageName(std::string_view name);
+  // Whether the file `name` of `cache` is an image of this version made of an index file
+  // that is still there and unchanged since (its size, time and place). An image that is
+  // not current can never be used again.
+  static bool current(const platform::CacheDirectory& cache, std::string_view name);
+  // How many first bytes of the image whose bytes begin with `imageStart` name the index
+  // file it was made of; 0 when they are not an image's (for tests that alter the rest).
+  static std::size_t namingBytes(std::string_view imageStart);
 };
 
 }  // namespace quillonet

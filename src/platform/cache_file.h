@@ -36,6 +36,11 @@ std::string cacheDirectory();
 bool writeWholeFile(std::string_view path,
                     const std::vector<std::pair<const void*, std::size_t>>& pieces);
 
+// The name of the file that writeWholeFile was writing when it made the temporary file
+// named `name` (one left behind by a program that ended while writing); "" when `name`
+// is not the name of such a file.
+std::string_view temporaryTarget(std::string_view name);
+
 // Reads exactly `size` bytes at `offset` of an open file; false when fewer could be read.
 class ReadOnlyFile {
  public:
@@ -47,6 +52,8 @@ class ReadOnlyFile {
   bool open(std::string_view path);
   std::uint64_t size() const { return m_size; }
   bool readAt(void* buffer, std::size_t size, std::uint64_t offset) const;
+  // Stamps the file as changed now, which tells how lately a file of the cache was used.
+  void markUsed() const;
 
  private:
   int m_fd = -1;

@@ -40,6 +40,9 @@ std::string cacheDirectory() {
 
 namespace {
 
+// A temporary file is named after its target, this and a number.
+constexpr char kTemporarySuffix[] = ".new";
+
 bool writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     const ssize_t written = ::write(fd, data, size);
@@ -59,7 +62,7 @@ bool writeWholeFile(std::string_view path,
   if (slash != std::string::npos && slash > 0 && !makeDirectories(target.substr(0, slash)))
     return false;
   std::random_device random;
-  const std::string temporary = target + ".new" + std::to_string(random());
+  const std::string temporary = target + kTemporarySuffix + std::to_string(random());
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool written = true;
@@ -73,6 +76,16 @@ bool writeWholeFile(std::string_view path,
   return true;
 }
 
+std::string_view temporaryTarget(std::string_view name) {
+  const std::size_t at = name.rfind(kTemporarySuffix);
+  if (at == std::string_view::npos || at == 0) return {};
+  const std::string_view number = name.substr(at + std::string_view(kTemporarySuffix).size());
+  if (number.empty() || number.size() > 10 ||
+      number.find_first_not_of("0123456789") != std::string_view::npos)
+    return {};
+  return name.substr(0, at);
+}
+
 ReadOnlyFile::~ReadOnlyFile() {
   if (m_fd >= 0) ::close(m_fd);
 }
@@ -84,6 +97,10 @@ bool ReadOnlyFile::open(std::string_view path) {
   if (::fstat(m_fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
   m_size = static_cast<std::uint64_t>(facts.st_size);
   return true;
+}
+
+void ReadOnlyFile::markUsed() const {
+  if (m_fd >= 0) ::futimens(m_fd, nullptr);
 }
 
 bool ReadOnlyFile::readAt(void* buffer, std::size_t size, std::uint64_t offset) const {

@@ -1,5 +1,5 @@
 // The reader of index images on altered images. An index file is saved, which makes its
-// image; the input then overwrites the image after its first 64 bytes (which name the
+// image; the input then overwrites the image after its first bytes (those that name the
 // index file, so that the image is taken for its own), and the image is sealed again so
 // that the checks behind its checksum see the alterations. Whatever the image holds, the
 // load succeeds with a sound index (the text's when the image is refused, the image's
@@ -23,7 +23,6 @@ using quillonet::fuzzing::require;
 using quillonet::testing::TestProgram;
 
 constexpr quillonet::StoreCapacities kTables{64, 12, 4};
-constexpr std::size_t kKeptHeader = 64;
 
 std::string indexOf(const quillonet::IndexStore& store) {
   std::string s = std::to_string(store.entryCount()) + "/" + std::to_string(store.documentCount()) +
@@ -60,10 +59,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const std::string image = quillonet::IndexImage::imagePath(index);
   std::string bytes = readAll(image);
-  require(bytes.size() > kKeptHeader, "the save made no image");
+  const std::size_t kept = quillonet::IndexImage::namingBytes(bytes);
+  require(kept > 0 && bytes.size() > kept, "the save made no image");
   const bool genuine = std::string_view(reinterpret_cast<const char*>(data), size) ==
-                       std::string_view(bytes).substr(kKeptHeader);
-  bytes.resize(kKeptHeader);
+                       std::string_view(bytes).substr(kept);
+  bytes.resize(kept);
   bytes.append(reinterpret_cast<const char*>(data), size);
   { std::ofstream(image, std::ios::binary | std::ios::trunc) << bytes; }
   quillonet::IndexImage::seal(image);

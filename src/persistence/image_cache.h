@@ -1,0 +1,40 @@
+// The cache of index images kept small and out of sight: each image written is followed
+// by a trim of the cache directory that drops the images no load can use any more and
+// then the least lately used beyond a count and a number of bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "persistence/index_body.h"
+#include "state/index_store.h"
+
+namespace quillonet {
+
+struct ImageCacheLimits {
+  std::size_t images = 0;
+  std::uint64_t bytes = 0;
+};
+
+// Eight images: twice the four index files of the File menu, for the ones opened from
+// the command line and by scripts; a user comes back to few index files, and an image
+// not used lately costs only one load from the text to make again. 1 GiB: the image of
+// the kernel source's index (60,745 documents, 15.8 million rows) takes about a fifth of
+// it, so a few indexes of that size fit, while the cache stays a small part of a disk.
+inline constexpr ImageCacheLimits kImageCacheLimits{8, std::uint64_t{1} << 30};
+
+// Writes the image of the index file `indexPath` (IndexImage::write) into the program's
+// cache directory, then trims that directory. Nothing is shown when either fails.
+void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
+                     std::string_view indexPath);
+
+// Trims the cache directory `directory`: removes every image that is not current
+// (IndexImage::current), every temporary file of an image's writing left behind for an
+// hour, and then, least lately used first, the images beyond `limits`. The image named
+// `kept` (the one just written) stays and counts first, whatever its size. Every other
+// file of the directory stays, and nothing is reached through a link.
+void trimImageCache(std::string_view directory, std::string_view kept,
+                    const ImageCacheLimits& limits);
+
+}  // namespace quillonet
