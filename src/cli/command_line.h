@@ -11,8 +11,7 @@ namespace quillonet::cli {
 
 inline constexpr std::string_view kProgramName = "quillonet-cli";
 
-// Exit codes. A list file that cannot be opened ends the program with 3 from inside the
-// build itself (persistence/text_file_access.h).
+// Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
 inline constexpr int kExitOutOfMemory = 1;

@@ -59,7 +59,7 @@ ListRead readListEntries(Program& program, const Text250& path, int freeLines,
                          std::vector<std::string>& entries) {
   documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
   if (list.openError != 0) {
-    reportOpenFailure(program, path, list.openError, /*haltOnFailure=*/false);
+    reportOpenFailure(program, path, list.openError);
     return ListRead::kNotOpened;
   }
   const std::string_view versionLine =

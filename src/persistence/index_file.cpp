@@ -207,7 +207,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   bool loaded = false;
-  if (openTextForReading(program, file, pathArgument, false)) {
+  if (openTextForReading(program, file, pathArgument)) {
     // The image of the file as it is now, when there is a sound one, holds what the
     // text would give; otherwise the text is read, and its image made for next time.
     const bool fromImage = readIndexImage(program, pathArgument);

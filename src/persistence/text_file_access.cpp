@@ -1,7 +1,6 @@
 #include "persistence/text_file_access.h"
 
 #include "persistence/io_error_text.h"
-#include "platform/process.h"
 #include "support/bounded_string.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
@@ -10,15 +9,12 @@
 namespace quillonet {
 namespace {
 
-// The exit code of a program that cannot open one of its list files.
-constexpr int kExitCannotOpenListFile = 3;
 // The version line is judged by this many characters.
 constexpr std::size_t kVersionLineMax = 250;
 
 }  // namespace
 
-bool openTextForReading(Program& program, LineFile& file, std::string_view name,
-                        bool haltOnFailure) {
+bool openTextForReading(Program& program, LineFile& file, std::string_view name) {
   // An error left by an earlier, unchecked operation must not be taken for this one.
   program.pendingIoError.take();
   // A name longer than the program holds is refused whole: cut, it would name another
@@ -30,7 +26,7 @@ bool openTextForReading(Program& program, LineFile& file, std::string_view name,
     code = program.pendingIoError.take();
   }
   if (code == 0) return true;
-  reportOpenFailure(program, name, code, haltOnFailure);
+  reportOpenFailure(program, name, code);
   return false;
 }
 
@@ -51,10 +47,8 @@ bool checkVersionLine(Program& program, std::string_view line, std::string_view 
   return false;
 }
 
-void reportOpenFailure(Program& program, std::string_view name, std::int32_t code,
-                       bool haltOnFailure) {
+void reportOpenFailure(Program& program, std::string_view name, std::int32_t code) {
   program.dialog.show(messages::fileOpenFailed(ioErrorText(code), name));
-  if (haltOnFailure) platform::exitProcess(kExitCannotOpenListFile);
 }
 
 }  // namespace quillonet

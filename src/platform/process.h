@@ -1,4 +1,4 @@
-// The process: its current directory, its own executable's directory, its end.
+// The process: its current directory, its own executable's directory, its signals.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,5 @@ std::string executableDirectory();
 // does, instead of ending the process by its signal: a save then reports the failure and
 // keeps the old file. Called first thing by each program.
 void ignoreFileSizeLimitSignal();
-// Ends the process at once with `code` (no unsaved-data question, nothing saved).
-[[noreturn]] void exitProcess(int code);
 
 }  // namespace quillonet::platform

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -48,7 +47,5 @@ std::string executableDirectory() {
 
 // Should it fail, a save past the limit ends the program as it did before.
 void ignoreFileSizeLimitSignal() { (void)::signal(SIGXFSZ, SIG_IGN); }
-
-void exitProcess(int code) { std::exit(code); }
 
 }  // namespace quillonet::platform

@@ -97,14 +97,6 @@ bool IndexTables::appendLoadedPath(std::string_view path) {
   return true;
 }
 
-bool IndexTables::reserve(std::int32_t entries, std::int32_t documents, std::size_t distinctWords,
-                          std::size_t pathBytes) {
-  const auto e = static_cast<std::size_t>(entries);
-  const auto d = static_cast<std::size_t>(documents);
-  return m_rowWords.reserve(e) && m_firstRows.reserve(d) && m_pathEnds.reserve(d) &&
-         m_pathText.reserve(pathBytes) && m_dictionary.reserve(distinctWords, distinctWords * 8);
-}
-
 namespace {
 
 // The first eight characters of a word as one number that orders as the characters do.
@@ -169,14 +161,6 @@ std::pair<const std::uint32_t*, const std::uint32_t*> IndexTables::wordsBeginnin
   };
   const std::uint32_t* from = std::lower_bound(first, end, nullptr, below);
   return {from, std::upper_bound(from, end, nullptr, beginsWith)};
-}
-
-std::size_t IndexTables::bytesUsed() const {
-  return m_dictionary.bytesUsed() + m_rowWords.size() * sizeof(std::uint32_t) +
-         m_firstRows.size() * sizeof(std::uint32_t) + m_pathText.size() +
-         m_pathEnds.size() * sizeof(std::uint64_t) +
-         (m_postingStarts.size() + m_postingDocuments.size() + m_sortedWords.size()) *
-             sizeof(std::uint32_t);
 }
 
 }  // namespace quillonet

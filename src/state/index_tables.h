@@ -70,10 +70,6 @@ class IndexTables {
                            std::size_t count);
   bool finishLoadedRows(std::int32_t documents);
   bool appendLoadedPath(std::string_view path);
-  // Room for what a file announces, so that a load grows nothing; false without the
-  // memory. `pathBytes` and `distinctWords` are guesses and may be exceeded.
-  bool reserve(std::int32_t entries, std::int32_t documents, std::size_t distinctWords,
-               std::size_t pathBytes);
 
   // The aids of a search, made once the rows are complete and dropped by any change:
   // for each word the documents that hold it (ascending, a document once for each of
@@ -90,9 +86,6 @@ class IndexTables {
   // empty one), as the numbers of a run of the sorted words.
   std::pair<const std::uint32_t*, const std::uint32_t*> wordsBeginningWith(
       std::string_view prefix) const;
-
-  // The memory the tables take, for the figures of the benchmarks.
-  std::size_t bytesUsed() const;
 
  private:
   // The binary image of the tables reads and writes their columns as they are.

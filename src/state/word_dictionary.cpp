@@ -88,22 +88,4 @@ bool WordDictionary::growTable(std::size_t slots) {
   return true;
 }
 
-bool WordDictionary::reserve(std::size_t words, std::size_t textBytes) {
-  std::size_t slots = m_slots.empty() ? kFirstSlots : m_slots.size();
-  while (slots < words * 2) slots *= 2;
-  if (slots > m_slots.size() && !growTable(slots)) return false;
-  return m_offsets.reserve(words) && m_text.reserve(textBytes);
-}
-
-std::size_t WordDictionary::bytesUsed() const {
-  return m_text.size() + m_offsets.size() * sizeof(std::uint32_t) +
-         m_slots.size() * sizeof(std::uint64_t);
-}
-
-void WordDictionary::clear() {
-  m_text.clear();
-  m_offsets.clear();
-  m_slots.clear();
-}
-
 }  // namespace quillonet

@@ -47,13 +47,6 @@ class WordDictionary {
     if (slot != 0)
       __builtin_prefetch(m_text.data() + m_offsets[static_cast<std::uint32_t>(slot) - 1]);
   }
-  // Room for `words` distinct words of `textBytes` characters in all, so that a load
-  // that knows its size grows nothing; false without the memory.
-  bool reserve(std::size_t words, std::size_t textBytes);
-  // The memory the dictionary takes, for the figures of the benchmarks.
-  std::size_t bytesUsed() const;
-  // Every word is gone and the memory given back.
-  void clear();
 
  private:
   // The binary image of the tables reads and writes the dictionary as it is.

@@ -11,7 +11,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/zeroed_memory.h"
+#include "platform/large_pages.h"
 
 namespace quillonet {
 

@@ -1,7 +1,7 @@
 // The start-up check of the two list files beside the program (the stop words and the
 // file-name patterns): each must be there and begin with the format version line. A
-// build stops the program at a list file it cannot use, so a problem is told early, on
-// standard error; start-up goes on.
+// build ends at a list file it cannot use, so a problem is told early, on standard error;
+// start-up goes on.
 #pragma once
 
 #include <string>

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "core/byte_classes.h"
 #include "persistence/io_error_text.h"
 #include "platform/file_attributes.h"
-#include "platform/process.h"
 #include "support/message_catalogue.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
@@ -239,7 +239,7 @@ TEST_F(IndexBuildTest, EntriesThatAreNotRegularFiles) {
       {
         ::alarm(20);
         buildIndex(m_test.program);
-        platform::exitProcess(0);
+        std::exit(0);
       },
       ::testing::ExitedWithCode(0), "")
       << "the build must end even with FIFOs in the tree";
@@ -547,7 +547,7 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
       {
         ::alarm(20);
         buildIndex(m_test.program);
-        platform::exitProcess(0);
+        std::exit(0);
       },
       ::testing::ExitedWithCode(0), "")
       << "the walk must end";

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "testing/recorders.h"
@@ -20,7 +19,7 @@ TEST(OpenTextForReading, OpensAnExistingFileWithoutADialog) {
   TempDir dir;
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
-  ASSERT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "x\r\n"), true));
+  ASSERT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "x\r\n")));
   EXPECT_TRUE(file.isOpenForReading());
   EXPECT_TRUE(t.dialog.shown.empty());
   EXPECT_EQ(file.readLine(5), "x");
@@ -32,7 +31,7 @@ TEST(OpenTextForReading, ShowsAMissingFileAndGoesOn) {
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   const std::string name = dir.file("missing.qlx");
-  EXPECT_FALSE(openTextForReading(t.program, file, name, false));
+  EXPECT_FALSE(openTextForReading(t.program, file, name));
   EXPECT_FALSE(file.isOpen());
   ASSERT_EQ(t.dialog.shown.size(), 1u);
   const Message& m = t.dialog.shown[0];
@@ -50,7 +49,7 @@ TEST(GuardedOpen, AnEarlierUncheckedErrorDoesNotFailTheNextOpen) {
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   t.program.pendingIoError.record(106);
-  EXPECT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "1\r\n"), false));
+  EXPECT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "1\r\n")));
   file.close();
   EXPECT_TRUE(t.dialog.shown.empty());
 }
@@ -62,53 +61,17 @@ TEST(GuardedOpen, ANameLongerThan250CharactersIsRefusedWhole) {
   std::string name = dir.path() + "/";
   name += std::string(250 - name.size(), 'n');
   dir.write(name.substr(dir.path().size() + 1), "ok\r\n");
-  EXPECT_TRUE(openTextForReading(t.program, file, name, false));
+  EXPECT_TRUE(openTextForReading(t.program, file, name));
   EXPECT_EQ(file.readLine(5), "ok");
   file.close();
 
   // Its first 250 characters name the file above: it is not opened.
   const std::string longer = name + "_beyond_250";
-  EXPECT_FALSE(openTextForReading(t.program, file, longer, false));
+  EXPECT_FALSE(openTextForReading(t.program, file, longer));
   EXPECT_FALSE(file.isOpen());
   ASSERT_EQ(t.dialog.shown.size(), 1u);
   EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
   EXPECT_EQ(t.dialog.shown[0].line2, longer);
-}
-
-TEST(GuardedOpenDeathTest, HaltOnFailureEndsTheProgramWithCode3) {
-  TempDir dir;
-  const std::string missing = dir.file("no_index_words.txt");
-  EXPECT_EXIT(
-      {
-        TestProgram t(kSmall);
-        LineFile file(t.program.pendingIoError);
-        openTextForReading(t.program, file, missing, true);
-      },
-      ::testing::ExitedWithCode(3), "");
-}
-
-// A dialog that writes what it shows to standard error, where the death test sees it.
-struct NoisyDialog : MessageDialog {
-  DialogResult show(const Message& m) override {
-    std::fprintf(stderr, "shown:%s;%s\n", m.caption.c_str(), m.line1.c_str());
-    return DialogResult::Ok;
-  }
-};
-
-void openMissingListFile(const std::string& name) {
-  TestProgram t(kSmall);
-  NoisyDialog dialog;
-  Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.timerDialog};
-  LineFile file(program.pendingIoError);
-  openTextForReading(program, file, name, true);
-  std::fprintf(stderr, "went on\n");
-}
-
-TEST(GuardedOpenDeathTest, HaltComesAfterTheDialogIsClosed) {
-  TempDir dir;
-  const std::string missing = dir.file("file_extensions_for_index.txt");
-  EXPECT_EXIT(openMissingListFile(missing), ::testing::ExitedWithCode(3),
-              "shown:  Check while file open procedure;Error 2: file not found\n$");
 }
 
 struct VersionCase {
@@ -149,7 +112,7 @@ TEST(CheckFormatVersion, JudgesTheWholeFirstLine) {
     TestProgram t(kSmall);
     LineFile file(t.program.pendingIoError);
     const std::string name = dir.write("v.qlx", row.bytes);
-    ASSERT_TRUE(openTextForReading(t.program, file, name, false));
+    ASSERT_TRUE(openTextForReading(t.program, file, name));
     EXPECT_EQ(checkFormatVersion(t.program, file, name, 10), row.passes);
     if (row.passes) {
       EXPECT_TRUE(t.dialog.shown.empty());
@@ -173,7 +136,7 @@ TEST(CheckFormatVersion, ComparesWithTheExpectedValue) {
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   const std::string name = dir.write("v.txt", "-3\r\n");
-  ASSERT_TRUE(openTextForReading(t.program, file, name, false));
+  ASSERT_TRUE(openTextForReading(t.program, file, name));
   EXPECT_TRUE(checkFormatVersion(t.program, file, name, -3));
   file.close();
 }

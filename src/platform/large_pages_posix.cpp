@@ -2,20 +2,9 @@
 
 #include <cstdint>
 
-#include "platform/zeroed_memory.h"
+#include "platform/large_pages.h"
 
 namespace quillonet::platform {
-
-void* allocateZeroedPages(std::size_t bytes) {
-  if (bytes == 0) bytes = 1;
-  void* memory = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return nullptr;
-#if defined(MADV_HUGEPAGE)
-  // Only a hint: where large pages are not to be had, small ones serve.
-  ::madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
-  return memory;
-}
 
 void adviseLargePages(void* memory, std::size_t bytes) {
 #if defined(MADV_HUGEPAGE)
@@ -30,10 +19,6 @@ void adviseLargePages(void* memory, std::size_t bytes) {
   (void)memory;
   (void)bytes;
 #endif
-}
-
-void freeZeroedPages(void* memory, std::size_t bytes) {
-  if (memory != nullptr) ::munmap(memory, bytes == 0 ? 1 : bytes);
 }
 
 }  // namespace quillonet::platform
