@@ -155,15 +155,33 @@ void check(const Piece& piece, std::uint64_t words, PieceFindings& findings) {
   }
 }
 
-// The columns' pieces; columns 0 and 4 are the rows' word numbers and the slots.
+// What column `c` of the image holds, for the checks of its pieces. The columns, in the
+// order write and read list them: the rows' word numbers, the documents' first rows and
+// path ends, the words' offsets, the slots, the words' first postings, the postings
+// (document numbers), the sorted words, the dictionary's and the paths' characters,
+// the three settings.
+PieceKind kindOfColumn(std::size_t c) {
+  switch (c) {
+    case 0:
+      return PieceKind::kRowWords;
+    case 4:
+      return PieceKind::kSlots;
+    case 6:
+      return PieceKind::kPostings;
+    case 7:
+      return PieceKind::kSortedWords;
+    default:
+      return PieceKind::kOther;
+  }
+}
+
+// The columns' pieces.
 std::vector<Piece> piecesOf(const std::vector<Column>& columns, std::uint64_t start) {
   std::vector<Piece> pieces;
   std::uint64_t offset = start;
   for (std::size_t c = 0; c < columns.size(); ++c) {
     const Column& column = columns[c];
-    const PieceKind kind = c == 0   ? PieceKind::kRowWords
-                           : c == 4 ? PieceKind::kSlots
-                                    : PieceKind::kOther;
+    const PieceKind kind = kindOfColumn(c);
     for (std::size_t at = 0; at < column.size; at += kPiece)
       pieces.push_back({static_cast<char*>(column.data) + at, std::min(kPiece, column.size - at),
                         offset + at, kind});

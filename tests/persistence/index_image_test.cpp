@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 
 #include "persistence/index_file.h"
@@ -114,6 +115,49 @@ TEST_F(IndexImageTest, AStaleOrDamagedImageIsPassedOverAndMadeAgain) {
   TestProgram t;
   ASSERT_TRUE(loadIndexFile(t.program, path));
   EXPECT_EQ(t.store.entryWord(4), "DELTA");
+}
+
+// The four numbers as the image holds a column of them.
+std::string column(std::initializer_list<std::uint32_t> values) {
+  std::string bytes;
+  for (const std::uint32_t value : values) bytes.append(reinterpret_cast<const char*>(&value), 4);
+  return bytes;
+}
+
+TEST_F(IndexImageTest, AnImageWhoseSearchColumnsPointOutsideIsNotUsed) {
+  // kIndex's words by number: ALPHA 0 (documents 1 and 2), BETA 1 (1), GAMMA 2 (3). An
+  // image altered and sealed again passes its checksum; what the numbers point at is
+  // checked on its own, or a search would read outside the tables.
+  const std::string path = saved("index.qlx");
+  const std::string image = IndexImage::imagePath(path);
+  const std::string good = readFile(image);
+  const struct {
+    const char* change;
+    std::string from;
+    std::string to;
+  } cases[] = {
+      {"a word's documents name a document beyond the last", column({1, 2, 1, 3}),
+       column({1, 2, 1, 4})},
+      {"a word's documents name document 0", column({1, 2, 1, 3}), column({0, 2, 1, 3})},
+      {"the sorted words name a word beyond the last", column({0, 1, 2}) + column({0}),
+       column({0, 1, 7}) + column({0})},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.change);
+    const std::size_t at = good.find(row.from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(good.find(row.from, at + 1), std::string::npos) << "the column is found once";
+    std::string altered = good;
+    altered.replace(at, row.from.size(), row.to);
+    { std::ofstream(image, std::ios::binary) << altered; }
+    ASSERT_TRUE(IndexImage::seal(image));
+    TestProgram t;
+    IndexTables tables;
+    IndexSettings settings;
+    EXPECT_FALSE(IndexImage::read(t.store, path, tables, settings));
+    // The load passes over the image to the text, which gives the index as saved.
+    EXPECT_EQ(loaded(path), m_expected);
+  }
 }
 
 TEST_F(IndexImageTest, AnImageOfOtherCapacitiesIsNotUsed) {
