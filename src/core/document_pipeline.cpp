@@ -1,6 +1,7 @@
 #include "core/document_pipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -22,34 +23,56 @@ constexpr std::string_view kWpdPattern = "*.WPD";
 // A share of kHeldBytesMax is taken this many bytes at a time.
 constexpr std::size_t kHeldStep = 4 * 1024;
 // A buffer larger than this is given back when its document is done with.
-constexpr std::size_t kKeptBufferMax = 64 * 1024;
+constexpr std::size_t kKeptBufferMax = 16 * 1024;
 
-// The words of one document into its buffer, up to kPreparedBytesMax bytes and within
-// the pipeline's share of kHeldBytesMax.
+// The words of one document, added to the dictionary a batch at a time, as numbers into
+// its buffer, up to kPreparedBytesMax bytes and within the pipeline's share of
+// kHeldBytesMax. Once the buffer is full the document is the build's to read, and no more
+// words are added.
 class BufferSink final : public WordSink {
  public:
-  explicit BufferSink(std::atomic<std::size_t>& heldBytes) : m_heldBytes(heldBytes) {}
+  BufferSink(SharedWordDictionary& dictionary, std::atomic<std::size_t>& heldBytes)
+      : m_dictionary(dictionary), m_heldBytes(heldBytes) {}
   void begin(PreparedDocument& document) {
     m_document = &document;
     m_full = false;
+    m_pending = 0;
   }
-  bool full() const { return m_full; }
+  // The words kept since the last batch go to the dictionary; false when they could not.
+  bool finish() { return flush() && !m_full; }
   Kept keep(std::string_view word) override {
-    std::string& words = m_document->words;
-    const std::size_t size =
-        words.size() + 1 + word.size() + sizeof(std::uint32_t) * (m_document->hashes.size() + 1);
+    const std::size_t size = sizeof(std::uint32_t) * (m_document->numbers.size() + m_pending + 1);
     if (m_full || size > kPreparedBytesMax || (size > m_document->heldBytes && !holdMore())) {
       m_full = true;
       return Kept::NoRoom;
     }
-    words += static_cast<char>(word.size());
-    words += word;
-    m_document->hashes.push_back(WordDictionary::hashOf(word));
-    ++m_document->wordCount;
+    char* at = m_text + m_pending * WORD_LENGTH_MAX;
+    std::memcpy(at, word.data(), word.size());
+    m_words[m_pending] = {at, word.size()};
+    m_hashes[m_pending] = WordDictionary::hashOf(word);
+    if (++m_pending == kBatch && !flush()) {
+      m_full = true;
+      return Kept::NoRoom;
+    }
     return Kept::Yes;
   }
 
  private:
+  static constexpr std::size_t kBatch = 256;
+
+  // Without the memory for a word the document is left to the build, which meets the
+  // lack of memory itself if it is still there.
+  bool flush() {
+    std::vector<std::uint32_t>& numbers = m_document->numbers;
+    const std::size_t count = m_pending;
+    m_pending = 0;
+    if (m_full || count == 0) return !m_full;
+    const std::size_t before = numbers.size();
+    numbers.resize(before + count);
+    if (m_dictionary.intern(m_words, m_hashes, count, numbers.data() + before)) return true;
+    m_full = true;
+    return false;
+  }
   bool holdMore() {
     if (m_heldBytes.fetch_add(kHeldStep) + kHeldStep > kHeldBytesMax) {
       m_heldBytes.fetch_sub(kHeldStep);
@@ -59,9 +82,14 @@ class BufferSink final : public WordSink {
     return true;
   }
 
+  SharedWordDictionary& m_dictionary;
   std::atomic<std::size_t>& m_heldBytes;
   PreparedDocument* m_document = nullptr;
   bool m_full = false;
+  std::size_t m_pending = 0;
+  std::string_view m_words[kBatch];
+  std::uint32_t m_hashes[kBatch];
+  char m_text[kBatch * WORD_LENGTH_MAX];
 };
 
 }  // namespace
@@ -106,9 +134,10 @@ class DocumentPipeline::Walker final : public TreeVisitor {
 
 class DocumentPipeline::Worker {
  public:
-  Worker(const IndexStore& store, const documents::DocumentSwitches& switches, bool classic,
+  Worker(const IndexStore& store, SharedWordDictionary& words,
+         const documents::DocumentSwitches& switches, bool classic,
          std::atomic<std::size_t>& heldBytes)
-      : m_sink(heldBytes),
+      : m_sink(words, heldBytes),
         m_assembler(store, m_sink, switches.rawDocuments),
         m_switches(switches),
         m_classic(classic) {}
@@ -116,9 +145,7 @@ class DocumentPipeline::Worker {
   // As the build reads a document: opened by its whole path, its name's words taken
   // from the path as it is registered.
   void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
-    document.words.clear();
-    document.hashes.clear();
-    document.wordCount = 0;
+    document.numbers.clear();
     document.complete = false;
     document.isDocument = isDocumentEntry(document.path);
     if (!document.isDocument || !reading.load(std::memory_order_relaxed)) return;
@@ -133,7 +160,7 @@ class DocumentPipeline::Worker {
         m_assembler.extractDocumentWords(registeredPath(document.path, m_classic), m_file,
                                          skipHeader);
         m_file.close();
-        document.complete = !m_sink.full() && !m_assembler.outOfMemory();
+        document.complete = m_sink.finish() && !m_assembler.outOfMemory();
         document.failure = m_bytes.failure;
       }
     } catch (const std::bad_alloc&) {
@@ -153,7 +180,7 @@ class DocumentPipeline::Worker {
   documents::DocumentBytes m_bytes;
 };
 
-DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store,
+DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWordDictionary& words,
                                    const documents::DocumentSwitches& switches, int workers)
     : m_walk(std::move(walk)) {
   workers = std::max(workers, 1);
@@ -164,8 +191,8 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store,
     // Each worker sets itself up on its own thread; the stop words it copies do not
     // change during a build.
     for (int i = 0; i < workers; ++i) {
-      m_threads.emplace_back([this, &store, switches] {
-        Worker worker(store, switches, m_walk.classic, m_heldBytes);
+      m_threads.emplace_back([this, &store, &words, switches] {
+        Worker worker(store, words, switches, m_walk.classic, m_heldBytes);
         work(worker);
       });
     }
@@ -292,10 +319,8 @@ void DocumentPipeline::vacate(Slot& slot) {
   PreparedDocument& document = slot.document;
   m_heldBytes.fetch_sub(document.heldBytes);
   document.heldBytes = 0;
-  if (document.words.capacity() > kKeptBufferMax) {
-    std::string().swap(document.words);
-    std::vector<std::uint32_t>().swap(document.hashes);
-  }
+  if (document.numbers.capacity() * sizeof(std::uint32_t) > kKeptBufferMax)
+    std::vector<std::uint32_t>().swap(document.numbers);
   slot.state = Slot::State::Free;
 }
 

@@ -1,11 +1,12 @@
 // DocumentPipeline: the walk of a build and the reading of its documents done ahead of
 // the build, on every core. One thread walks the tree as the build would, each directory
-// scanned once per pattern; workers take the documents it finds and keep each one's words
-// in a buffer of its own; the build takes directories and documents in walk order and
-// appends the words to the store itself, so that the rows and every message are those
-// of a build on one core. Bounded: at most kHeldBytesMax bytes of words are held at a
-// time, and kPreparedBytesMax for one document; a document whose words do not fit is
-// left to the build to read itself.
+// scanned once per pattern; workers take the documents it finds, add their words to the
+// dictionary, all at once (SharedWordDictionary), and keep each one's word numbers in a
+// buffer of its own; the build takes directories and documents in walk order and appends
+// the numbers to the store itself, so that the rows and every message are those of a
+// build on one core. Bounded: at most kHeldBytesMax bytes of numbers are held at a time,
+// and kPreparedBytesMax for one document; a document whose words do not fit is left to
+// the build to read itself.
 #pragma once
 
 #include <atomic>
@@ -25,7 +26,7 @@
 namespace quillonet {
 
 inline constexpr std::size_t kPreparedBytesMax = 4 << 20;
-inline constexpr std::size_t kHeldBytesMax = 64 << 20;
+inline constexpr std::size_t kHeldBytesMax = 16 << 20;
 
 // One document as a worker left it.
 struct PreparedDocument {
@@ -39,24 +40,11 @@ struct PreparedDocument {
   documents::ReadFailure failure = documents::ReadFailure::kNone;
   // False when its words did not fit the buffer: the build reads the document itself.
   bool complete = false;
-  std::int32_t wordCount = 0;
-  // The words in the order the build would record them, each as its length byte and
-  // its bytes, and the hash of each in the dictionary (WordDictionary::hashOf), worked
-  // out here so that the build's thread need not.
-  std::string words;
-  std::vector<std::uint32_t> hashes;
+  // The words in the order the build would record them, as their numbers in the
+  // dictionary, to which the worker added them.
+  std::vector<std::uint32_t> numbers;
   // The bytes of kHeldBytesMax this document holds.
   std::size_t heldBytes = 0;
-
-  template <class Keep>
-  void forEachWord(Keep keep) const {
-    std::size_t n = 0;
-    for (std::size_t at = 0; at < words.size();) {
-      const auto length = static_cast<unsigned char>(words[at]);
-      keep(std::string_view(words.data() + at + 1, length), hashes[n++]);
-      at += 1 + length;
-    }
-  }
 };
 
 class DocumentPipeline {
@@ -68,10 +56,10 @@ class DocumentPipeline {
     std::vector<Text250> patterns;
   };
   // Walks as `walk` says and reads the documents through the document reader with
-  // `switches` and the stop words of `store` on `workers` threads. When no thread can
-  // be started, running() is false.
-  DocumentPipeline(Walk walk, const IndexStore& store, const documents::DocumentSwitches& switches,
-                   int workers);
+  // `switches` and the stop words of `store` on `workers` threads, adding their words to
+  // `words`. When no thread can be started, running() is false.
+  DocumentPipeline(Walk walk, const IndexStore& store, SharedWordDictionary& words,
+                   const documents::DocumentSwitches& switches, int workers);
   DocumentPipeline(const DocumentPipeline&) = delete;
   DocumentPipeline& operator=(const DocumentPipeline&) = delete;
   // Stops the walk and the workers and waits for them.

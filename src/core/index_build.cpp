@@ -164,15 +164,21 @@ void IndexBuilder::build() {
     DocumentPipeline::Walk walk{m_store.indexedDirectory(),
                                 m_program.buildDialog.includeSubdirectories(), m_classic,
                                 m_patterns};
-    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store, m_switches, workers);
+    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
+                                                 m_store.shareDictionary(), m_switches, workers);
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
+    m_ahead.reset();
+    m_store.endSharing();
     walkTree(m_store.indexedDirectory(), m_classic, *this);
     return;
   }
   std::string directory;
   while (!outOfMemory() && !stopped() && m_ahead->nextDirectory(directory))
     indexDirectory(directory, nullptr);
+  // The workers are gone before the dictionary is the store's alone again.
+  m_ahead.reset();
+  m_store.endSharing();
 }
 
 void IndexBuilder::indexDirectory(const std::string& directory,
@@ -230,7 +236,8 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     return;
   }
   if (prepared != nullptr && prepared->complete &&
-      prepared->wordCount <= m_store.capacities().entries - m_store.entryCount()) {
+      prepared->numbers.size() <=
+          static_cast<std::size_t>(m_store.capacities().entries - m_store.entryCount())) {
     if (!m_store.registerDocument(documentPath)) {
       m_outOfMemory = true;
       return;
@@ -257,24 +264,10 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   m_bytes.text.clear();
 }
 
-// The words of a document read ahead, as rows of the current document, handed to the
-// store in batches so that it looks them up with their slots asked for ahead.
+// The words of a document read ahead, as rows of the current document.
 void IndexBuilder::appendWords(const PreparedDocument& prepared) {
-  constexpr std::size_t kBatch = 256;
-  std::string_view batch[kBatch];
-  std::uint32_t hashes[kBatch];
-  std::size_t pending = 0;
-  auto flush = [&] {
-    if (pending > 0 && !m_outOfMemory && !m_store.appendEntries(batch, hashes, pending))
-      m_outOfMemory = true;
-    pending = 0;
-  };
-  prepared.forEachWord([&](std::string_view word, std::uint32_t hash) {
-    batch[pending] = word;
-    hashes[pending++] = hash;
-    if (pending == kBatch) flush();
-  });
-  flush();
+  if (!m_store.appendEntryNumbers(prepared.numbers.data(), prepared.numbers.size()))
+    m_outOfMemory = true;
 }
 
 // A format reader that gave up left only the name's words: the report says which and

@@ -21,11 +21,10 @@ bool IndexStore::appendEntry(std::string_view word) {
   return m_tables.appendEntry(word.substr(0, WORD_LENGTH_MAX));
 }
 
-bool IndexStore::appendEntries(const std::string_view* words, const std::uint32_t* hashes,
-                               std::size_t count) {
+bool IndexStore::appendEntryNumbers(const std::uint32_t* numbers, std::size_t count) {
   assert(static_cast<std::size_t>(entryCount()) + count <=
          static_cast<std::size_t>(m_capacities.entries));
-  return m_tables.appendEntries(words, hashes, count);
+  return m_tables.appendEntryNumbers(numbers, count);
 }
 
 void IndexStore::setIndexedDirectory(std::string_view directory) {

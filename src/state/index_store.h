@@ -87,11 +87,13 @@ class IndexStore {
   // Requires entryCount() < capacities().entries and a document. Appends (word, the
   // current document). False when the memory for it is not there.
   bool appendEntry(std::string_view word);
-  // Requires entryCount() + count <= capacities().entries and words of at most 30
-  // characters, each with its hash (WordDictionary::hashOf). Appends the rows (word,
-  // documentCount()) of `words` in order, looked up in batches; false when the memory
-  // for one was not there (those before it stay).
-  bool appendEntries(const std::string_view* words, const std::uint32_t* hashes, std::size_t count);
+  // Requires entryCount() + count <= capacities().entries and numbers of words in the
+  // dictionary. Appends the rows (word, documentCount()) in order; false when the
+  // memory for them was not there (nothing is appended).
+  bool appendEntryNumbers(const std::uint32_t* numbers, std::size_t count);
+  // A build on several threads: see IndexTables::shareDictionary.
+  SharedWordDictionary& shareDictionary() { return m_tables.shareDictionary(); }
+  void endSharing() { m_tables.endSharing(); }
   // Makes the search aids of the rows (see IndexTables::prepareSearch).
   bool prepareSearch() { return m_tables.prepareSearch(); }
   // The rows of a load take the place of the store's.

@@ -29,25 +29,25 @@ bool IndexTables::registerDocument(std::string_view path) {
 bool IndexTables::appendEntry(std::string_view word) {
   assert(!m_firstRows.empty());
   m_searchPrepared = false;
-  const std::uint32_t number = m_dictionary.intern(word);
+  std::uint32_t number = WordDictionary::kNone;
+  if (m_shared != nullptr) {
+    const std::uint32_t hash = WordDictionary::hashOf(word);
+    if (!m_shared->intern(&word, &hash, 1, &number)) return false;
+  } else {
+    number = m_dictionary.intern(word);
+  }
   return number != WordDictionary::kNone && m_rowWords.push(number);
 }
 
-bool IndexTables::appendEntries(const std::string_view* words, const std::uint32_t* hashes,
-                                std::size_t count) {
+bool IndexTables::appendEntryNumbers(const std::uint32_t* numbers, std::size_t count) {
   assert(!m_firstRows.empty());
   m_searchPrepared = false;
-  constexpr std::size_t kBatch = 64;
-  for (std::size_t first = 0; first < count; first += kBatch) {
-    const std::size_t n = count - first < kBatch ? count - first : kBatch;
-    for (std::size_t i = first; i < first + n; ++i) m_dictionary.prefetch(hashes[i]);
-    for (std::size_t i = first; i < first + n; ++i) m_dictionary.prefetchText(hashes[i]);
-    for (std::size_t i = first; i < first + n; ++i) {
-      const std::uint32_t number = m_dictionary.intern(words[i], hashes[i]);
-      if (number == WordDictionary::kNone || !m_rowWords.push(number)) return false;
-    }
-  }
-  return true;
+  return m_rowWords.append(numbers, count);
+}
+
+SharedWordDictionary& IndexTables::shareDictionary() {
+  if (m_shared == nullptr) m_shared = std::make_unique<SharedWordDictionary>(m_dictionary);
+  return *m_shared;
 }
 
 bool IndexTables::startDocumentsUpTo(std::int32_t document) {

@@ -7,9 +7,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 
+#include "state/shared_word_dictionary.h"
 #include "state/word_dictionary.h"
 #include "support/growable_array.h"
 
@@ -55,10 +57,14 @@ class IndexTables {
   // rows appended after it.
   bool registerDocument(std::string_view path);
   bool appendEntry(std::string_view word);
-  // `count` rows of the current document at once, their words (with their hashes,
-  // WordDictionary::hashOf) looked up with their slots asked for ahead; false at the
-  // first one without memory (those before it stay).
-  bool appendEntries(const std::string_view* words, const std::uint32_t* hashes, std::size_t count);
+  // `count` rows of the current document at once, of words already in the dictionary
+  // (their numbers); false without the memory (nothing is appended).
+  bool appendEntryNumbers(const std::uint32_t* numbers, std::size_t count);
+  // From shareDictionary() to endSharing(), other threads may add words to the
+  // dictionary through what it returns, and appendEntry goes through it too. Nothing
+  // else may read the dictionary meanwhile.
+  SharedWordDictionary& shareDictionary();
+  void endSharing() { m_shared.reset(); }
 
   // The loading of an index, whose rows come before the paths: a row of document
   // `document` (never smaller than the one of the row before), then, after the last row,
@@ -94,6 +100,7 @@ class IndexTables {
   bool startDocumentsUpTo(std::int32_t document);
 
   WordDictionary m_dictionary;
+  std::unique_ptr<SharedWordDictionary> m_shared;
   GrowableArray<std::uint32_t> m_rowWords;
   // Where each document's rows begin (0-based row index), by document.
   GrowableArray<std::uint32_t> m_firstRows;

@@ -1,6 +1,7 @@
-// WordDictionary: every distinct word of the index, held once and numbered in the order
-// the words were first met (0, 1, 2 ...). A row of the index holds a word's number, not
-// its text. Finding a word is one look-up in a hash table of the numbers.
+// WordDictionary: every distinct word of the index, held once and numbered 0, 1, 2 ...
+// (in the order the words were first met, unless several threads added them). A row of
+// the index holds a word's number, not its text. Finding a word is one look-up in a hash
+// table of the numbers.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +52,8 @@ class WordDictionary {
  private:
   // The binary image of the tables reads and writes the dictionary as it is.
   friend class IndexImage;
+  // The threads of a build add words to it in place.
+  friend class SharedWordDictionary;
 
   bool growTable(std::size_t slots);
 
