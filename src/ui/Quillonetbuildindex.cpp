@@ -285,12 +285,14 @@ void TQuillonetbuildindex_form::showEvent(QShowEvent* event) {
 
 bool TQuillonetbuildindex_form::eventFilter(QObject* watched, QEvent* event) {
   // The dialog is active again when the last of the program's windows above it closes:
-  // that is an activation of this form. Switching from another application is not.
+  // that is an activation of this form. Switching from another application is not, nor
+  // is the answer to a message of the running build: the dialog goes on showing the
+  // directory being built.
   if (isVisible() && watched->isWidgetType()) {
     if (event->type() == QEvent::Show) {
       ++m_windowsAbove;
     } else if (event->type() == QEvent::Hide && m_windowsAbove > 0) {
-      if (--m_windowsAbove == 0) FormActivate();
+      if (--m_windowsAbove == 0 && !m_building) FormActivate();
     }
   }
   return QDialog::eventFilter(watched, event);

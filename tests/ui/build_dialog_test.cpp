@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <functional>
 
 #include "platform/file_system.h"
 #include "ui/build_report_form.h"
@@ -80,6 +81,8 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
   std::string startedIn;
   std::string directoryLabel, scanned, words, status;
   bool subdirectoriesChecked = false;
+  std::string duringBuild, closeAfterBuild;
+  QString focusedAfterBuild;
 
   whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
     states.push_back(stateOf(*shown));
@@ -89,8 +92,16 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
     directoryLabel = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
     subdirectoriesChecked = child<QCheckBox>(*shown, "CB_inclusief_subdirs")->isChecked();
 
+    // At the build's first painting: Close is its Stop, the other buttons wait.
+    QTimer::singleShot(0, shown, [&, shown] {
+      duringBuild = child<QPushButton>(*shown, "B_Close")->text().toStdString();
+      for (const char* name : {"B_find_directory", "B_buildindex", "B_advanced"})
+        if (child<QWidget>(*shown, name)->isEnabled()) duringBuild += std::string(" ") + name;
+    });
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
     states.push_back(stateOf(*shown));
+    closeAfterBuild = child<QPushButton>(*shown, "B_Close")->text().toStdString();
+    focusedAfterBuild = shown->focusWidget() ? shown->focusWidget()->objectName() : QString();
     scanned = child<QLabel>(*shown, "L_aantal_gescande_files")->text().toStdString();
     words = child<QLabel>(*shown, "L_aantal_woorden_in_index")->text().toStdString();
     status = shown->statusText().toStdString();
@@ -116,6 +127,9 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
             "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
             "L_aantal_gescande_files L_aantal_woorden_in_index B_advanced B_Close disabled");
   EXPECT_EQ(states[3], kFresh);
+  EXPECT_EQ(duringBuild, "Stop");
+  EXPECT_EQ(closeAfterBuild, "Close");
+  EXPECT_EQ(focusedAfterBuild, "B_Close");
   EXPECT_EQ(startedIn, platform::homeDirectory());
   // The chosen directory keeps its case.
   EXPECT_EQ(directoryLabel, documents);
@@ -281,66 +295,114 @@ TEST(BuildDialog, ArrowKeysInTheResultListShowTheDocumentTheyReach) {
 namespace quillonet::ui::testing {
 namespace {
 
+// What the user met in one build through the dialog.
+struct BuildSeen {
+  std::string state;  // the dialog's state after the build
+  int messages = 0;   // message dialogs, each answered OK
+  int reports = 0;    // build reports, each answered OK
+  QString summary;    // of the last report
+  QString list;       // of the last report
+};
+
 // Chooses `directory` in the build dialog and presses "Build index", answering every
-// message dialog and build report that comes up (counted, the report's list kept);
-// returns the dialog's state after the build.
-std::string buildThroughTheDialog(StartedProgram& started, const std::string& directory,
-                                  int& messages, int& reports, QString& list) {
-  std::string state;
+// message dialog and build report that comes up.
+BuildSeen buildThroughTheDialog(StartedProgram& started, const std::string& directory) {
+  BuildSeen seen;
   auto messageWatch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
-    ++messages;
+    ++seen.messages;
     QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
   });
   auto reportWatch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
-    ++reports;
-    list = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
+    ++seen.reports;
+    seen.summary = child<QLabel>(*report, "L_summary")->text();
+    seen.list = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
   whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
     chooseDirectory(directory);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
-    state = stateOf(*shown);
+    seen.state = stateOf(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   started.main().CreatenewIndex1Click();
   delete messageWatch;
   delete reportWatch;
-  return state;
+  return seen;
 }
+
+const std::string kBuilt =
+    "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
+    "L_aantal_gescande_files L_aantal_woorden_in_index B_advanced B_Close disabled";
 
 TEST(BuildDialog, EntriesThatCannotBeIndexedGiveOneReportAtTheEnd) {
   StartedProgram started;
   started.work().write("Tree/good.txt", "elephant");
   // Hidden directories are tried as documents and cannot be opened.
   for (int i = 0; i < 30; ++i) started.work().mkdir("Tree/.locked" + std::to_string(i) + ".txt");
-  int messages = 0;
-  int reports = 0;
-  QString list;
-  const std::string state =
-      buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
+  const BuildSeen seen = buildThroughTheDialog(started, started.work().file("Tree"));
 
-  EXPECT_EQ(messages, 0);
-  EXPECT_EQ(reports, 1);
-  const QStringList lines = list.split('\n');
+  EXPECT_EQ(seen.messages, 0);
+  EXPECT_EQ(seen.reports, 1);
+  const QStringList lines = seen.list.split('\n');
   EXPECT_EQ(lines.size(), 30);
   EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/.locked"))))
       << lines.first().toStdString();
   EXPECT_TRUE(lines.first().endsWith("(Error 5: file access denied)"));
   EXPECT_EQ(started.run().store().documentCount(), 1);
   // Closing the report is no new activation: the dialog still shows the finished build.
-  EXPECT_EQ(state,
-            "B_find_directory L_gevonden_directorie CB_inclusief_subdirs B_buildindex "
-            "L_aantal_gescande_files L_aantal_woorden_in_index B_advanced B_Close disabled");
+  EXPECT_EQ(seen.state, kBuilt);
+}
+
+// `count` distinct words of letters only, each of them new to the tree.
+std::string distinctWords(int first, int count) {
+  std::string text;
+  for (int n = first; n < first + count; ++n) {
+    text += "qx";
+    for (int rest = n; rest > 0; rest /= 26) text += static_cast<char>('a' + rest % 26);
+    text += ' ';
+  }
+  return text;
+}
+
+TEST(BuildDialog, ATableThatFillsIsToldOnceAndTheDialogStillShowsItsDirectory) {
+  // The windows' tables in these tests: 200,000 rows and 2,000 documents.
+  struct Case {
+    const char* name;
+    std::function<void(const quillonet::testing::TempDir&)> write;
+    int messages;  // the word table's notice comes the moment it fills
+    const char* summary;
+  };
+  const Case cases[] = {
+      {"word-table",
+       [](const quillonet::testing::TempDir& work) {
+         for (int f = 0; f < 3; ++f)
+           work.write("Tree/words" + std::to_string(f) + ".txt", distinctWords(f * 90'000, 90'000));
+       },
+       1, "Max number of words in index reached."},
+      {"document-table",
+       [](const quillonet::testing::TempDir& work) {
+         for (int f = 0; f < 2'007; ++f)
+           work.write("Tree/d" + std::to_string(f) + ".txt", "giraffe");
+       },
+       0, "The document table is full: 7 files were left out of the index."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartedProgram started;
+    c.write(started.work());
+    const BuildSeen seen = buildThroughTheDialog(started, started.work().file("Tree"));
+    EXPECT_EQ(seen.messages, c.messages);
+    EXPECT_EQ(seen.reports, 1);
+    EXPECT_EQ(seen.summary.toStdString(), c.summary);
+    EXPECT_EQ(seen.state, kBuilt);
+  }
 }
 
 TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   StartedProgram started;
   started.work().write("Tree/good.txt", "elephant");
-  int messages = 0;
-  int reports = 0;
-  QString list;
-  buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
+  buildThroughTheDialog(started, started.work().file("Tree"));
   ASSERT_EQ(started.run().store().documentCount(), 1);
   const std::int32_t entries = started.run().store().entryCount();
   started.run().store().dataModified = false;  // no unsaved-data question before the build
@@ -348,10 +410,8 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   // The list files are looked for where the program lies: here, a directory without them.
   started.run().program().programDirectory = started.work().file("nolists");
   started.work().write("Tree/more.txt", "giraffe");
-  messages = 0;
-  const std::string state =
-      buildThroughTheDialog(started, started.work().file("Tree"), messages, reports, list);
-  EXPECT_EQ(messages, 1);
+  const BuildSeen seen = buildThroughTheDialog(started, started.work().file("Tree"));
+  EXPECT_EQ(seen.messages, 1);
   EXPECT_EQ(started.run().store().documentCount(), 1);
   EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);

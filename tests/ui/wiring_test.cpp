@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -11,11 +12,13 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <filesystem>
 
 #include "app/daily_rebuild.h"
 #include "persistence/index_file.h"
 #include "platform/qt_clock.h"
+#include "support/message_catalogue.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
 
@@ -120,5 +123,65 @@ TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
   EXPECT_TRUE(std::filesystem::exists(noname));
 }
 
+// The desktop's opener of files, stood in for: records each file it is asked to open.
+class FileOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  QStringList opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url.toLocalFile(); }
+};
+
+TEST(Wiring, LaunchOpensTheSelectedDocumentOrSaysThatNothingOpensIt) {
+  for (const bool desktopOpensFiles : {true, false}) {
+    SCOPED_TRACE(desktopOpensFiles ? "opener" : "no opener");
+    StartedProgram started;
+    started.main().appendResult("/docs/first.txt");
+    started.main().appendResult("/docs/second report.odt");
+    started.main().selectResult(1);
+    FileOpener opener;
+    if (desktopOpensFiles) QDesktopServices::setUrlHandler("file", &opener, "open");
+    QString message;
+    auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+      message = child<QLabel>(*dialog, "L_vraag1")->text() + " " +
+                child<QLabel>(*dialog, "L_vraag2")->text();
+      QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(started.main(), "B_launch"), Qt::LeftButton);
+    delete watch;
+    QDesktopServices::unsetUrlHandler("file");
+    if (desktopOpensFiles) {
+      EXPECT_EQ(opener.opened, QStringList{"/docs/second report.odt"});
+      EXPECT_TRUE(message.isEmpty()) << message.toStdString();
+    } else {
+      EXPECT_EQ(message, "  No application opens this document: /docs/second report.odt");
+    }
+  }
+}
+
+TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
+  StartedProgram started;
+  Tmvtprocd_form& dialog = started.run().messageForm();
+  QString firstText, textDuringSecondUse;
+  DialogResult second = DialogResult::Second;
+  auto watch = whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    firstText = child<QLabel>(*shown, "L_vraag1")->text();
+    // A second use while the first waits: answered at once, the first one left as it is.
+    second = dialog.show(messages::notFoundInIndex());
+    textDuringSecondUse = child<QLabel>(*shown, "L_vraag1")->text();
+    QTest::mouseClick(child<QPushButton>(*shown, "Cbutton"), Qt::LeftButton);
+  });
+  const DialogResult first = dialog.show(messages::saveFirstQuestion());
+  EXPECT_EQ(second, DialogResult::Ok);
+  EXPECT_EQ(firstText, "   The current data is not saved yet.");
+  EXPECT_EQ(textDuringSecondUse, firstText);
+  EXPECT_EQ(first, DialogResult::Second);
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 }  // namespace
 }  // namespace quillonet::ui::testing
+
+#include "wiring_test.moc"
