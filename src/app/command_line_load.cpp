@@ -44,21 +44,21 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
     loadIndexFile(program, wholeName);
     return;
   }
-  Text250 fileName(wholeName);
+  std::string fileName = wholeName;
   if (fileName.size() >= kExtensionWithDot && fileName[fileName.size() - kExtensionWithDot] == '.')
-    fileName.truncate(fileName.size() - kExtensionWithDot);
+    fileName.resize(fileName.size() - kExtensionWithDot);
 
-  const Text250 directoryBefore = store.indexFileDirectory;
-  const Text250 nameBefore = store.indexFileName;
+  const std::string directoryBefore = store.indexFileDirectory;
+  const std::string nameBefore = store.indexFileName;
   // The last '/' splits directory and name; one in the first position is the root,
   // held as the empty directory.
-  const std::size_t slash = fileName.view().rfind('/');
-  if (slash == std::string_view::npos) {
-    store.indexFileDirectory = platform::currentDirectory();
+  const std::size_t slash = fileName.rfind('/');
+  if (slash == std::string::npos) {
+    store.indexFileDirectory = heldPath(program.compatibility, platform::currentDirectory());
     store.indexFileName = fileName;
   } else {
-    store.indexFileDirectory = fileName.view().substr(0, slash);
-    store.indexFileName = fileName.view().substr(slash + 1);
+    store.indexFileDirectory = fileName.substr(0, slash);
+    store.indexFileName = fileName.substr(slash + 1);
     // A directory that cannot be made current is not reported; the load then fails
     // with its own dialog.
     if (const std::int32_t code = platform::changeDirectory(store.indexFileDirectory); code != 0)
@@ -72,8 +72,10 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
     store.indexFileName = nameBefore;
     return;
   }
-  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
-  refreshRecentMenu(commands.settings, commands.recentMenu);
+  const std::size_t longest = longestHeldPath(program.compatibility);
+  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension,
+                longest);
+  refreshRecentMenu(commands.settings, commands.recentMenu, longest);
   Text255 status("  Automatic loaded index for: ");
   status.append(store.indexedDirectory());
   program.mainWindow.setStatusText(status);

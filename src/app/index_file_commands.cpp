@@ -34,12 +34,12 @@ bool changeDirectoryChecked(IndexCommands& commands, std::string_view directory)
 
 // The name of a chosen file without the four characters of its extension. A name too
 // short for that keeps everything before its last '.', or all of it without a '.'.
-Text250 nameWithoutExtension(std::string_view chosenName) {
-  Text250 name(chosenName);
+std::string nameWithoutExtension(const Program& program, std::string_view chosenName) {
+  std::string name(heldPath(program.compatibility, chosenName));
   if (name.size() >= kExtensionWithDot) {
-    name.truncate(name.size() - kExtensionWithDot);
-  } else if (const std::size_t dot = name.view().rfind('.'); dot != std::string_view::npos) {
-    name.truncate(dot);
+    name.resize(name.size() - kExtensionWithDot);
+  } else if (const std::size_t dot = name.rfind('.'); dot != std::string::npos) {
+    name.resize(dot);
   }
   return name;
 }
@@ -48,31 +48,34 @@ Text250 nameWithoutExtension(std::string_view chosenName) {
 // the directory is everything before the last '/' (the root gives ""), the name what
 // follows it without its extension. A name without any '/' lies in the working
 // directory.
-void splitChosenPath(IndexStore& store, std::string_view chosen) {
+void splitChosenPath(Program& program, std::string_view chosen) {
+  IndexStore& store = program.store;
   const std::size_t slash = chosen.rfind('/');
   if (slash == std::string_view::npos) {
-    store.indexFileDirectory = platform::currentDirectory();
-    store.indexFileName = nameWithoutExtension(chosen);
+    store.indexFileDirectory = heldPath(program.compatibility, platform::currentDirectory());
+    store.indexFileName = nameWithoutExtension(program, chosen);
     return;
   }
-  // The directory part with its '/' is cut to 250 characters before the '/' comes off, so
-  // a directory of 250 characters or more keeps 249.
-  Text250 directory(chosen.substr(0, slash + 1));
-  directory.truncate(directory.size() - 1);
+  // The directory part with its '/' is cut to the longest held path before the '/' comes
+  // off, so a directory that long or longer keeps one character less.
+  std::string directory(heldPath(program.compatibility, chosen.substr(0, slash + 1)));
+  directory.pop_back();
   store.indexFileDirectory = directory;
-  store.indexFileName = nameWithoutExtension(chosen.substr(slash + 1));
+  store.indexFileName = nameWithoutExtension(program, chosen.substr(slash + 1));
 }
 
 void recordRecentFile(IndexCommands& commands) {
   const IndexStore& store = commands.program.store;
-  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension);
-  refreshRecentMenu(commands.settings, commands.recentMenu);
+  const std::size_t longest = longestHeldPath(commands.program.compatibility);
+  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension,
+                longest);
+  refreshRecentMenu(commands.settings, commands.recentMenu, longest);
 }
 
 // The index file in use, as the caption names it and Save writes it.
 struct IndexFileName {
-  Text250 directory;
-  Text250 name;
+  std::string directory;
+  std::string name;
 };
 
 IndexFileName indexFileName(const IndexStore& store) {
@@ -137,7 +140,7 @@ void Open1Click(IndexCommands& commands) {
     loadIndexFile(program, *chosen);
   } else if (chosen) {
     const IndexFileName before = indexFileName(program.store);
-    splitChosenPath(program.store, *chosen);
+    splitChosenPath(program, *chosen);
     // Only a file that loaded enters the recent files.
     if (loadOrKeepNames(program, before)) recordRecentFile(commands);
   }
@@ -165,14 +168,14 @@ void Saveas1Click(IndexCommands& commands) {
       // index file in use, the caption and the recent files stay as they were.
       saveIndexFile(program, *chosen);
     } else if (chosen) {
-      splitChosenPath(program.store, *chosen);
+      splitChosenPath(program, *chosen);
       window.setBusyCursor(true);
       saveIndexFile(program, currentIndexFilePath(program));
       // The caption and the recent files follow the choice even when the file could
       // not be written.
       // Without the extension, unlike the caption of a load.
-      window.setCaption(mainWindowCaption(program.store.indexFileDirectory.str() + "/" +
-                                          program.store.indexFileName.str()));
+      window.setCaption(
+          mainWindowCaption(program.store.indexFileDirectory + "/" + program.store.indexFileName));
       recordRecentFile(commands);
     }
   }
@@ -185,9 +188,13 @@ void MNU_lastfileClick(IndexCommands& commands, int slot) {
   askSaveFirst(commands);
   // Read after the question: a Save as made from it has already moved the slots.
   const char digit = static_cast<char>('0' + slot);
-  const Text250 directory = readSetting(commands.settings, std::string("menu_path_") + digit);
-  const Text250 name = readSetting(commands.settings, std::string("menu_file_") + digit);
-  const Text250 extension = readSetting(commands.settings, std::string("menu_ext_") + digit);
+  const std::size_t longest = longestHeldPath(commands.program.compatibility);
+  const std::string directory =
+      readSetting(commands.settings, std::string("menu_path_") + digit, longest);
+  const std::string name =
+      readSetting(commands.settings, std::string("menu_file_") + digit, longest);
+  const std::string extension =
+      readSetting(commands.settings, std::string("menu_ext_") + digit, longest);
   if (!changeDirectoryChecked(commands, directory)) return;
   openRecentIndex(commands, directory, name, extension);
 }
@@ -195,9 +202,9 @@ void MNU_lastfileClick(IndexCommands& commands, int slot) {
 void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument,
                      std::string_view nameArgument, std::string_view extensionArgument) {
   Program& program = commands.program;
-  const Text250 directory(directoryArgument);
-  const Text250 name(nameArgument);
-  const Text250 extension(extensionArgument);
+  const std::string_view directory = heldPath(program.compatibility, directoryArgument);
+  const std::string_view name = heldPath(program.compatibility, nameArgument);
+  const std::string_view extension = heldPath(program.compatibility, extensionArgument);
   // Asked a second time when the index is still unsaved after the first question.
   askSaveFirst(commands);
   if (foldUpper(name) == kEmptySlotName) return;

@@ -16,6 +16,7 @@
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
+#include "support/path_capacity.h"
 #include "support/program_texts.h"
 
 namespace quillonet {
@@ -43,7 +44,7 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
 // into new tables that take the store's place only once the whole body is found sound;
 // a damaged file is shown to the user with what is wrong and changes nothing. The file
 // is closed in every case.
-bool readIndexBody(Program& program, LineFile& file, const Text250& path) {
+bool readIndexBody(Program& program, LineFile& file, std::string_view path) {
   program.mainWindow.setBusyCursor(true);
   // A large file shows how far its load is, and the windows stay painted meanwhile.
   const BodyLoad load = loadIndexBody(program, file, [&program, &path](int percent) {
@@ -133,7 +134,7 @@ class RowWriter {
 }  // namespace
 
 bool saveIndexFile(Program& program, std::string_view pathArgument) {
-  const Text250 path(pathArgument);
+  const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Saving ", path, "  . . ."));
@@ -202,7 +203,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
 }
 
 bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
-  const Text250 path(pathArgument);
+  const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Loading ", path, "  . . ."));

@@ -43,7 +43,7 @@ bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
 bool checkVersionLine(Program& program, std::string_view line, std::string_view name,
                       std::int32_t expected) {
   if (isVersionLine(line.substr(0, kVersionLineMax), expected)) return true;
-  program.dialog.show(messages::wrongVersion(Text250(name)));
+  program.dialog.show(messages::wrongVersion(heldPath(program.compatibility, name)));
   return false;
 }
 

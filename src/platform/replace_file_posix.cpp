@@ -6,6 +6,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -16,8 +17,10 @@
 namespace quillonet::platform {
 namespace {
 
-// A name holds at most this many bytes; the new file's name is cut to fit.
+// A name holds at most this many bytes, and a path this many (PATH_MAX without its
+// terminating NUL); the new file's name is cut to fit both.
 constexpr std::size_t kNameMax = 255;
+constexpr std::size_t kPathMax = 4095;
 // The new file is ".<name>." followed by this many letters and digits.
 constexpr std::size_t kUniqueChars = 6;
 constexpr std::string_view kUniqueAlphabet =
@@ -46,10 +49,13 @@ std::string resolvedTarget(const std::string& target) {
   return path;
 }
 
-// ".<name>." with the name cut so that the new file's whole name fits.
-std::string prefixOf(std::string_view name) {
+// ".<name>." with the name cut so that the new file's whole name, and its whole path after
+// the `leadingSize` characters of its directory, fit.
+std::string prefixOf(std::string_view name, std::size_t leadingSize) {
+  const std::size_t fixed = leadingSize + 2 + kUniqueChars;
+  const std::size_t room = kPathMax > fixed ? kPathMax - fixed : 0;
   std::string prefix = ".";
-  prefix.append(name.substr(0, kNameMax - 2 - kUniqueChars));
+  prefix.append(name.substr(0, std::min(kNameMax - 2 - kUniqueChars, room)));
   prefix += '.';
   return prefix;
 }
@@ -142,7 +148,7 @@ std::int32_t FileReplacement::begin(std::string_view targetArgument) {
     return createCode(errno);
   }
 
-  const std::string prefix = prefixOf(name);
+  const std::string prefix = prefixOf(name, leading.size());
   removeAbandoned(directoryOf(m_target), leading, prefix);
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
     const std::string candidate = leading + prefix + uniqueChars(attempt);

@@ -109,8 +109,10 @@ class IndexStore {
   std::int32_t stopWordCount = 0;
   Text250 autoBuildTime;
   bool autoBuildEnabled = false;
-  Text250 indexFileDirectory;
-  Text250 indexFileName;
+  // The index file in use: its directory and its name without the extension, each held
+  // whole up to the longest path the program holds (support/path_capacity.h).
+  std::string indexFileDirectory;
+  std::string indexFileName;
   bool dataModified = false;
   bool indexPresent = false;
 

@@ -12,8 +12,13 @@
 
 namespace quillonet {
 
-// The longest path, in characters, that the program's texts hold without cutting it.
-constexpr std::size_t longestHeldPath(const Compatibility& /*compatibility*/) { return 250; }
+// The longest path, in characters, that the program's texts hold without cutting it: the
+// file system's own limit (PATH_MAX), or the classic texts' 250.
+inline constexpr std::size_t kClassicHeldPath = 250;
+inline constexpr std::size_t kLargeHeldPath = 4096;
+constexpr std::size_t longestHeldPath(const Compatibility& compatibility) {
+  return compatibility.classicCapacity ? kClassicHeldPath : kLargeHeldPath;
+}
 
 // The error code of a path that is refused for its length: 3, "path not found", the code
 // the system's own "name too long" becomes.
@@ -21,6 +26,11 @@ inline constexpr std::int32_t kPathTooLongError = 3;
 
 inline bool pathHeldWhole(const Compatibility& compatibility, std::string_view path) {
   return path.size() <= longestHeldPath(compatibility);
+}
+
+// A path as the program's texts hold it: its first longestHeldPath characters.
+inline std::string_view heldPath(const Compatibility& compatibility, std::string_view path) {
+  return path.substr(0, longestHeldPath(compatibility));
 }
 
 }  // namespace quillonet

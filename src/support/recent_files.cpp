@@ -25,24 +25,29 @@ Text250 pathName(int slot) { return valueName("menu_path_", slot); }
 Text250 fileName(int slot) { return valueName("menu_file_", slot); }
 Text250 extName(int slot) { return valueName("menu_ext_", slot); }
 
-void moveValue(platform::SettingsStore& store, const Text250& from, const Text250& to) {
-  writeSetting(store, to, readSetting(store, from));
+void moveValue(platform::SettingsStore& store, const Text250& from, const Text250& to,
+               std::size_t longest) {
+  writeSetting(store, to, readSetting(store, from, longest), longest);
 }
 
 }  // namespace
 
-Text250 readSetting(platform::SettingsStore& store, std::string_view name) {
+std::string readSetting(platform::SettingsStore& store, std::string_view name,
+                        std::size_t longest) {
   const Text250 valueName(name);
   // Every use of the key opens it with "create", a read too; whether that worked is not
   // looked at, since a key that cannot be had reads as empty texts.
   if (!store.keyExists()) store.createKey();
-  const std::optional<std::string> value = store.read(valueName);
-  return value ? Text250(*value) : Text250();
+  std::optional<std::string> value = store.read(valueName);
+  if (!value) return {};
+  if (value->size() > longest) value->resize(longest);
+  return std::move(*value);
 }
 
-void writeSetting(platform::SettingsStore& store, std::string_view name, std::string_view value) {
+void writeSetting(platform::SettingsStore& store, std::string_view name, std::string_view value,
+                  std::size_t longest) {
   // A store that refuses the write leaves the value as it was; nobody is told.
-  store.write(Text250(name), Text250(value));
+  store.write(Text250(name), value.substr(0, longest));
 }
 
 void ensureSettingsDefaults(platform::SettingsStore& store) {
@@ -56,47 +61,47 @@ void ensureSettingsDefaults(platform::SettingsStore& store) {
 }
 
 void addRecentFile(platform::SettingsStore& store, std::string_view directoryArgument,
-                   std::string_view nameArgument, std::string_view extensionArgument) {
-  const Text250 directory(directoryArgument);
-  const Text250 name(nameArgument);
-  const Text250 extension(extensionArgument);
+                   std::string_view nameArgument, std::string_view extensionArgument,
+                   std::size_t longest) {
+  const std::string_view directory = directoryArgument.substr(0, longest);
+  const std::string_view name = nameArgument.substr(0, longest);
+  const std::string_view extension = extensionArgument.substr(0, longest);
   struct Slot {
-    Text250 directory, name, extension;
+    std::string directory, name, extension;
   };
   std::array<Slot, RECENT_SLOTS> slots;
   for (int slot = 1; slot <= RECENT_SLOTS; ++slot) {
     Slot& s = slots[static_cast<std::size_t>(slot - 1)];
-    s.directory = readSetting(store, pathName(slot));
-    s.name = readSetting(store, fileName(slot));
-    s.extension = readSetting(store, extName(slot));
+    s.directory = readSetting(store, pathName(slot), longest);
+    s.name = readSetting(store, fileName(slot), longest);
+    s.extension = readSetting(store, extName(slot), longest);
   }
   // File names are case-sensitive here, so the entries are compared exactly: two names
   // that differ in case are two files. A file already listed keeps its slot.
   for (const Slot& s : slots) {
     if (s.directory == directory && s.name == name && s.extension == extension) return;
   }
-  shiftRecentFiles(store);
-  writeSetting(store, pathName(1), directory);
-  writeSetting(store, fileName(1), name);
-  writeSetting(store, extName(1), extension);
+  shiftRecentFiles(store, longest);
+  writeSetting(store, pathName(1), directory, longest);
+  writeSetting(store, fileName(1), name, longest);
+  writeSetting(store, extName(1), extension, longest);
 }
 
-void shiftRecentFiles(platform::SettingsStore& store) {
+void shiftRecentFiles(platform::SettingsStore& store, std::size_t longest) {
   for (Text250 (*valueOf)(int) : {pathName, fileName, extName}) {
     for (int slot = RECENT_SLOTS - 1; slot >= 1; --slot)
-      moveValue(store, valueOf(slot), valueOf(slot + 1));
+      moveValue(store, valueOf(slot), valueOf(slot + 1), longest);
   }
 }
 
 Text250 shortenMenuPath(std::string_view path) {
-  const Text250 directory(path);
-  if (directory.size() <= kMenuPathMax) return directory;
+  if (path.size() <= kMenuPathMax) return Text250(path);
   Text250 shown("..");
-  shown.append(directory.view().substr(directory.size() - kMenuPathTail));
+  shown.append(path.substr(path.size() - kMenuPathTail));
   return shown;
 }
 
-void refreshRecentMenu(platform::SettingsStore& store, RecentMenuView& menu) {
+void refreshRecentMenu(platform::SettingsStore& store, RecentMenuView& menu, std::size_t longest) {
   menu.setRecentSeparatorVisible(false);
   // A store that cannot be opened holds no recent files: the program goes on without
   // them rather than offering four items that name nothing.
@@ -106,9 +111,9 @@ void refreshRecentMenu(platform::SettingsStore& store, RecentMenuView& menu) {
   }
   bool anyShown = false;
   for (int slot = 1; slot <= RECENT_SLOTS; ++slot) {
-    const Text250 path = readSetting(store, pathName(slot));
-    const Text250 file = readSetting(store, fileName(slot));
-    const Text250 ext = readSetting(store, extName(slot));
+    const std::string path = readSetting(store, pathName(slot), longest);
+    const std::string file = readSetting(store, fileName(slot));
+    const std::string ext = readSetting(store, extName(slot));
     // "&1 " makes the digit the item's keyboard accelerator.
     Text255 caption("&");
     caption.append(decimal(slot));

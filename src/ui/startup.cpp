@@ -8,6 +8,7 @@
 #include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
+#include "support/path_capacity.h"
 #include "support/program_texts.h"
 #include "support/recent_files.h"
 #include "ui/hints.h"
@@ -56,7 +57,7 @@ void RunningProgram::start() {
   // A settings store that cannot be read or written leaves the program working, only
   // without its recent files.
   ensureSettingsDefaults(m_settings);
-  refreshRecentMenu(m_settings, m_mainForm);
+  refreshRecentMenu(m_settings, m_mainForm, longestHeldPath(m_program.compatibility));
 
   // An installed program's desktop entry and MIME package came with its package; only a
   // program run from its build tree registers the type in the user's home.
@@ -75,7 +76,7 @@ void RunningProgram::start() {
 
 void RunningProgram::initProgramState() {
   m_program.programDirectory = dataDirectory(platform::executableDirectory());
-  m_store.indexFileDirectory = platform::currentDirectory();
+  m_store.indexFileDirectory = heldPath(m_program.compatibility, platform::currentDirectory());
   m_store.indexFileName = "noname";
   m_store.dataModified = false;
 }

@@ -73,19 +73,19 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     EXPECT_EQ(fresh.store.indexPresent, c.loads);
     if (c.loads) {
       // Made the index file in use, recorded and announced.
-      EXPECT_EQ(fresh.store.indexFileDirectory.view(), directory);
-      EXPECT_EQ(fresh.store.indexFileName.view(), c.fileName);
-      EXPECT_EQ(readSetting(freshSettings, "menu_path_1").view(), directory);
-      EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), c.fileName);
-      EXPECT_EQ(readSetting(freshSettings, "menu_ext_1").view(), "qlx");
+      EXPECT_EQ(fresh.store.indexFileDirectory, directory);
+      EXPECT_EQ(fresh.store.indexFileName, c.fileName);
+      EXPECT_EQ(readSetting(freshSettings, "menu_path_1"), directory);
+      EXPECT_EQ(readSetting(freshSettings, "menu_file_1"), c.fileName);
+      EXPECT_EQ(readSetting(freshSettings, "menu_ext_1"), "qlx");
       EXPECT_TRUE(freshMenu.items[1].visible);
       EXPECT_EQ(fresh.mainWindow.status,
                 "  Automatic loaded index for: " + fresh.store.indexedDirectory());
     } else {
       // A file that failed to load is neither the index file in use nor a recent file.
-      EXPECT_EQ(fresh.store.indexFileDirectory.view(), "/start");
-      EXPECT_EQ(fresh.store.indexFileName.view(), "noname");
-      EXPECT_EQ(readSetting(freshSettings, "menu_file_1").view(), "noname");
+      EXPECT_EQ(fresh.store.indexFileDirectory, "/start");
+      EXPECT_EQ(fresh.store.indexFileName, "noname");
+      EXPECT_EQ(readSetting(freshSettings, "menu_file_1"), "noname");
       EXPECT_FALSE(freshMenu.items[1].visible);
     }
   }
@@ -96,8 +96,8 @@ TEST_F(CommandLineLoadTest, NameWithoutDirectoryIsLookedForInTheCurrentDirectory
   platform::changeDirectory(root);
   store().indexFileDirectory = "/start";
   loadFromCommandLine(commands, {"work"});
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "work");
+  EXPECT_EQ(store().indexFileDirectory, root);
+  EXPECT_EQ(store().indexFileName, "work");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/work.qlx]");
   EXPECT_EQ(window().status, "  Automatic loaded index for: " + root);
 }
@@ -127,8 +127,8 @@ TEST_F(CommandLineLoadTest, NothingHappensWithoutAName) {
   for (const auto& parameters : cases) {
     SCOPED_TRACE(parameters.empty() ? "none" : parameters.front());
     loadFromCommandLine(commands, parameters);
-    EXPECT_EQ(store().indexFileDirectory.view(), root);
-    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_EQ(store().indexFileDirectory, root);
+    EXPECT_EQ(store().indexFileName, "noname");
     EXPECT_TRUE(window().statusHistory.empty());
     EXPECT_TRUE(settings.writes.empty());
     EXPECT_EQ(menu.itemUpdates, 0);
@@ -147,8 +147,21 @@ TEST_F(CommandLineLoadTest, ANameLongerThan250CharactersIsRefusedWhole) {
   EXPECT_EQ(messageDialog().shown[0].line1, "Error 3: path not found");
   EXPECT_EQ(messageDialog().shown[0].line2, cutName + ".qlx");
   EXPECT_EQ(store().entryCount(), 0);
-  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_EQ(store().indexFileName, "noname");
   EXPECT_TRUE(settings.writes.empty());
+}
+
+TEST_F(CommandLineLoadTest, WithTheLargeCapacitiesANameBeyond250CharactersIsLoadedWhole) {
+  test.program.compatibility = testing::kLarge;
+  const std::string directory = temp.mkdir(std::string(200, 'd') + "/" + std::string(100, 'e'));
+  const std::string index = temp.write(directory.substr(temp.path().size() + 1) + "/work.qlx",
+                                       testing::indexFileText(root, "HELLO"));
+  loadFromCommandLine(commands, {index});
+  EXPECT_TRUE(messageDialog().shown.empty());
+  EXPECT_EQ(store().entryCount(), 1);
+  EXPECT_EQ(store().indexFileDirectory, directory);
+  EXPECT_EQ(store().indexFileName, "work");
+  EXPECT_EQ(readSetting(settings, "menu_path_1", 4096), directory);
 }
 
 }  // namespace

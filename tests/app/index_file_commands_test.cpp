@@ -19,11 +19,12 @@ struct Slot {
   bool operator==(const Slot&) const = default;
 };
 
+// What a slot holds, whole.
 Slot slotOf(platform::SettingsStore& store, int slot) {
   const std::string digit = std::to_string(slot);
-  return {readSetting(store, "menu_path_" + digit).str(),
-          readSetting(store, "menu_file_" + digit).str(),
-          readSetting(store, "menu_ext_" + digit).str()};
+  return {readSetting(store, "menu_path_" + digit, 4096),
+          readSetting(store, "menu_file_" + digit, 4096),
+          readSetting(store, "menu_ext_" + digit, 4096)};
 }
 
 bool exists(const std::string& path) { return std::filesystem::exists(path); }
@@ -68,7 +69,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsSavesUnderANewNameThenTheCommandGoesOn
 
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
   EXPECT_EQ(readFile(root + "/saved.qlx").substr(0, 4), "10\r\n");
-  EXPECT_EQ(store().indexFileName.view(), "other");
+  EXPECT_EQ(store().indexFileName, "other");
   EXPECT_EQ(store().entryWord(1), "OTHER");
   EXPECT_EQ(slotOf(settings, 1), (Slot{root, "other", "qlx"}));
   EXPECT_EQ(slotOf(settings, 2), (Slot{root, "saved", "qlx"}));
@@ -120,8 +121,8 @@ TEST_F(IndexFileCommandsTest, OpenOfNotesTxtLoadsNotesQlxAndRecordsIt) {
 
   EXPECT_EQ(dialogs.openShownWith, (std::vector<std::string>{"noname"}));
   EXPECT_EQ(dialogs.openStartDirectories, (std::vector<std::string>{root}));
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "NOTES");
+  EXPECT_EQ(store().indexFileDirectory, root);
+  EXPECT_EQ(store().indexFileName, "NOTES");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/NOTES.qlx]");
   EXPECT_EQ(store().entryCount(), 1);
   EXPECT_TRUE(store().indexPresent);
@@ -139,7 +140,7 @@ TEST_F(IndexFileCommandsTest, CancelledOpenChangesNothingButClearsTheResults) {
   window().memo = {"old line"};
   Open1Click(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"open"}));
-  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_EQ(store().indexFileName, "noname");
   EXPECT_TRUE(settings.writes.empty());
   EXPECT_TRUE(window().statusHistory.empty());
   EXPECT_TRUE(window().results.empty());
@@ -154,8 +155,41 @@ TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) 
   Open1Click(commands);
   // Tried as "" + "/" + name; the file is not there, so nothing of it is kept.
   EXPECT_TRUE(loadWasTried(chosen));
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_EQ(store().indexFileDirectory, root);
+  EXPECT_EQ(store().indexFileName, "noname");
+}
+
+TEST_F(IndexFileCommandsTest, WithTheLargeCapacitiesAChosenPathBeyond250CharactersIsHeldWhole) {
+  // Saved as, opened and opened again from the recent files through its whole path; the
+  // first 250 characters would name another file.
+  test.program.compatibility = testing::kLarge;
+  const std::string directory = temp.mkdir(std::string(200, 'd') + "/" + std::string(100, 'e'));
+  const std::string name(60, 'n');
+  const std::string chosen = directory + "/" + name + ".qlx";
+  ASSERT_GT(chosen.substr(0, chosen.rfind('/')).size(), 250u);
+  dialogs.saveAnswers = {chosen};
+  Saveas1Click(commands);
+  EXPECT_TRUE(messageDialog().shown.empty());
+  EXPECT_TRUE(exists(chosen));
+  EXPECT_EQ(store().indexFileDirectory, directory);
+  EXPECT_EQ(store().indexFileName, name);
+  EXPECT_EQ(currentIndexFilePath(test.program), chosen);
+  EXPECT_EQ(slotOf(settings, 1), (Slot{directory, name, "qlx"}));
+
+  store().indexFileDirectory = root;
+  store().indexFileName = "noname";
+  dialogs.openAnswers = {chosen};
+  Open1Click(commands);
+  EXPECT_TRUE(messageDialog().shown.empty());
+  EXPECT_TRUE(store().indexPresent);
+  EXPECT_EQ(currentIndexFilePath(test.program), chosen);
+
+  store().indexFileDirectory = root;
+  store().indexPresent = false;
+  MNU_lastfileClick(commands, 1);
+  EXPECT_TRUE(messageDialog().shown.empty());
+  EXPECT_TRUE(store().indexPresent);
+  EXPECT_EQ(currentIndexFilePath(test.program), chosen);
 }
 
 TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) {
@@ -192,8 +226,8 @@ TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) 
     EXPECT_EQ(readFile(victim), "precious user data\n");
     EXPECT_EQ(testing::namesIn(directory), std::vector<std::string>{"victim.tx"});
     // The index file in use, the caption and the recent files stay as they were.
-    EXPECT_EQ(store().indexFileDirectory.view(), root);
-    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_EQ(store().indexFileDirectory, root);
+    EXPECT_EQ(store().indexFileName, "noname");
     EXPECT_EQ(window().caption, "Quillonet   [before]");
     EXPECT_TRUE(settings.writes.empty());
     EXPECT_FALSE(window().busy);
@@ -218,8 +252,8 @@ TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
     Open1Click(commands);
     ASSERT_EQ(messageDialog().shown.size(), 1u);
     // The index file in use, the caption and the recent files stay as they were.
-    EXPECT_EQ(store().indexFileDirectory.view(), root);
-    EXPECT_EQ(store().indexFileName.view(), "noname");
+    EXPECT_EQ(store().indexFileDirectory, root);
+    EXPECT_EQ(store().indexFileName, "noname");
     EXPECT_EQ(window().caption, "");
     EXPECT_FALSE(menu.items[1].visible);
     EXPECT_FALSE(store().indexPresent);
@@ -238,10 +272,10 @@ TEST_F(IndexFileCommandsTest, ARecentFileThatFailsToLoadKeepsTheIndexFileInUse) 
   writeIndex("good.qlx");
   dialogs.openAnswers = {root + "/good.qlx"};
   Open1Click(commands);
-  ASSERT_EQ(store().indexFileName.view(), "good");
+  ASSERT_EQ(store().indexFileName, "good");
   temp.write("bad.qlx", "10\r\n3\r\n");
   openRecentIndex(commands, root, "bad", "qlx");
-  EXPECT_EQ(store().indexFileName.view(), "good");
+  EXPECT_EQ(store().indexFileName, "good");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/good.qlx]");
   EXPECT_TRUE(store().indexPresent);
 }
@@ -290,7 +324,7 @@ TEST_F(IndexFileCommandsTest, SaveAsWritesTheFileAndShowsItWithoutExtension) {
   EXPECT_EQ(readFile(root + "/mine.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
   EXPECT_TRUE(messageDialog().shown.empty());  // replaced without a question
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/mine]");
-  EXPECT_EQ(store().indexFileName.view(), "mine");
+  EXPECT_EQ(store().indexFileName, "mine");
   EXPECT_FALSE(store().dataModified);
   EXPECT_EQ(slotOf(settings, 1), (Slot{root, "mine", "qlx"}));
   EXPECT_TRUE(menu.items[1].visible);
@@ -306,7 +340,7 @@ TEST_F(IndexFileCommandsTest, SaveAsIntoAMissingDirectoryStillSetsCaptionAndRece
   EXPECT_EQ(messageDialog().shown[0].caption, "  Check while file write procedure");
   EXPECT_TRUE(store().dataModified);
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/gone/mine]");
-  EXPECT_EQ(store().indexFileDirectory.view(), root + "/gone");
+  EXPECT_EQ(store().indexFileDirectory, root + "/gone");
   EXPECT_EQ(slotOf(settings, 1), (Slot{root + "/gone", "mine", "qlx"}));
 }
 
@@ -336,8 +370,8 @@ TEST_F(IndexFileCommandsTest, ChosenNameLosesItsLastFourCharactersOrAShortExtens
     SCOPED_TRACE(c.chosen);
     dialogs.saveAnswers = {root + "/" + c.chosen};
     Saveas1Click(commands);
-    EXPECT_EQ(store().indexFileDirectory.view(), root);
-    EXPECT_EQ(store().indexFileName.view(), c.name);
+    EXPECT_EQ(store().indexFileDirectory, root);
+    EXPECT_EQ(store().indexFileName, c.name);
     EXPECT_TRUE(exists(root + "/" + c.name + ".qlx"));
   }
 }
@@ -351,8 +385,8 @@ TEST_F(IndexFileCommandsTest, RecentItemLoadsItsFileWithItsStoredExtension) {
   settings.setSlot(2, root + "/sub", "work", "bak");
   window().results = {"/docs/old.txt"};
   MNU_lastfileClick(commands, 2);
-  EXPECT_EQ(store().indexFileDirectory.view(), root + "/sub");
-  EXPECT_EQ(store().indexFileName.view(), "work");
+  EXPECT_EQ(store().indexFileDirectory, root + "/sub");
+  EXPECT_EQ(store().indexFileName, "work");
   EXPECT_EQ(platform::currentDirectory(), root + "/sub");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/sub/work.bak]");
   EXPECT_TRUE(store().indexPresent);
@@ -369,8 +403,8 @@ TEST_F(IndexFileCommandsTest, RecentItemWhoseDirectoryIsGoneLoadsNothing) {
   EXPECT_EQ(questionsShown(), 1);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
   EXPECT_TRUE(window().statusHistory.empty());
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_EQ(store().indexFileDirectory, root);
+  EXPECT_EQ(store().indexFileName, "noname");
 }
 
 TEST_F(IndexFileCommandsTest, RecentSlotHoldingNoFileOpensNothing) {
@@ -379,7 +413,7 @@ TEST_F(IndexFileCommandsTest, RecentSlotHoldingNoFileOpensNothing) {
   store().indexFileDirectory = "/idx";
   MNU_lastfileClick(commands, 1);
   EXPECT_TRUE(window().statusHistory.empty());
-  EXPECT_EQ(store().indexFileDirectory.view(), "/idx");
+  EXPECT_EQ(store().indexFileDirectory, "/idx");
 }
 
 TEST_F(IndexFileCommandsTest, RecentSlotIsReadAfterASaveAsFromTheQuestion) {
@@ -391,7 +425,7 @@ TEST_F(IndexFileCommandsTest, RecentSlotIsReadAfterASaveAsFromTheQuestion) {
   // The Save as puts saved.qlx into slot 1 and moves work.qlx to slot 2, so slot 1 now
   // opens the file just saved.
   MNU_lastfileClick(commands, 1);
-  EXPECT_EQ(store().indexFileName.view(), "saved");
+  EXPECT_EQ(store().indexFileName, "saved");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/saved.qlx]");
   EXPECT_EQ(slotOf(settings, 2), (Slot{root, "work", "qlx"}));
 }
@@ -411,8 +445,8 @@ TEST_F(IndexFileCommandsTest, CreateNewIndexShowsTheBuildDialogAndClearsTheWindo
   EXPECT_TRUE(window().results.empty());
   EXPECT_TRUE(window().memo.empty());
   EXPECT_EQ(window().queryFocusCount, 1);
-  EXPECT_EQ(store().indexFileDirectory.view(), root);
-  EXPECT_EQ(store().indexFileName.view(), "noname");
+  EXPECT_EQ(store().indexFileDirectory, root);
+  EXPECT_EQ(store().indexFileName, "noname");
   EXPECT_TRUE(settings.writes.empty());
 }
 

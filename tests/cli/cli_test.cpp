@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -482,32 +483,75 @@ TEST_F(CliTest, AnIndexFileThatCannotBeWrittenFailsTheBuild) {
   EXPECT_NE(built.err.find("Check while file write procedure: "), std::string::npos) << built.err;
 }
 
-TEST_F(CliTest, AnIndexFilePathLongerThan250CharactersIsRefusedWithExitCode2) {
-  // A directory of 240 characters holding the user's file of a 250-character path: the
-  // first 250 characters of the index file's path.
-  const std::string name(240 - m_dir.path().size() - 1, 'd');
-  const std::string victim = m_dir.write(name + "/victim.tx", "precious user data\n");
-  ASSERT_EQ(victim.size(), 250u);
-  const std::string longPath = victim + ".qlx";
-  const std::string refusal = " procedure: Error 3: path not found " + longPath + "\n";
+// The path of an index file of exactly `length` characters under `base`, its directories
+// made: names of 200 characters on the way, the file's own name last.
+std::string indexPathOfLength(const std::string& base, std::size_t length) {
+  std::string path = base;
+  while (length - path.size() > 251) path += "/" + std::string(200, 'd');
+  std::filesystem::create_directories(path);
+  return path + "/" + std::string(length - path.size() - 5, 'n') + ".qlx";
+}
+
+TEST_F(CliTest, TheIndexFilePathIsHeldWholeUpToTheLongestPathOfItsMode) {
+  // Up to 250 characters with the classic capacities, up to the system's own limit (a
+  // path of 4,096 characters has no room left for its terminating NUL) otherwise. A
+  // longer path is refused whole with exit code 2, never cut into the name of the file
+  // its first characters name: that file is kept as it was.
   const struct {
-    std::vector<std::string> arguments;
-    std::string message;
+    const char* name;
+    bool classic;
+    std::size_t length;
+    bool held;
   } rows[] = {
-      {{"build", m_dir.file("docs"), "-o", longPath, "--lists", m_dir.file("lists")},
-       "Check while file write" + refusal},
-      {{"search", longPath, "index"}, "Check while file open" + refusal},
-      {{"info", longPath}, "Check while file open" + refusal},
-      {{"view", longPath, "index"}, "Check while file open" + refusal},
+      {"classic-249", true, 249, true},   {"classic-250", true, 250, true},
+      {"classic-251", true, 251, false},  {"large-251", false, 251, true},
+      {"large-4095", false, 4095, true},  {"large-4096", false, 4096, false},
+      {"large-4097", false, 4097, false},
   };
   for (const auto& row : rows) {
-    SCOPED_TRACE(row.arguments.front());
-    const CliRun run = runCli(m_dir, row.arguments);
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, row.message);
-    EXPECT_EQ(readFile(victim), "precious user data\n");
-    EXPECT_EQ(testing::namesIn(m_dir.file(name)), Lines{"victim.tx"});
+    SCOPED_TRACE(row.name);
+    TempDir base;
+    const std::string index = indexPathOfLength(base.path(), row.length);
+    ASSERT_EQ(index.size(), row.length);
+    const std::string victim = index.substr(0, index.size() - 1);
+    if (victim.size() <= 4095) {
+      std::ofstream(victim) << "precious user data\n";
+      ASSERT_EQ(readFile(victim), "precious user data\n");
+    }
+    const std::vector<std::string> mode =
+        row.classic ? std::vector<std::string>{"--classic"} : std::vector<std::string>{};
+    auto run = [&](std::vector<std::string> arguments) {
+      arguments.insert(arguments.end(), mode.begin(), mode.end());
+      return runCli(m_dir, arguments);
+    };
+    const CliRun built =
+        run({"build", m_dir.file("docs"), "-o", index, "--lists", m_dir.file("lists")});
+    const CliRun info = run({"info", index});
+    const CliRun search = run({"search", index, "index"});
+    const CliRun view = run({"view", index, "index"});
+    if (row.held) {
+      EXPECT_EQ(built.exitCode, 0) << built.err;
+      EXPECT_EQ(built.err, "");
+      EXPECT_EQ(info.exitCode, 0) << info.err;
+      EXPECT_NE(info.out.find(" in 3 documents."), std::string::npos) << info.out;
+      EXPECT_EQ(search.exitCode, 0) << search.err;
+      EXPECT_EQ(sorted(linesOf(search.out)), sorted({m_alpha, m_gamma}));
+      EXPECT_EQ(view.exitCode, 0) << view.err;
+      EXPECT_NE(view.out.find("index"), std::string::npos) << view.out;
+    } else {
+      const std::string refusal = " procedure: Error 3: path not found " + index + "\n";
+      EXPECT_EQ(built.exitCode, 2);
+      EXPECT_EQ(built.err, "Check while file write" + refusal);
+      for (const CliRun* read : {&info, &search, &view}) {
+        EXPECT_EQ(read->exitCode, 2);
+        EXPECT_EQ(read->out, "");
+        EXPECT_EQ(read->err, "Check while file open" + refusal);
+      }
+      EXPECT_NE(::access(index.c_str(), F_OK), 0);
+    }
+    if (victim.size() <= 4095) {
+      EXPECT_EQ(readFile(victim), "precious user data\n");
+    }
   }
 }
 

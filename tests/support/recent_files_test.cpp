@@ -22,9 +22,8 @@ struct Slot {
 
 Slot slotOf(FakeSettingsStore& store, int slot) {
   const std::string digit = std::to_string(slot);
-  return {readSetting(store, "menu_path_" + digit).str(),
-          readSetting(store, "menu_file_" + digit).str(),
-          readSetting(store, "menu_ext_" + digit).str()};
+  return {readSetting(store, "menu_path_" + digit), readSetting(store, "menu_file_" + digit),
+          readSetting(store, "menu_ext_" + digit)};
 }
 
 std::vector<Slot> slotsOf(FakeSettingsStore& store) {
@@ -174,7 +173,7 @@ TEST_F(RecentFilesTest, TextsAreCutTo250Characters) {
   EXPECT_EQ(store.value("menu_path_1"), std::string(250, 'd'));
   // A value that grew beyond 250 characters outside the program reads as its first 250.
   store.values["menu_file_2"] = std::string(260, 'f');
-  EXPECT_EQ(readSetting(store, "menu_file_2").str(), std::string(250, 'f'));
+  EXPECT_EQ(readSetting(store, "menu_file_2"), std::string(250, 'f'));
   writeSetting(store, std::string(251, 'n'), "x");
   EXPECT_EQ(store.value(std::string(250, 'n')), "x");
 }
@@ -188,7 +187,7 @@ TEST(RecentFilesDamagedStore, EmptyOrDamagedSlotsShowNoItem) {
   store.write("menu_path_3", "/home/user");
   store.write("menu_file_3", "");  // an empty name
   store.write("menu_ext_3", "qlx");
-  EXPECT_EQ(readSetting(store, "menu_path_1").str(), "");
+  EXPECT_EQ(readSetting(store, "menu_path_1"), "");
   RecordingRecentMenu menu;
   refreshRecentMenu(store, menu);
   // Only a slot that names a whole file is offered; the others would open "/." or the
@@ -208,7 +207,7 @@ TEST(RecentFilesRefusedStore, ReadsAreEmptyAndWritesAreSkipped) {
   addRecentFile(store, "/idx", "work", "qlx");
   writeSetting(store, "menu_path_1", "/idx");
   EXPECT_TRUE(store.values.empty());
-  EXPECT_EQ(readSetting(store, "menu_path_1").str(), "");
+  EXPECT_EQ(readSetting(store, "menu_path_1"), "");
   RecordingRecentMenu menu;
   refreshRecentMenu(store, menu);
   // The program goes on without recent files.
@@ -219,7 +218,7 @@ TEST(RecentFilesRefusedStore, ReadsAreEmptyAndWritesAreSkipped) {
 
 TEST(RecentFilesReading, CreatesTheKeyLikeEveryOtherUse) {
   FakeSettingsStore store;
-  EXPECT_EQ(readSetting(store, "menu_path_1").str(), "");
+  EXPECT_EQ(readSetting(store, "menu_path_1"), "");
   EXPECT_TRUE(store.exists);
   // A key that exists gets no defaults any more.
   ensureSettingsDefaults(store);

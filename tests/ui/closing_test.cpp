@@ -63,8 +63,7 @@ TEST(Closing, UnsavedIndexIsNeverLostByClosingTheWindow) {
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(started.main().isVisible(), !c.closed);
     EXPECT_EQ(std::filesystem::exists(saved), c.answer == Answer::SaveAsChosen)
-        << started.run().store().indexFileDirectory.str() << " "
-        << started.run().store().indexFileName.str();
+        << started.run().store().indexFileDirectory << " " << started.run().store().indexFileName;
     EXPECT_EQ(started.run().store().dataModified, c.answer != Answer::SaveAsChosen);
   }
 }

@@ -29,7 +29,7 @@ TEST(Startup, NoParametersShowsNonameInTheWorkingDirectoryWithHintsOn) {
 
   const IndexStore& store = started.run().store();
   EXPECT_EQ(store.indexedDirectory(), platform::homeDirectory());
-  EXPECT_EQ(store.indexFileName.str(), "noname");
+  EXPECT_EQ(store.indexFileName, "noname");
   EXPECT_FALSE(store.dataModified);
   EXPECT_FALSE(store.indexPresent);
   EXPECT_EQ(started.run().program().programDirectory.str(), platform::executableDirectory());
