@@ -10,7 +10,7 @@
 #include "persistence/index_body.h"
 #include "persistence/index_image.h"
 #include "persistence/io_error_text.h"
-#include "persistence/number_text.h"
+#include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
 #include "support/bounded_string.h"
@@ -25,7 +25,7 @@ namespace {
 // Line 6 of an index file: the daily rebuild switched on or off.
 constexpr std::string_view kEnabledText = "TRUE";
 constexpr std::string_view kDisabledText = "FALSE";
-// The rows are formatted into a buffer of this size and handed to the file in pieces.
+// The paths are gathered in a buffer of this size and handed to the file in pieces.
 constexpr std::size_t kSaveBufferSize = 1024 * 1024;
 
 constexpr std::string_view kReadyStatus = "  Ready";
@@ -74,41 +74,28 @@ bool readIndexImage(Program& program, std::string_view path) {
   return true;
 }
 
-// Formats the rows into a large buffer and hands it to the file in big pieces.
-class RowWriter {
+// Gathers lines into a large buffer and hands it to the file in big pieces.
+class PathWriter {
  public:
-  explicit RowWriter(LineFile& file) : m_file(file), m_data(new char[kSaveBufferSize]) {}
-  RowWriter(const RowWriter&) = delete;
-  RowWriter& operator=(const RowWriter&) = delete;
-  ~RowWriter() { flush(); }
+  explicit PathWriter(LineFile& file) : m_file(file), m_data(new char[kSaveBufferSize]) {}
+  PathWriter(const PathWriter&) = delete;
+  PathWriter& operator=(const PathWriter&) = delete;
+  ~PathWriter() { flush(); }
 
   // A text as one line.
   void textLine(std::string_view text) {
+    if (text.size() + 2 > kSaveBufferSize - m_used) flush();
     if (text.size() + 2 > kSaveBufferSize) {
-      flush();
       m_file.writeText(text);
       m_file.endLine();
       return;
     }
-    char* at = room(text.size() + 2);
+    char* at = m_data.get() + m_used;
     // An empty text may have no characters at all to copy from.
     if (!text.empty()) std::memcpy(at, text.data(), text.size());
     at[text.size()] = '\r';
     at[text.size() + 1] = '\n';
     m_used += text.size() + 2u;
-  }
-  // A document number as one line. The rows of one document follow each other, so the
-  // text of the number before is mostly the one needed again.
-  void numberLine(std::int32_t value) {
-    if (!m_haveLast || value != m_lastValue) {
-      m_haveLast = true;
-      m_lastValue = value;
-      m_lastLength = formatInteger(value, m_lastLine);
-      m_lastLine[m_lastLength++] = '\r';
-      m_lastLine[m_lastLength++] = '\n';
-    }
-    std::memcpy(room(sizeof m_lastLine), m_lastLine, sizeof m_lastLine);
-    m_used += m_lastLength;
   }
   void flush() {
     if (m_used > 0) m_file.writeText({m_data.get(), m_used});
@@ -116,19 +103,9 @@ class RowWriter {
   }
 
  private:
-  // Room for `size` more characters (a line is far smaller than the buffer).
-  char* room(std::size_t size) {
-    if (kSaveBufferSize - m_used < size) flush();
-    return m_data.get() + m_used;
-  }
-
   LineFile& m_file;
   std::unique_ptr<char[]> m_data;
   std::size_t m_used = 0;
-  bool m_haveLast = false;
-  std::int32_t m_lastValue = 0;
-  char m_lastLine[kIntegerTextMax + 4] = {};
-  std::size_t m_lastLength = 0;
 };
 
 }  // namespace
@@ -158,20 +135,11 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     file.endLine();
     window.setBusyCursor(true);
     window.setQueryText(kQueryBoxWhileSaving);
+    writeRowLines(store.tables(), [&file](std::string_view text) { file.writeText(text); });
     {
-      RowWriter rows(file);
-      const IndexTables& tables = store.tables();
-      const WordDictionary& dictionary = tables.dictionary();
-      const std::uint32_t* words = tables.entryWordNumbers();
-      const std::int32_t documents = store.documentCount();
-      for (std::int32_t d = 1; d <= documents; ++d) {
-        const auto [first, end] = tables.documentRows(d);
-        for (std::int32_t row = first; row < end; ++row) {
-          rows.textLine(dictionary.word(words[row]));
-          rows.numberLine(d);
-        }
-      }
-      for (std::int32_t d = 1; d <= documents; ++d) rows.textLine(store.documentPath(d));
+      PathWriter paths(file);
+      for (std::int32_t d = 1; d <= store.documentCount(); ++d)
+        paths.textLine(store.documentPath(d));
     }
     file.close();
     // The open cleared any older code, so whatever is recorded now is this file's: a
