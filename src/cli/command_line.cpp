@@ -36,6 +36,34 @@ ParsedCommandLine justCommand(Command command) {
   return parsed;
 }
 
+// The switches that may also come before the command word: --classic (every command)
+// and --raw-documents (build and view), with or without a value to complain about.
+bool isLeadingSwitch(std::string_view argument) {
+  for (const std::string_view name : {"--classic", "--raw-documents"}) {
+    if (argument == name || (argument.starts_with(name) && argument[name.size()] == '='))
+      return true;
+  }
+  return false;
+}
+
+// The arguments with the switches before the command word moved behind it, where every
+// command parses them as its own: "--classic build ..." is "build --classic ...".
+std::vector<std::string> withLeadingSwitchesAfterTheCommand(
+    const std::vector<std::string>& arguments) {
+  std::size_t command = 0;
+  while (command < arguments.size() && isLeadingSwitch(arguments[command])) ++command;
+  if (command == 0) return arguments;
+  if (command == arguments.size()) return {};  // no command given
+  std::vector<std::string> moved;
+  moved.reserve(arguments.size());
+  moved.push_back(arguments[command]);
+  moved.insert(moved.end(), arguments.begin(),
+               arguments.begin() + static_cast<std::ptrdiff_t>(command));
+  moved.insert(moved.end(), arguments.begin() + static_cast<std::ptrdiff_t>(command) + 1,
+               arguments.end());
+  return moved;
+}
+
 ParsedCommandLine failure(std::string error) {
   ParsedCommandLine parsed;
   parsed.error = std::move(error);
@@ -93,7 +121,8 @@ class ArgumentWalk {
 
 }  // namespace
 
-ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
+  const std::vector<std::string> arguments = withLeadingSwitchesAfterTheCommand(given);
   if (arguments.empty()) return failure("no command given");
   const std::string& first = arguments.front();
   if (first == "-h" || first == "--help") return justCommand(Command::Help);
@@ -185,7 +214,7 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string helpText() {
-  return R"(Usage: quillonet-cli COMMAND [ARGUMENTS]
+  return R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
 
 Builds a full-text index of a directory tree and answers word queries against it.
 
@@ -223,6 +252,7 @@ Options:
   --classic     every command: the classic capacities (5,000,000 words, 50,000
                 documents, paths of 160 characters, the indexed directory cut to
                 250) instead of room for as much as memory allows
+  --classic and --raw-documents may come before the command word or after it.
   -h, --help    show this help and exit
   --version     show the version and exit
   --            ends the options: every later argument is DIR, FILE or a query word

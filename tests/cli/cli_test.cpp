@@ -520,8 +520,9 @@ TEST_F(CliTest, TheIndexFilePathIsHeldWholeUpToTheLongestPathOfItsMode) {
     }
     const std::vector<std::string> mode =
         row.classic ? std::vector<std::string>{"--classic"} : std::vector<std::string>{};
+    // The mode's switch before the command word, as --help offers it.
     auto run = [&](std::vector<std::string> arguments) {
-      arguments.insert(arguments.end(), mode.begin(), mode.end());
+      arguments.insert(arguments.begin(), mode.begin(), mode.end());
       return runCli(m_dir, arguments);
     };
     const CliRun built =

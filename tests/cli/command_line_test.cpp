@@ -67,6 +67,42 @@ TEST(CommandLine, ParsesEachCommandWithItsOptions) {
   }
 }
 
+TEST(CommandLine, TheSwitchesOfEveryCommandMayComeBeforeItsWord) {
+  const struct {
+    const char* name;
+    Arguments before;
+    Arguments after;
+  } rows[] = {
+      {"classic-build",
+       {"--classic", "build", "d", "-o", "f"},
+       {"build", "d", "-o", "f", "--classic"}},
+      {"both-view",
+       {"--raw-documents", "--classic", "view", "f", "abc"},
+       {"view", "f", "abc", "--classic", "--raw-documents"}},
+      {"classic-search-past-the-end-of-options",
+       {"--classic", "search", "f", "--", "--classic"},
+       {"search", "--classic", "f", "--", "--classic"}},
+      {"classic-info", {"--classic", "info", "f"}, {"info", "f", "--classic"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const ParsedCommandLine before = parseCommandLine(row.before);
+    const ParsedCommandLine after = parseCommandLine(row.after);
+    ASSERT_TRUE(before.ok) << before.error;
+    ASSERT_TRUE(after.ok) << after.error;
+    EXPECT_TRUE(before.commandLine.classic);
+    EXPECT_EQ(before.commandLine.command, after.commandLine.command);
+    EXPECT_EQ(before.commandLine.classic, after.commandLine.classic);
+    EXPECT_EQ(before.commandLine.rawDocuments, after.commandLine.rawDocuments);
+    EXPECT_EQ(before.commandLine.indexFile, after.commandLine.indexFile);
+    EXPECT_EQ(before.commandLine.directory, after.commandLine.directory);
+    EXPECT_EQ(before.commandLine.query, after.commandLine.query);
+  }
+  EXPECT_EQ(parseCommandLine({"--classic", "--help"}).commandLine.command, Command::Help);
+  EXPECT_NE(helpText().find("--classic and --raw-documents may come before the command word"),
+            std::string::npos);
+}
+
 TEST(CommandLine, HelpAndVersionWhereverAsked) {
   const struct {
     Arguments arguments;
@@ -99,6 +135,16 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
       {"nothing", {}, "no command given"},
       {"unknown-command", {"frobnicate"}, "unknown command 'frobnicate'"},
       {"unknown-leading-option", {"--verbose"}, "unknown option '--verbose'"},
+      {"switches-without-command", {"--classic", "--raw-documents"}, "no command given"},
+      {"unknown-option-after-leading-switch",
+       {"--classic", "--verbose", "info", "f"},
+       "unknown option '--verbose'"},
+      {"leading-switch-with-value",
+       {"--classic=1", "info", "f"},
+       "option '--classic' takes no value"},
+      {"leading-switch-not-of-the-command",
+       {"--raw-documents", "search", "f", "abc"},
+       "unknown option '--raw-documents' for search"},
       {"build-without-output", {"build", "docs"}, "build needs the index file to write: -o FILE"},
       {"build-output-without-value", {"build", "docs", "-o"}, "option '-o' needs a value"},
       {"build-two-directories", {"build", "a", "b", "-o", "f"}, "build takes one directory, DIR"},
