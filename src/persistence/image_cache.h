@@ -20,8 +20,8 @@ struct ImageCacheLimits {
 // Eight images: twice the four index files of the File menu, for the ones opened from
 // the command line and by scripts; a user comes back to few index files, and an image
 // not used lately costs only one load from the text to make again. 1 GiB: the image of
-// the kernel source's index (60,745 documents, 15.8 million rows) takes about a fifth of
-// it, so a few indexes of that size fit, while the cache stays a small part of a disk.
+// the kernel source's index (60,758 documents, 14.7 million rows) takes 160 MB, a sixth
+// of it, so a few indexes of that size fit, while the cache stays a small part of a disk.
 inline constexpr ImageCacheLimits kImageCacheLimits{8, std::uint64_t{1} << 30};
 
 // Writes the image of the index file `indexPath` (IndexImage::write) into the program's
