@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QListWidget>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSessionManager>
@@ -44,7 +43,7 @@ TQuillonetmnu_form::TQuillonetmnu_form(BusyCursor& cursor, Program& program,
 
   connect(m_search, &QPushButton::clicked, this, &TQuillonetmnu_form::B_searchClick);
   connect(m_query, &QComboBox::editTextChanged, this, &TQuillonetmnu_form::queryTextChanged);
-  connect(m_results, &QListWidget::itemClicked, this, &TQuillonetmnu_form::resultClicked);
+  connect(m_results, &QListView::clicked, this, &TQuillonetmnu_form::resultClicked);
   connect(m_results, &ResultListBox::keyboardSelection, this, &TQuillonetmnu_form::ListBox1Click);
   connect(m_nextWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_next_wordClick);
   connect(m_previousWord, &QPushButton::clicked, this, &TQuillonetmnu_form::B_previous_wordClick);
@@ -82,11 +81,9 @@ void TQuillonetmnu_form::queryTextChanged() {
   if (!m_programSetsQuery) CbB_zoek_stringChange();
 }
 
-void TQuillonetmnu_form::resultClicked(QListWidgetItem* item) {
-  // The quick view shows the selected item: make sure it is the one clicked.
-  if (item != nullptr && !item->isSelected()) {
-    m_results->setCurrentItem(item, QItemSelectionModel::ClearAndSelect);
-  }
+void TQuillonetmnu_form::resultClicked(const QModelIndex& row) {
+  // The quick view shows the selected row: make sure it is the one clicked.
+  if (row.isValid() && m_results->selectedRow() != row.row()) m_results->selectRow(row.row());
   ListBox1Click();
 }
 

@@ -21,8 +21,8 @@ class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
-class QListWidgetItem;
 class QMenu;
+class QModelIndex;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -130,7 +130,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   // with the focus does, and lets the control have it afterwards.
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void showIndexInfo();
-  void resultClicked(QListWidgetItem* item);
+  void resultClicked(const QModelIndex& row);
   void queryTextChanged();
 
   BusyCursor& m_cursor;

@@ -73,18 +73,12 @@ std::string TQuillonetmnu_form::resultText(std::int32_t item) const {
 
 std::int32_t TQuillonetmnu_form::selectedResult() const {
   m_results->flush();
-  const QList<QListWidgetItem*> selected = m_results->selectedItems();
-  if (selected.isEmpty()) return -1;
-  return static_cast<std::int32_t>(m_results->row(selected.first()));
+  return m_results->selectedRow();
 }
 
 void TQuillonetmnu_form::selectResult(std::int32_t item) {
   m_results->flush();
-  if (item < 0 || item >= m_results->count()) {
-    m_results->clearSelection();
-  } else {
-    m_results->setCurrentRow(item, QItemSelectionModel::ClearAndSelect);
-  }
+  m_results->selectRow(item);
 }
 
 void TQuillonetmnu_form::clearMemo() {

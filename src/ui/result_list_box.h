@@ -1,19 +1,20 @@
-// ResultListBox: the result list ListBox1. A click on an item and a move of the
-// selection with the keys are both a "click" of the list; a change made by the program
-// is not. Each row keeps its path's bytes as stored; rows are added in batches, so that
-// a search that lists 50,000 documents costs one insertion, not 50,000.
+// ResultListBox: the result list ListBox1. A click on a row and a move of the selection
+// with the keys are both a "click" of the list; a change made by the program is not.
+// The list holds each row's path as its bytes and makes the text of a row only when it
+// is shown, so that a search that lists 50,000 documents costs one insertion of rows and
+// the texts of the rows on screen.
 #pragma once
 
-#include <QListWidget>
-#include <QStringList>
+#include <QListView>
 #include <QTimer>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quillonet::ui {
 
-class ResultListBox : public QListWidget {
+class ResultRows;
+
+class ResultListBox : public QListView {
   Q_OBJECT
 
  public:
@@ -29,7 +30,11 @@ class ResultListBox : public QListWidget {
   // The bytes of row `row`, or nothing when there is no such row.
   std::string pathAt(int row) const;
   // The rows, those not yet shown included.
-  int pathCount() const { return static_cast<int>(m_paths.size()); }
+  int pathCount() const;
+  // The selected row, or -1.
+  int selectedRow() const;
+  // Makes `row` the selected and current row; a row the list lacks clears the selection.
+  void selectRow(int row);
 
  signals:
   // The user moved the selection with a key.
@@ -41,8 +46,7 @@ class ResultListBox : public QListWidget {
   bool viewportEvent(QEvent* event) override;
 
  private:
-  std::vector<std::string> m_paths;
-  QStringList m_pending;
+  ResultRows* m_rows;
   QTimer m_flushLater;
 };
 

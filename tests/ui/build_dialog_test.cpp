@@ -10,7 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -250,22 +250,22 @@ TEST(BuildDialog, NewIndexThenQueryWithUmlautsThenQuickView) {
   createIndexOf(started, documents);
 
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
-  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* list = child<QListView>(started.main(), "ListBox1");
   auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
   query->lineEdit()->clear();
   typeText(query->lineEdit(), QString::fromUtf8("größe elep*"));
   EXPECT_EQ(started.main().statusText(), "  ");
   QTest::keyClick(query->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(started.main().statusText(), "  1 documents found");
-  ASSERT_EQ(list->count(), 1);
-  EXPECT_EQ(list->item(0)->text().toStdString(), documents + "/beta.TXT");
+  ASSERT_EQ(rowCount(*list), 1);
+  EXPECT_EQ(rowText(*list, 0).toStdString(), documents + "/beta.TXT");
   // The query entered the history once.
   EXPECT_EQ(query->count(), 1);
   EXPECT_EQ(query->itemText(0), QString::fromUtf8("größe elep*"));
 
-  const QRect row = list->visualItemRect(list->item(0));
+  const QRect row = list->visualRect(rowOf(*list, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-  EXPECT_TRUE(list->item(0)->isSelected());
+  EXPECT_TRUE(rowSelected(*list, 0));
   EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8("Straße und Größe")))
       << memo->toPlainText().toStdString();
   EXPECT_EQ(started.main().statusText().toStdString(), "   " + documents + "/beta.TXT");
@@ -276,16 +276,16 @@ TEST(BuildDialog, ArrowKeysInTheResultListShowTheDocumentTheyReach) {
   const std::string documents = writeDocuments(started.work());
   createIndexOf(started, documents);
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
-  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* list = child<QListView>(started.main(), "ListBox1");
   query->setEditText("elephant");
   started.main().B_searchClick();
-  ASSERT_EQ(list->count(), 2);
+  ASSERT_EQ(rowCount(*list), 2);
 
   list->setFocus();
   QTest::keyClick(list, Qt::Key_Down);
   QTest::keyClick(list, Qt::Key_Down);
-  const QString second = list->item(1)->text();
-  EXPECT_TRUE(list->item(1)->isSelected());
+  const QString second = rowText(*list, 1);
+  EXPECT_TRUE(rowSelected(*list, 1));
   EXPECT_EQ(started.main().statusText(), "   " + second);
 }
 

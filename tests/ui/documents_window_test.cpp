@@ -6,7 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,7 +54,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
   EXPECT_TRUE(problems.contains("damaged or truncated")) << problems.toStdString();
 
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
-  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* list = child<QListView>(started.main(), "ListBox1");
   auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
   const struct {
     const char* query;
@@ -69,11 +69,11 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
     SCOPED_TRACE(row.query);
     query->setEditText(QString::fromUtf8(row.query));
     started.main().B_searchClick();
-    ASSERT_EQ(list->count(), 1);
-    EXPECT_EQ(list->item(0)->text().toStdString(), row.document);
+    ASSERT_EQ(rowCount(*list), 1);
+    EXPECT_EQ(rowText(*list, 0).toStdString(), row.document);
     if (row.shown == nullptr) continue;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                      list->visualItemRect(list->item(0)).center());
+                      list->visualRect(rowOf(*list, 0)).center());
     EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8(row.shown)))
         << memo->toPlainText().toStdString();
   }

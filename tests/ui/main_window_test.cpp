@@ -8,7 +8,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -48,7 +48,7 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
       {"CbB_zoek_string", "QComboBox", "Panel2", nullptr},
       {"B_search", "QPushButton", "Panel2", "Search"},
       {"Label1", "QLabel", "Panel1", "Documents found matching the query"},
-      {"ListBox1", "QListWidget", "Panel1", nullptr},
+      {"ListBox1", "QListView", "Panel1", nullptr},
       {"Panel3", "QFrame", "Splitter1", nullptr},
       {"Label3", "QLabel", "Panel3", "Quick view of the highlighted document left"},
       {"Memo1", "QPlainTextEdit", "Panel3", nullptr},
@@ -127,13 +127,13 @@ TEST(MainWindow, LayoutGrowsShrinksToItsMinimumAndIsKeptBetweenRuns) {
 TEST(MainWindow, LongPathsAreShortenedInTheMiddleWithTheWholePathAsTooltip) {
   StartedProgram started;
   started.main().show();
-  auto* list = child<QListWidget>(started.main(), "ListBox1");
+  auto* list = child<QListView>(started.main(), "ListBox1");
   EXPECT_EQ(list->textElideMode(), Qt::ElideMiddle);
   const std::string path = "/home/user/" + std::string(200, 'd') + "/report.txt";
   started.main().appendResult(path);
   started.main().selectResult(0);
-  ASSERT_EQ(list->count(), 1);
-  const QPoint at = list->visualItemRect(list->item(0)).center();
+  ASSERT_EQ(rowCount(*list), 1);
+  const QPoint at = list->visualRect(rowOf(*list, 0)).center();
   QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
   QApplication::sendEvent(list->viewport(), &help);
   EXPECT_EQ(QToolTip::text().toStdString(), path);

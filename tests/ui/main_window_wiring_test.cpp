@@ -4,7 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -65,10 +65,10 @@ TEST(MainWindowWiring, TheQuickViewButtonsStepThroughTheOccurrences) {
   StartedProgram started({index});
   child<QComboBox>(started.main(), "CbB_zoek_string")->setEditText("alpha");
   child<QPushButton>(started.main(), "B_search")->click();
-  auto* results = child<QListWidget>(started.main(), "ListBox1");
-  ASSERT_EQ(results->count(), 1);
+  auto* results = child<QListView>(started.main(), "ListBox1");
+  ASSERT_EQ(rowCount(*results), 1);
   // A click on the item found shows its first occurrence.
-  const QRect itemPlace = results->visualItemRect(results->item(0));
+  const QRect itemPlace = results->visualRect(rowOf(*results, 0));
   results->clearSelection();
   QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, itemPlace.center());
   const Program& program = started.run().program();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -50,6 +51,18 @@ T* child(const QObject& parent, const char* name) {
   T* found = parent.findChild<T*>(QString::fromLatin1(name));
   EXPECT_NE(found, nullptr) << name;
   return found;
+}
+
+// Row `row` of a list such as the result list.
+inline QModelIndex rowOf(const QAbstractItemView& list, int row) {
+  return list.model()->index(row, 0);
+}
+inline int rowCount(const QAbstractItemView& list) { return list.model()->rowCount(); }
+inline QString rowText(const QAbstractItemView& list, int row) {
+  return rowOf(list, row).data().toString();
+}
+inline bool rowSelected(const QAbstractItemView& list, int row) {
+  return list.selectionModel()->isSelected(rowOf(list, row));
 }
 
 // The settings and desktop files of the test home, removed: every program starts as on

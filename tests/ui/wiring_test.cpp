@@ -7,7 +7,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -45,7 +45,7 @@ TEST(Wiring, AnIndexFileOnTheCommandLineIsLoadedAndPresent) {
   EXPECT_EQ(started.main().windowTitle().toStdString(), "Quillonet   [" + index + "]");
   started.main().setQueryText("elephant");
   QTest::mouseClick(child<QPushButton>(started.main(), "B_search"), Qt::LeftButton);
-  EXPECT_EQ(child<QListWidget>(started.main(), "ListBox1")->count(), 2);
+  EXPECT_EQ(rowCount(*child<QListView>(started.main(), "ListBox1")), 2);
 }
 
 TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
@@ -83,7 +83,7 @@ TEST(Wiring, OpenClearsTheResultListAndTheQuickView) {
   whenModalShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
   QTest::keyClick(child<QWidget>(started.main(), "CbB_zoek_string"), Qt::Key_O,
                   Qt::ControlModifier);
-  EXPECT_EQ(child<QListWidget>(started.main(), "ListBox1")->count(), 0);
+  EXPECT_EQ(rowCount(*child<QListView>(started.main(), "ListBox1")), 0);
   EXPECT_TRUE(child<QPlainTextEdit>(started.main(), "Memo1")->toPlainText().isEmpty());
 }
 
