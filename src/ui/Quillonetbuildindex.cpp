@@ -198,6 +198,8 @@ void TQuillonetbuildindex_form::setBuilding(bool building) {
   m_close->setText(building ? "Stop" : "Close");
   if (building) m_status->restart();
   m_findDirectory->setEnabled(!building);
+  // A build on one thread reads the box at every directory: it stays as it was.
+  m_includeSubdirectories->setEnabled(!building);
   m_advanced->setEnabled(!building);
   if (building) m_buildIndex->setEnabled(false);
 }

@@ -95,7 +95,8 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
     // At the build's first painting: Close is its Stop, the other buttons wait.
     QTimer::singleShot(0, shown, [&, shown] {
       duringBuild = child<QPushButton>(*shown, "B_Close")->text().toStdString();
-      for (const char* name : {"B_find_directory", "B_buildindex", "B_advanced"})
+      for (const char* name :
+           {"B_find_directory", "CB_inclusief_subdirs", "B_buildindex", "B_advanced"})
         if (child<QWidget>(*shown, name)->isEnabled()) duringBuild += std::string(" ") + name;
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
