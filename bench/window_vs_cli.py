@@ -5,13 +5,18 @@ start-up, the operation, the end), R interleaved rounds of both. Prints, per row
 median time of each side with its spread and the median of the per-round ratios
 window / CLI with their smallest and largest.
 
-    bench/window_vs_cli.py [--tree DIR] [--rounds R]
+    bench/window_vs_cli.py [--tree DIR] [--rounds R] [--problems N]
 
 --tree is the directory to build, by default the Linux kernel's Documentation/
 ($QUILLONET_KERNEL_SOURCE/Documentation; get it with `apt-get install linux-source-6.1`
 and `tar xf /usr/src/linux-source-6.1.tar.xz`). The search reads an index file of
 50,000 documents that all hold HELLO, written here. Builds Release in build-bench/.
 The windows run offscreen (QT_QPA_PLATFORM=offscreen) in a home of their own.
+
+A third row builds a tree of N entries that cannot be opened (default 100,000; 0 leaves
+the row out) and times the one report at its end, from the end of the build until it is
+on screen and painted: an absolute target (under a second), with the CLI's build of the
+same tree (one line per entry on standard error) beside it for scale.
 
 The CLI side is the floor here: the same logic with no window at all, timed as a whole
 process (its start and end included, which flatters the windows a little). Two ratios
@@ -55,6 +60,19 @@ def fifty_thousand_hits(path):
             f.write(b"/bench/docs/d%05d/file%05d.txt\r\n" % (d // 1000, d))
 
 
+def problem_tree(path, count):
+    """A tree with one readable document and `count` hidden directories named like
+    documents: each is tried as a document and cannot be opened."""
+    os.makedirs(path)
+    with open(os.path.join(path, "good.txt"), "w") as f:
+        f.write("hello world\n")
+    for d in range(0, count, 10_000):
+        sub = os.path.join(path, "sub%03d" % (d // 10_000))
+        os.makedirs(sub)
+        for i in range(d, min(count, d + 10_000)):
+            os.mkdir(os.path.join(sub, ".entry-that-cannot-be-opened-%06d.txt" % i))
+
+
 def timed(command, env):
     start = time.perf_counter()
     done = subprocess.run(command, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
@@ -71,6 +89,7 @@ def main():
     kernel = os.environ.get("QUILLONET_KERNEL_SOURCE", "")
     parser.add_argument("--tree", default=os.path.join(kernel, "Documentation") if kernel else "")
     parser.add_argument("--rounds", type=int, default=5)
+    parser.add_argument("--problems", type=int, default=100_000)
     args = parser.parse_args()
     if not args.tree or not os.path.isdir(args.tree):
         sys.exit("bench/window_vs_cli.py: give --tree DIR or QUILLONET_KERNEL_SOURCE")
@@ -113,6 +132,21 @@ def main():
               (statistics.median(op_ratios), min(op_ratios), max(op_ratios), target))
         print("  ratio, whole programs   %.2f (%.2f-%.2f)" %
               (statistics.median(ratios), min(ratios), max(ratios)))
+
+    if args.problems > 0:
+        tree = os.path.join(work, "problems")
+        problem_tree(tree, args.problems)
+        cli_times, opens = [], []
+        for _ in range(args.rounds):
+            c, _ = timed([cli, "build", tree, "-o", os.path.join(work, "problems.qlx"),
+                          "--lists", lists], env)
+            _, done = timed([window, "report", tree, lists], env)
+            cli_times.append(c)
+            listed, ms = done.stdout.split()
+            opens.append(int(ms) / 1000)
+        print("\nreport of a build that met %s entries it could not open" % listed.decode())
+        print("  quillonet-cli build      %s" % spread(cli_times))
+        print("  report open and painted  %s, target < 1 s" % spread(opens))
 
 
 if __name__ == "__main__":

@@ -5,13 +5,18 @@
 //
 //   quillonet-window-bench build DIR LISTDIR OUT  "Build index" on DIR, then Save as OUT
 //   quillonet-window-bench search FILE WORD...    the index FILE loaded, then one search
+//   quillonet-window-bench report DIR LISTDIR     "Build index" on DIR, then its report
 //
 // Prints the documents built or found and the milliseconds of the operation alone: the
 // work quillonet-cli does for the same command (read the lists, build, save the index;
 // load the index, search), with the windows shown and painted, without the start-up of
-// Qt and of the windows, which is a constant of the window program.
+// Qt and of the windows, which is a constant of the window program. For report: the
+// entries the report lists and the milliseconds from the end of the build until the
+// report is on screen and painted (it is closed then).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -22,7 +27,10 @@
 namespace {
 
 int usage() {
-  std::fputs("usage: quillonet-window-bench build DIR LISTDIR OUT | search FILE WORD...\n", stderr);
+  std::fputs(
+      "usage: quillonet-window-bench build DIR LISTDIR OUT | search FILE WORD... | "
+      "report DIR LISTDIR\n",
+      stderr);
   return 64;
 }
 
@@ -33,8 +41,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (arguments.size() < 3) return usage();
   const bool build = arguments[0] == "build";
+  const bool report = arguments[0] == "report";
   if (build && arguments.size() != 4) return usage();
-  if (!build && arguments[0] != "search") return usage();
+  if (report && arguments.size() != 3) return usage();
+  if (!build && !report && arguments[0] != "search") return usage();
 
   using quillonet::ui::RunningProgram;
   RunningProgram program({});
@@ -44,7 +54,25 @@ int main(int argc, char** argv) {
 
   QElapsedTimer clock;
   std::int64_t count = 0;
-  if (build) {
+  std::int64_t ms = -1;
+  if (report) {
+    program.program().programDirectory = arguments[2];
+    program.store().setIndexedDirectory(arguments[1]);
+    program.buildForm().show();
+    QApplication::processEvents();
+    program.buildForm().runBuild();
+    count = static_cast<std::int64_t>(program.program().buildReport.problems().size());
+    // The first thing the report's own event loop does: paint it, note the time, close.
+    QTimer::singleShot(0, [&] {
+      QWidget* shown = QApplication::activeModalWidget();
+      if (shown == nullptr) return;
+      shown->repaint();
+      ms = clock.elapsed();
+      shown->close();
+    });
+    clock.start();
+    program.buildForm().showBuildReport();
+  } else if (build) {
     program.program().programDirectory = arguments[2];
     program.store().setIndexedDirectory(arguments[1]);
     program.buildForm().show();
@@ -64,7 +92,7 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     count = program.mainForm().resultCount();
   }
-  const std::int64_t ms = clock.elapsed();
+  if (!report) ms = clock.elapsed();
   std::printf("%lld %lld\n", static_cast<long long>(count), static_cast<long long>(ms));
   return 0;
 }
