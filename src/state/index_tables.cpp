@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace quillonet {
 
@@ -107,44 +111,92 @@ std::uint64_t orderKey(std::string_view word) {
   return key;
 }
 
+// Rows per thread, at the least, that make the search aids worth making on several.
+constexpr std::size_t kRowsPerThreadMin = 1 << 20;
+constexpr unsigned kThreadsMax = 8;
+
+// Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
+// the rest on this one, and waits for all of them.
+template <typename Part>
+void runParts(unsigned parts, const Part& part) {
+  std::vector<std::thread> threads;
+  unsigned started = 1;
+  try {
+    for (; started < parts; ++started) threads.emplace_back(part, started);
+  } catch (const std::system_error&) {
+  }
+  for (unsigned p = started; p < parts; ++p) part(p);
+  part(0);
+  for (std::thread& thread : threads) thread.join();
+}
+
 }  // namespace
 
 bool IndexTables::prepareSearch() {
   m_searchPrepared = false;
   const std::uint32_t words = m_dictionary.size();
   const std::size_t rows = m_rowWords.size();
-  // The documents of each word: counted, then placed, document by document, so that
-  // each word's documents come in ascending order.
-  if (!m_postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
-      !m_postingDocuments.resizeForOverwrite(rows))
-    return false;
-  std::uint32_t* starts = m_postingStarts.data();
-  for (std::size_t i = 0; i < rows; ++i) ++starts[m_rowWords[i] + 1];
-  for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
-  GrowableArray<std::uint32_t> next;
-  if (!next.append(starts, words)) return false;
-  const auto documents = static_cast<std::int32_t>(m_firstRows.size());
-  for (std::int32_t d = 1; d <= documents; ++d) {
-    const auto [first, end] = documentRows(d);
-    for (std::int32_t row = first; row < end; ++row)
-      m_postingDocuments[next[m_rowWords[static_cast<std::size_t>(row)]]++] =
-          static_cast<std::uint32_t>(d);
-  }
-  next.clear();
-
-  // The words in the order of their characters: by their first eight, then by all.
   struct Keyed {
     std::uint64_t key;
     std::uint32_t word;
   };
+  GrowableArray<std::uint32_t> next;
   GrowableArray<Keyed> keyed;
-  if (!keyed.resizeForOverwrite(words) || !m_sortedWords.resizeForOverwrite(words)) return false;
-  for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(m_dictionary.word(w)), w};
-  std::sort(keyed.data(), keyed.data() + words, [this](const Keyed& a, const Keyed& b) {
-    if (a.key != b.key) return a.key < b.key;
-    return m_dictionary.word(a.word) < m_dictionary.word(b.word);
+  if (!m_postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
+      !m_postingDocuments.resizeForOverwrite(rows) || !next.resizeForOverwrite(words) ||
+      !keyed.resizeForOverwrite(words) || !m_sortedWords.resizeForOverwrite(words))
+    return false;
+
+  // The words in the order of their characters: by their first eight, then by all; on a
+  // thread of their own while the documents of each word are placed.
+  auto sortWords = [&] {
+    for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(m_dictionary.word(w)), w};
+    std::sort(keyed.data(), keyed.data() + words, [this](const Keyed& a, const Keyed& b) {
+      if (a.key != b.key) return a.key < b.key;
+      return m_dictionary.word(a.word) < m_dictionary.word(b.word);
+    });
+    for (std::uint32_t w = 0; w < words; ++w) m_sortedWords[w] = keyed[w].word;
+  };
+  std::thread sorter;
+  try {
+    sorter = std::thread(sortWords);
+  } catch (const std::system_error&) {
+    sortWords();
+  }
+
+  // The documents of each word: counted, then placed, document by document, so that
+  // each word's documents come in ascending order. Each thread does the words of a
+  // range of its own, over all rows.
+  const unsigned parts = static_cast<unsigned>(std::clamp<std::size_t>(
+      rows / kRowsPerThreadMin, 1,
+      std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()))));
+  std::uint32_t* starts = m_postingStarts.data();
+  const std::uint32_t* rowWords = m_rowWords.data();
+  auto range = [words, parts](unsigned part) {
+    return std::pair<std::uint32_t, std::uint32_t>(
+        static_cast<std::uint32_t>(std::uint64_t{words} * part / parts),
+        static_cast<std::uint32_t>(std::uint64_t{words} * (part + 1) / parts));
+  };
+  runParts(parts, [&](unsigned part) {
+    const auto [low, high] = range(part);
+    for (std::size_t i = 0; i < rows; ++i)
+      if (rowWords[i] - low < high - low) ++starts[rowWords[i] + 1];
   });
-  for (std::uint32_t w = 0; w < words; ++w) m_sortedWords[w] = keyed[w].word;
+  for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
+  if (words > 0) std::memcpy(next.data(), starts, words * sizeof(std::uint32_t));
+  const auto documents = static_cast<std::int32_t>(m_firstRows.size());
+  runParts(parts, [&](unsigned part) {
+    const auto [low, high] = range(part);
+    for (std::int32_t d = 1; d <= documents; ++d) {
+      const auto [first, end] = documentRows(d);
+      for (std::int32_t row = first; row < end; ++row) {
+        const std::uint32_t word = rowWords[row];
+        if (word - low < high - low)
+          m_postingDocuments[next[word]++] = static_cast<std::uint32_t>(d);
+      }
+    }
+  });
+  if (sorter.joinable()) sorter.join();
   m_searchPrepared = true;
   return true;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace quillonet {
 namespace {
@@ -63,6 +65,49 @@ TEST(IndexTables, DocumentsWithoutRowsKeepTheirPlace) {
     EXPECT_EQ(built.documentPath(d), tables.documentPath(d)) << d;
   }
   for (std::int32_t i = 1; i <= 3; ++i) EXPECT_EQ(built.entryDocument(i), tables.entryDocument(i));
+}
+
+// The search aids of tables large enough that several threads make them, each for the
+// words of a range: for every word its documents, ascending, once per row; every word
+// in the order of its characters.
+TEST(IndexTables, SearchAidsOfManyRowsListEachWordsDocumentsInOrder) {
+  constexpr std::int32_t kRows = 2'600'000;
+  constexpr std::uint32_t kWords = 70'001;
+  IndexTables tables;
+  std::vector<std::string> words;
+  for (std::uint32_t w = 0; w < kWords; ++w)
+    words.push_back(std::string(1 + w % 3, static_cast<char>('A' + w % 26)) + std::to_string(w));
+  std::int32_t document = 1;
+  std::uint64_t state = 12345;
+  for (std::int32_t row = 0; row < kRows; ++row) {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    // Now and then a document, some without rows.
+    if (state >> 60 == 0) document += 1 + static_cast<std::int32_t>((state >> 40) & 1);
+    ASSERT_TRUE(tables.appendLoadedEntry(words[(state >> 33) % kWords], document));
+  }
+  ASSERT_TRUE(tables.finishLoadedRows(document));
+  ASSERT_TRUE(tables.prepareSearch());
+  ASSERT_TRUE(tables.searchPrepared());
+
+  const WordDictionary& dictionary = tables.dictionary();
+  std::vector<std::vector<std::uint32_t>> expected(dictionary.size());
+  for (std::int32_t i = 1; i <= kRows; ++i)
+    expected[tables.entryWordNumber(i)].push_back(
+        static_cast<std::uint32_t>(tables.entryDocument(i)));
+  for (std::uint32_t w = 0; w < dictionary.size(); ++w) {
+    const auto [first, end] = tables.documentsOf(w);
+    ASSERT_EQ(std::vector<std::uint32_t>(first, end), expected[w]) << dictionary.word(w);
+  }
+  const auto [first, end] = tables.wordsBeginningWith("");
+  ASSERT_EQ(static_cast<std::size_t>(end - first), dictionary.size());
+  for (const std::uint32_t* w = first + 1; w < end; ++w)
+    ASSERT_LT(dictionary.word(w[-1]), dictionary.word(*w));
+  const auto [aFirst, aEnd] = tables.wordsBeginningWith("AA");
+  for (const std::uint32_t* w = aFirst; w < aEnd; ++w)
+    EXPECT_EQ(dictionary.word(*w).substr(0, 2), "AA");
+  EXPECT_EQ(aEnd - aFirst, std::count_if(words.begin(), words.end(), [](const std::string& word) {
+              return word.rfind("AA", 0) == 0;
+            }));
 }
 
 }  // namespace
