@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "persistence/image_cache.h"
 #include "persistence/index_body.h"
@@ -13,6 +15,7 @@
 #include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
+#include "platform/cache_file.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
@@ -27,6 +30,8 @@ constexpr std::string_view kEnabledText = "TRUE";
 constexpr std::string_view kDisabledText = "FALSE";
 // The paths are gathered in a buffer of this size and handed to the file in pieces.
 constexpr std::size_t kSaveBufferSize = 1024 * 1024;
+// The disk is asked to take the rows written every this many bytes.
+constexpr std::size_t kWritebackBytes = 32u << 20;
 
 constexpr std::string_view kReadyStatus = "  Ready";
 constexpr std::string_view kQueryBoxWhileSaving = "  loading . . . ";
@@ -135,7 +140,16 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     file.endLine();
     window.setBusyCursor(true);
     window.setQueryText(kQueryBoxWhileSaving);
-    writeRowLines(store.tables(), [&file](std::string_view text) { file.writeText(text); });
+    // The disk is given what is written as it comes, so that the commit waits for less.
+    std::size_t unsynced = 0;
+    writeRowLines(store.tables(), [&](std::string_view text) {
+      file.writeText(text);
+      unsynced += text.size();
+      if (unsynced >= kWritebackBytes) {
+        replacement.startWriteback();
+        unsynced = 0;
+      }
+    });
     {
       PathWriter paths(file);
       for (std::int32_t d = 1; d <= store.documentCount(); ++d)
@@ -146,13 +160,30 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     // write that failed after the open (a full disk, a file-size limit). The new file is
     // then removed, the old one kept, and the index counts as unsaved.
     std::int32_t code = program.pendingIoError.take();
-    if (code == 0) code = replacement.commit();
+    // The next load of this file copies its image instead of reading its text. When the
+    // file is there to be named, the image is made while the new file goes to the disk;
+    // should the commit fail, the image matches no file and is made again when needed.
+    const bool imageWanted =
+        code == 0 && (store.tables().searchPrepared() || store.prepareSearch());
+    bool imageMade = false;
+    if (imageWanted && !platform::resolvedPath(pathArgument).empty()) {
+      const std::string bytesPath = replacement.temporaryPath();
+      std::thread image;
+      try {
+        image = std::thread(
+            [&] { cacheIndexImage(store, settingsOf(store), pathArgument, bytesPath); });
+        imageMade = true;
+      } catch (const std::system_error&) {
+      }
+      code = replacement.commit();
+      if (image.joinable()) image.join();
+    } else if (code == 0) {
+      code = replacement.commit();
+    }
     if (code == 0) {
       store.dataModified = false;
       saved = true;
-      // The next load of this file copies its image instead of reading its text.
-      if (store.tables().searchPrepared() || store.prepareSearch())
-        cacheIndexImage(store, settingsOf(store), pathArgument);
+      if (imageWanted && !imageMade) cacheIndexImage(store, settingsOf(store), pathArgument);
     } else {
       replacement.abandon();
       window.setBusyCursor(false);

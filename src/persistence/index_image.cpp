@@ -329,12 +329,13 @@ std::size_t IndexImage::namingBytes(std::string_view imageStart) {
 }
 
 bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
-                       std::string_view indexPath) {
+                       std::string_view indexPath, std::string_view bytesPath) {
   const std::string path = imagePath(indexPath);
   const std::string resolved = platform::resolvedPath(indexPath);
+  if (bytesPath.empty()) bytesPath = indexPath;
   platform::FileIdentity identity;
   if (path.empty() || resolved.size() > kLongestIndexPath ||
-      !platform::identifyFile(indexPath, identity))
+      !platform::identifyFile(bytesPath, identity))
     return false;
   // The columns are only read here; the pieces want a writable pointer.
   auto& tables = const_cast<IndexTables&>(store.tables());
@@ -347,7 +348,7 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   header.indexModified = identity.modifiedNanoseconds;
   header.indexDevice = identity.device;
   header.indexInode = identity.inode;
-  header.headChecksum = headChecksum(indexPath, identity.size);
+  header.headChecksum = headChecksum(bytesPath, identity.size);
   header.indexPathBytes = resolved.size();
   header.pathLength = store.capacities().pathLength;
   header.directoryLength = store.capacities().directoryLength;

@@ -21,8 +21,11 @@ class IndexImage {
  public:
   // Writes the image of the tables and settings of the index file `indexPath` as that
   // file is now, made with the store's capacities. False when it could not be written.
+  // With `bytesPath`, the file's bytes lie there now (the new file of a save, which is
+  // about to take the place of the file at `indexPath`): the image is the one of the
+  // file as it will be.
   static bool write(const IndexStore& store, const IndexSettings& settings,
-                    std::string_view indexPath);
+                    std::string_view indexPath, std::string_view bytesPath = {});
   // Reads the image of `indexPath` into `tables` and `settings` when there is one that
   // matches the file as it is now, is whole and sound, was made with the same path and
   // directory lengths and fits the store's capacities. False otherwise (`tables` may

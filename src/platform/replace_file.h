@@ -26,6 +26,9 @@ class FileReplacement {
   std::int32_t begin(std::string_view target);
   // The new file's name. Open it by this name to write it; it is empty after begin().
   const std::string& temporaryPath() const { return m_temporary; }
+  // Asks the system to begin writing what the new file holds so far to the disk, so
+  // that the commit waits for less. Nothing where the system cannot.
+  void startWriteback();
   // Flushes the new file to the disk, gives it the permissions (and, where allowed, the
   // owner) of the file it replaces, or those of a newly created file, and renames it
   // over `target`. 0, or the code of the step that failed (101 when nothing better is

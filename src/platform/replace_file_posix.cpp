@@ -178,6 +178,12 @@ std::int32_t FileReplacement::begin(std::string_view targetArgument) {
   return createCode(EEXIST);
 }
 
+void FileReplacement::startWriteback() {
+#if defined(__linux__)
+  if (m_fd >= 0) ::sync_file_range(m_fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+}
+
 std::int32_t FileReplacement::commit() {
   if (m_fd < 0) return kFileNotOpen;
   if (m_targetExisted) {

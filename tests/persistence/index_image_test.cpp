@@ -72,24 +72,31 @@ TEST_F(IndexImageTest, ASaveMakesTheImageTheNextLoadUsesAndItLiesOutsideTheIndex
   // Documents enough for a file longer than the first bytes the image keeps a sum of.
   HandIndex index = kIndex;
   for (int d = 0; d < 7000; ++d) index.paths.push_back("/docs/more/p" + std::to_string(d));
-  const std::string path = saved("index.qlx", StoreCapacities::large(), index);
-  const std::string image = IndexImage::imagePath(path);
-  ASSERT_FALSE(image.empty());
-  EXPECT_EQ(image.rfind(m_cache.path() + "/quillonet/", 0), 0u) << image;
-  EXPECT_FALSE(readFile(image).empty());
-  EXPECT_EQ(testing::namesIn(m_dir.path()), std::vector<std::string>{"index.qlx"});
-  EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+  // A new file, whose image is made once it is in place; then a save over it, whose
+  // image is made while the new file goes to the disk.
+  for (const char* save : {"a new file", "over the file"}) {
+    SCOPED_TRACE(save);
+    const std::string path = saved("index.qlx", StoreCapacities::large(), index);
+    const std::string image = IndexImage::imagePath(path);
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(image.rfind(m_cache.path() + "/quillonet/", 0), 0u) << image;
+    EXPECT_FALSE(readFile(image).empty());
+    EXPECT_EQ(testing::namesIn(m_dir.path()), std::vector<std::string>{"index.qlx"});
+    EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
 
-  // The image, not the text, gave that load: with the text changed beyond its first
-  // bytes but its size and time put back, the image still answers.
-  struct stat before {};
-  ASSERT_EQ(::stat(path.c_str(), &before), 0);
-  std::string text = readFile(path);
-  text.replace(text.rfind("/p6999"), 6, "/q6999");
-  { std::ofstream(path, std::ios::binary) << text; }
-  const timespec times[2] = {before.st_atim, before.st_mtim};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-  EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+    // The image, not the text, gave that load: with the text changed beyond its first
+    // bytes but its size and time put back, the image still answers.
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string text = readFile(path);
+    text.replace(text.rfind("/p6999"), 6, "/q6999");
+    { std::ofstream(path, std::ios::binary) << text; }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+    // The next save holds other rows.
+    index.entries.push_back({"DELTA", 3});
+  }
 }
 
 TEST_F(IndexImageTest, AStaleOrDamagedImageIsPassedOverAndMadeAgain) {
