@@ -175,7 +175,8 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
     if (!m_directoryChosen) m_directoryOfTheIndex = store.indexedDirectory();
     m_directoryChosen = true;
     // A path keeps its case here: file names are case-sensitive.
-    store.setIndexedDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
+    m_chosenDirectory = heldDirectory(m_openDialog->selectedFiles().first());
+    store.setIndexedDirectory(m_chosenDirectory);
     m_directoryLabel->setText(store.indexedDirectory().empty()
                                   ? QStringLiteral("/")
                                   : fromLocalPath(store.indexedDirectory()));
@@ -188,6 +189,9 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
 }
 
 void TQuillonetbuildindex_form::B_buildindexClick() {
+  // After a stopped build the index's own directory is back in the store; the dialog
+  // still shows the one chosen, and that is the one built.
+  if (m_directoryChosen) m_program.store.setIndexedDirectory(m_chosenDirectory);
   runBuild();
   showBuildReport();
 }
@@ -212,7 +216,7 @@ bool TQuillonetbuildindex_form::runBuild() {
   setBuilding(false);
   IndexStore& store = m_program.store;
   if (outcome == BuildOutcome::Stopped) {
-    if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex.view());
+    if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex);
     setStatusText("  STOPPED: the index is the one of before");
     m_status->flush();
     m_buildIndex->setEnabled(true);

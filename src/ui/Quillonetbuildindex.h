@@ -4,10 +4,10 @@
 #pragma once
 
 #include <QDialog>
+#include <string>
 #include <string_view>
 #include <vector>
 
-#include "support/bounded_string.h"
 #include "support/build_dialog_view.h"
 #include "ui/hints.h"
 
@@ -85,7 +85,9 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   bool m_stopRequested = false;
   // The directory of the index in memory before Find directory chose another one: a
   // stopped build leaves the index as it was, directory included.
-  Text250 m_directoryOfTheIndex;
+  std::string m_directoryOfTheIndex;
+  // The directory Find directory chose, which "Build index" builds.
+  std::string m_chosenDirectory;
   bool m_directoryChosen = false;
   Program& m_program;
   TTimer_form& m_timerForm;

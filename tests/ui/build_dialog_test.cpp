@@ -478,6 +478,36 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
   }
 }
 
+TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
+  StartedProgram started;
+  for (int i = 0; i < 200; ++i)
+    started.work().write("Tree/f" + std::to_string(i) + ".txt", "word" + std::to_string(i));
+  IndexStore& store = started.run().store();
+  store.setIndexedDirectory(started.work().file("Before"));
+  std::string directoryAfterStop, label, built;
+  std::int32_t documents = 0;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    chooseDirectory(started.work().file("Tree"));
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    auto* close = child<QPushButton>(*shown, "B_Close");
+    auto* buildIndex = child<QPushButton>(*shown, "B_buildindex");
+    QTimer::singleShot(0, shown, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    QTest::mouseClick(buildIndex, Qt::LeftButton);
+    directoryAfterStop = store.indexedDirectory();
+    // The dialog still shows the directory chosen: "Build index" builds that one.
+    label = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
+    QTest::mouseClick(buildIndex, Qt::LeftButton);
+    built = store.indexedDirectory();
+    documents = store.documentCount();
+    QTest::mouseClick(close, Qt::LeftButton);
+  });
+  started.main().CreatenewIndex1Click();
+  EXPECT_EQ(directoryAfterStop, started.work().file("Before"));
+  EXPECT_EQ(label, started.work().file("Tree"));
+  EXPECT_EQ(built, started.work().file("Tree"));
+  EXPECT_EQ(documents, 200);
+}
+
 TEST(BuildDialog, StatusIsPaintedAtMostEvery50MsAndShowsTheLastText) {
   StartedProgram started;
   TQuillonetbuildindex_form& form = started.run().buildForm();
