@@ -1,9 +1,11 @@
 #include "ui/mvtprocd.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "ui/busy_cursor.h"
 #include "ui/centre_on_screen.h"
@@ -15,6 +17,9 @@ namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultSecond = 2;
+// Each message line has room for two lines of text; a longer text makes the window taller.
+constexpr int kLineRoom = 32;
+constexpr int kMostExtraHeight = 480;
 
 QLabel* messageLine(QWidget* parent, const char* name, const QRect& place, const QFont& font) {
   auto* label = new QLabel(parent);
@@ -26,6 +31,46 @@ QLabel* messageLine(QWidget* parent, const char* name, const QRect& place, const
   // Texts are shown as given, never as markup.
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+// A line wraps at its blanks, and a long path has none. Where a text is wider than its
+// line, it may also break after each '/' and anywhere inside a run of characters that is
+// wider than the line by itself, so that the whole of a long path is shown. A text that
+// fits is shown as given.
+QString breakableText(const QString& text, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(text) <= width) return text;
+  const QChar breakHere(0x200B);  // zero-width space
+  QString result;
+  QString run;
+  const auto endRun = [&] {
+    if (metrics.horizontalAdvance(run) > width) {
+      for (const QChar c : run) {
+        result += c;
+        result += breakHere;
+      }
+    } else {
+      result += run;
+    }
+    run.clear();
+  };
+  for (const QChar c : text) {
+    run += c;
+    if (c == u'/' || c.isSpace()) {
+      endRun();
+      if (c == u'/') result += breakHere;
+    }
+  }
+  endRun();
+  return result;
+}
+
+// How far a line's text reaches below the two lines of room it has.
+int overflow(const QLabel& label) {
+  const int needed =
+      label.fontMetrics()
+          .boundingRect(QRect(0, 0, label.width(), 1 << 20), Qt::TextWordWrap, label.text())
+          .height();
+  return std::max(0, needed - kLineRoom);
 }
 
 }  // namespace
@@ -83,8 +128,11 @@ Tmvtprocd_form::Tmvtprocd_form(BusyCursor& cursor, QWidget* parent)
 DialogResult Tmvtprocd_form::show(const Message& message) {
   if (isVisible()) return DialogResult::Ok;
   setWindowTitle(fromLocalPath(message.caption));
-  m_question1->setText(fromLocalPath(message.line1));
-  m_question2->setText(fromLocalPath(message.line2));
+  m_question1->setText(breakableText(fromLocalPath(message.line1), m_question1->fontMetrics(),
+                                     m_question1->width()));
+  m_question2->setText(breakableText(fromLocalPath(message.line2), m_question2->fontMetrics(),
+                                     m_question2->width()));
+  fitLines();
   m_okButton->setText(fromLocalPath(message.okCaption));
   m_secondButton->setText(fromLocalPath(message.secondCaption));
   m_secondButton->setVisible(message.secondVisible);
@@ -95,6 +143,19 @@ DialogResult Tmvtprocd_form::show(const Message& message) {
   centreOnScreen(*this);
   const BusyCursor::Suspend normalCursor(m_cursor);
   return exec() == kResultSecond ? DialogResult::Second : DialogResult::Ok;
+}
+
+void Tmvtprocd_form::fitLines() {
+  const int extra1 = std::min(overflow(*m_question1), kMostExtraHeight);
+  const int extra2 = std::min(overflow(*m_question2), kMostExtraHeight - extra1);
+  const int extra = extra1 + extra2;
+  m_question1->setGeometry(76, 22, 517, kLineRoom + extra1);
+  m_question2->setGeometry(76, 54 + extra1, 517, kLineRoom + extra2);
+  m_comments->move(8, 104 + extra);
+  m_okButton->move(213, 96 + extra);
+  m_secondButton->move(336, 96 + extra);
+  m_panel->setGeometry(4, 6, 605, 127 + extra);
+  setFixedSize(614, 142 + extra);
 }
 
 void Tmvtprocd_form::reject() {

@@ -37,6 +37,10 @@ class Tmvtprocd_form : public QDialog, public MessageDialog {
   void CbuttonClick();
 
  private:
+  // Makes the window as tall as its lines' texts need (a long path wraps over several
+  // lines), back to its own size for texts that fit.
+  void fitLines();
+
   BusyCursor& m_cursor;
   QFrame* m_panel;
   QLabel* m_programIcon;

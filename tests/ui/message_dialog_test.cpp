@@ -1,6 +1,7 @@
 // The message dialog: its buttons, Enter and Escape, its size and its frame.
 #include <gtest/gtest.h>
 
+#include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -92,6 +93,44 @@ TEST_F(MessageDialogTest, ShowsTheTextsOfTheUseAndKeepsItsSizeForOneLine) {
   EXPECT_EQ(seen.line2, "");
   EXPECT_EQ(seen.second, "Cancel");
   EXPECT_FALSE(seen.secondVisible);
+  EXPECT_EQ(seen.size, QSize(614, 142));
+}
+
+TEST_F(MessageDialogTest, ALongPathIsShownWholeInATallerWindowThatShrinksAgain) {
+  const std::string path = "/tmp/L/" + std::string(240, 'd') + "/victim.tx.qlx";
+  struct Seen {
+    QString line2;
+    int labelHeight = 0, neededHeight = 0, okBottom = 0, panelBottom = 0;
+    QSize size;
+  };
+  Seen seen;
+  auto look = [&](Tmvtprocd_form* shown) {
+    auto* line2 = child<QLabel>(*shown, "L_vraag2");
+    auto* ok = child<QPushButton>(*shown, "OKButton");
+    seen = {line2->text(),
+            line2->height(),
+            line2->fontMetrics()
+                .boundingRect(QRect(0, 0, line2->width(), 1 << 20), Qt::TextWordWrap, line2->text())
+                .height(),
+            ok->geometry().bottom(),
+            child<QFrame>(*shown, "Panel1")->geometry().bottom(),
+            shown->size()};
+    ok->click();
+  };
+
+  whenModalShown<Tmvtprocd_form>(look);
+  dialog.show(messages::fileOpenFailed("Error 3: path not found", path));
+  // Every character of the path is there, in order; only break opportunities were added.
+  EXPECT_EQ(QString(seen.line2).remove(QChar(0x200B)).toStdString(), path);
+  EXPECT_GE(seen.labelHeight, seen.neededHeight);
+  EXPECT_GT(seen.size.height(), 142);
+  EXPECT_EQ(seen.size.width(), 614);
+  EXPECT_LT(seen.okBottom, seen.panelBottom);
+  EXPECT_LT(seen.panelBottom, seen.size.height());
+
+  whenModalShown<Tmvtprocd_form>(look);
+  dialog.show(messages::fileOpenFailed("Error 3: path not found", "/short.qlx"));
+  EXPECT_EQ(seen.line2, "/short.qlx");
   EXPECT_EQ(seen.size, QSize(614, 142));
 }
 
