@@ -43,15 +43,35 @@ std::vector<std::string> buildReportSummary(const BuildReport& report) {
   std::vector<std::string> lines;
   const std::vector<BuildProblem>& problems = report.problems();
   if (!problems.empty()) {
+    const std::vector<ReasonCount> kinds = countByReason(problems);
+    // The documents kept by their names only are one kind, with their reasons counted in
+    // brackets, where the first of them is met.
+    std::string nameOnly;
+    std::int64_t nameOnlyCount = 0;
+    for (const ReasonCount& kind : kinds) {
+      if (!kind.reason.starts_with(messages::kIndexedByNameOnly)) continue;
+      if (!nameOnly.empty()) nameOnly += ", ";
+      nameOnly += decimal(kind.count) + " ";
+      nameOnly += kind.reason.substr(messages::kIndexedByNameOnly.size());
+      nameOnlyCount += kind.count;
+    }
     std::string line = counted(static_cast<std::int64_t>(problems.size()),
                                "entry could not be read: ", "entries could not be read: ");
     bool first = true;
-    for (const ReasonCount& kind : countByReason(problems)) {
+    bool nameOnlyTold = false;
+    for (const ReasonCount& kind : kinds) {
+      const bool byName = kind.reason.starts_with(messages::kIndexedByNameOnly);
+      if (byName && nameOnlyTold) continue;
       if (!first) line += ", ";
       first = false;
-      line += decimal(kind.count);
-      line += ' ';
-      line += kind.reason;
+      if (byName) {
+        line +=
+            counted(nameOnlyCount, "indexed by its name only (", "indexed by their names only (") +
+            nameOnly + ")";
+        nameOnlyTold = true;
+      } else {
+        line += decimal(kind.count) + " " + std::string(kind.reason);
+      }
     }
     line += '.';
     lines.push_back(std::move(line));

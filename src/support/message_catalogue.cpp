@@ -65,7 +65,7 @@ Message documentOpenFailed(std::string_view errorText, std::string_view document
 }
 
 Message documentNotRead(std::string_view reason, std::string_view documentPath) {
-  return notice(kMessageCaption, "  Indexed by its name only: " + std::string(reason),
+  return notice(kMessageCaption, "  " + std::string(kIndexedByNameOnly) + std::string(reason),
                 std::string(documentPath));
 }
 

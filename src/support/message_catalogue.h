@@ -24,6 +24,8 @@ Message entryTableFull();
 Message documentTableFull(std::int64_t leftOut);
 // A document of the build could not be opened.
 Message documentOpenFailed(std::string_view errorText, std::string_view documentPath);
+// The head of documentNotRead's first line, which the build report groups by.
+inline constexpr std::string_view kIndexedByNameOnly = "Indexed by its name only: ";
 // A document of the build whose format reader gave up (`reason`, such as "damaged or
 // truncated"): it is indexed by the words of its name only.
 Message documentNotRead(std::string_view reason, std::string_view documentPath);

@@ -38,6 +38,25 @@ TEST(BuildReportText, ProblemsAreCountedByReasonInTheOrderMet) {
             "1 entry could not be read: 1 Error 2: file not found.");
 }
 
+TEST(BuildReportText, DocumentsKeptByTheirNamesAreOneKindWithTheirReasons) {
+  BuildReport report;
+  report.addProblem("/d/a.pdf", "Indexed by its name only: damaged or truncated");
+  report.addProblem("/d/b.txt", "Error 5: file access denied");
+  report.addProblem("/d/c.odt", "Indexed by its name only: encrypted or password-protected");
+  report.addProblem("/d/d.docx", "Indexed by its name only: damaged or truncated");
+  EXPECT_EQ(buildReportSummaryLine(report),
+            "4 entries could not be read: 3 indexed by their names only (2 damaged or "
+            "truncated, 1 encrypted or password-protected), 1 Error 5: file access denied.");
+  // The list keeps each document's whole reason.
+  EXPECT_TRUE(buildReportList(report).starts_with(
+      "/d/a.pdf  (Indexed by its name only: damaged or truncated)\n/d/b.txt  (Error 5"));
+
+  report.clear();
+  report.addProblem("/d/a.pdf", "Indexed by its name only: damaged or truncated");
+  EXPECT_EQ(buildReportSummaryLine(report),
+            "1 entry could not be read: 1 indexed by its name only (1 damaged or truncated).");
+}
+
 TEST(BuildReportText, TablesThatFilledAreSaidOnceWithTheFilesLeftOut) {
   BuildReport report;
   EXPECT_TRUE(report.noteWordTableFull());
