@@ -1,0 +1,16 @@
+// Zip files made by the tests, entry by entry: packages of documents shaped as a test
+// needs them, written with libzip.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quillonet::testing {
+
+using ZipEntries = std::vector<std::pair<std::string, std::string>>;
+
+// Writes a zip file at `path` with the entries (name, bytes) in their order, deflated.
+void writeZip(const std::string& path, const ZipEntries& entries);
+
+}  // namespace quillonet::testing
