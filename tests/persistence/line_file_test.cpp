@@ -252,6 +252,51 @@ TEST(LineFile, RecordsTheCodesOfMisuseAndFailedOpens) {
   file.close();
 }
 
+TEST(LineFile, EveryReadOfAFileNotOpenForReadingRecordsItsCode) {
+  TempDir dir;
+  const struct {
+    const char* operation;
+    void (*run)(LineFile&);
+    std::int32_t closed;
+    std::int32_t writing;
+  } operations[] = {
+      {"readLine", [](LineFile& f) { EXPECT_EQ(f.readLine(5), ""); }, 104, 104},
+      {"skipLine", [](LineFile& f) { f.skipLine(); }, 104, 104},
+      {"atEnd", [](LineFile& f) { EXPECT_TRUE(f.atEnd()); }, 104, 104},
+      {"buffered", [](LineFile& f) { EXPECT_EQ(f.buffered(), ""); }, 104, 104},
+      {"bufferMore", [](LineFile& f) { EXPECT_FALSE(f.bufferMore()); }, 104, 104},
+      {"rewind", [](LineFile& f) { EXPECT_FALSE(f.rewind()); }, 103, 104},
+  };
+  for (const auto& op : operations) {
+    SCOPED_TRACE(op.operation);
+    PendingIoError error;
+    LineFile file(error);
+    op.run(file);
+    EXPECT_EQ(error.take(), op.closed) << "never opened";
+    file.assign(dir.file("written.txt"));
+    file.openForWriting();
+    ASSERT_EQ(error.take(), 0);
+    op.run(file);
+    EXPECT_EQ(error.take(), op.writing) << "open for writing";
+    file.close();
+    EXPECT_EQ(error.take(), 0);
+  }
+}
+
+TEST(LineFile, AReadThatFailsAfterTheOpenRecordsItsCodeAndEndsTheText) {
+  // The memory of this process is a regular file whose first page cannot be read.
+  PendingIoError error;
+  LineFile file(error);
+  file.assign("/proc/self/mem");
+  file.openForReading();
+  if (error.take() != 0) GTEST_SKIP() << "no /proc/self/mem here";
+  EXPECT_EQ(file.readLine(10), "");
+  EXPECT_EQ(error.take(), 100);
+  EXPECT_TRUE(file.atEnd());
+  EXPECT_EQ(error.take(), 0) << "the failed read is not tried again";
+  file.close();
+}
+
 TEST(LineFile, OpeningAgainClosesTheFileThatWasOpen) {
   TempDir dir;
   const std::string first = dir.file("first.txt");

@@ -1,9 +1,11 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <string>
@@ -42,6 +44,15 @@ TEST(WriteNewFile, WritesTheWholeTextOnlyWhereNothingIs) {
   EXPECT_FALSE(writeNewFile(temp.file("missing/new.txt"), "x"));
 }
 
+TEST(WriteNewFile, WritesOverTheNewFileAnEarlierRunOfTheSameProcessIdLeft) {
+  TempDir temp;
+  const std::string path = temp.file("entry.desktop");
+  const std::string left = temp.write("entry.desktop.new-" + std::to_string(::getpid()), "stale");
+  EXPECT_TRUE(writeNewFile(path, "fresh"));
+  EXPECT_EQ(readFile(path), "fresh");
+  EXPECT_FALSE(pathExists(left));
+}
+
 TEST(WriteNewFile, GivesTheFileTheUsualRights) {
   TempDir temp;
   const mode_t old = ::umask(022);
@@ -50,6 +61,22 @@ TEST(WriteNewFile, GivesTheFileTheUsualRights) {
   struct stat facts {};
   ASSERT_EQ(::stat(temp.file("f").c_str(), &facts), 0);
   EXPECT_EQ(facts.st_mode & 0777, 0644u);
+}
+
+TEST(HomeDirectory, WithoutHomeInTheEnvironmentIsTheUsersEntry) {
+  const char* set = std::getenv("HOME");
+  const std::string home = set != nullptr ? set : "";
+  const passwd* entry = ::getpwuid(::getuid());
+  ASSERT_NE(entry, nullptr);
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    SCOPED_TRACE(value == nullptr ? "unset" : "empty");
+    if (value == nullptr)
+      ::unsetenv("HOME");
+    else
+      ::setenv("HOME", value, 1);
+    EXPECT_EQ(homeDirectory(), entry->pw_dir);
+  }
+  if (set != nullptr) ::setenv("HOME", home.c_str(), 1);
 }
 
 TEST(PathExists, CountsADanglingLink) {

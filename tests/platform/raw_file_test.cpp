@@ -105,6 +105,28 @@ TEST(RawFile, ReadsWhatWasWritten) {
   EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
 
+TEST(RawFile, AFileNotOpenRefusesEveryOperationWith103) {
+  RawFile file;
+  char byte = 0;
+  EXPECT_EQ(file.read(&byte, 1), 0u);
+  EXPECT_EQ(file.lastError(), 103);
+  RawFile rewound;
+  EXPECT_FALSE(rewound.rewind());
+  EXPECT_EQ(rewound.lastError(), 103);
+  RawFile written;
+  EXPECT_FALSE(written.write("x", 1));
+  EXPECT_EQ(written.lastError(), 103);
+}
+
+TEST(RawFile, AReadThatFailsAfterTheOpenGivesItsCode) {
+  // The memory of this process is a regular file whose first page cannot be read.
+  RawFile file;
+  if (file.openForReading("/proc/self/mem") != 0) GTEST_SKIP() << "no /proc/self/mem here";
+  char buffer[64];
+  EXPECT_EQ(file.read(buffer, sizeof buffer), 0u);
+  EXPECT_EQ(file.lastError(), 100);
+}
+
 TEST(RawFile, ASocketIsNoFileToRead) {
   // The system refuses to open a socket (ENXIO) rather than opening it as something
   // that is not a file; the program's answer is the same for both.

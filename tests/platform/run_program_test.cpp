@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -42,6 +43,18 @@ TEST(ProgramAvailable, LooksOnThePathOrAtAGivenPath) {
   std::filesystem::permissions(plain, std::filesystem::perms::owner_exec,
                                std::filesystem::perm_options::add);
   EXPECT_TRUE(programAvailable(plain));
+}
+
+TEST(ProgramAvailable, WithoutAPathLooksInTheSystemsDefaultDirectories) {
+  const char* set = std::getenv("PATH");
+  ASSERT_NE(set, nullptr);
+  const std::string path = set;
+  ::unsetenv("PATH");
+  const bool found = programAvailable("sh");
+  const bool missing = programAvailable("quillonet-test-no-such-program");
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_TRUE(found);
+  EXPECT_FALSE(missing);
 }
 
 }  // namespace
