@@ -67,14 +67,6 @@ std::string documentsText(std::int32_t documents) {
   return "the file has " + decimal(documents) + " documents";
 }
 
-// The rows a pass hands on: nowhere (the check), or into new tables.
-struct NoRows {
-  void begin(std::int32_t) {}
-  bool word(std::string_view, std::int32_t) { return true; }
-  bool endOfRows(std::int32_t) { return true; }
-  bool path(std::string_view) { return true; }
-};
-
 // The rows of a large file take seconds: every this many the progress is told.
 constexpr std::int32_t kRowsBetweenProgress = 1 << 18;
 
@@ -253,21 +245,9 @@ class BodyCheck {
   std::string m_problem;
 };
 
-template <typename Lines>
-std::string problemOf(Lines& lines, const StoreCapacities& capacities, std::uint64_t memoryBytes) {
-  NoRows rows;
-  return BodyCheck<Lines, NoRows>(lines, capacities, memoryBytes, rows).problem();
-}
-
 }  // namespace
 
 std::uint64_t loadMemoryLimit() { return platform::physicalMemoryBytes(); }
-
-std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities,
-                             std::uint64_t memoryBytes) {
-  BufferedLines lines(file);
-  return problemOf(lines, capacities, memoryBytes);
-}
 
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress,
                        std::uint64_t memoryBytes) {

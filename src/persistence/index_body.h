@@ -30,29 +30,23 @@ void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& set
 // The memory a load may count on: the computer's physical memory.
 std::uint64_t loadMemoryLimit();
 
-// What is wrong with the body, and on which line ("line 9: the document number is not a
-// number"); an empty text when it is sound. A body is sound when its counts fit the
-// tables and `memoryBytes`, it has exactly the lines its counts announce, each ended by
-// its CR, every number line holds one number, and the document numbers lie in 1..D and
-// never decrease. The body is read from an open file positioned at line 2, through the
-// file's buffer (the file is then at its end).
-std::string indexBodyProblem(LineFile& file, const StoreCapacities& capacities,
-                             std::uint64_t memoryBytes = loadMemoryLimit());
-
 // The outcome of a load: empty when the body was taken over, otherwise what is wrong
-// with it (as indexBodyProblem says it, or that the file could not be read to its end),
-// or that the memory for its rows ran out.
+// with it and on which line ("line 9: the document number is not a number"), or that the
+// file could not be read to its end, or that the memory for its rows ran out. A body is
+// sound when its counts fit the tables and `memoryBytes`, it has exactly the lines its
+// counts announce, each ended by its CR, every number line holds one number, and the
+// document numbers lie in 1..D and never decrease.
 struct BodyLoad {
   std::string problem;
   bool outOfMemory = false;
 };
 
 // Reads the body of an open file positioned at line 2 in one pass into new tables,
-// checking it as indexBodyProblem does. Only a sound body read to the end of its file
-// takes the place of the store's rows, counts and settings (the settings are handed on
-// to the daily rebuild dialog, whose change handlers may run). A failure of any kind
-// leaves the store exactly as it was.
-// `progress`, when given, is told every 262,144 rows how many of them, in percent, are in.
+// checking that it is sound; the file is then at its end. Only a sound body read to the end of its
+// file takes the place of the store's rows, counts and settings (the settings are handed on to the
+// daily rebuild dialog, whose change handlers may run). A failure of any kind leaves the store
+// exactly as it was. `progress`, when given, is told every 262,144 rows how many of them, in
+// percent, are in.
 using LoadProgress = std::function<void(int percent)>;
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress = {},
                        std::uint64_t memoryBytes = loadMemoryLimit());

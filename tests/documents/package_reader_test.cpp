@@ -29,7 +29,8 @@ std::string packageDocument(const std::vector<std::pair<std::string, std::string
                             const std::vector<std::string>& spine) {
   std::string opf = R"(<package xmlns="http://www.idpf.org/2007/opf" version="3.0"><manifest>)";
   for (const auto& [id, href] : items)
-    opf += R"(<item id=")" + id + R"(" href=")" + href + R"(" media-type="application/xhtml+xml"/>)";
+    opf +=
+        R"(<item id=")" + id + R"(" href=")" + href + R"(" media-type="application/xhtml+xml"/>)";
   opf += "</manifest><spine>";
   for (const std::string& id : spine) opf += R"(<itemref idref=")" + id + R"("/>)";
   return opf + "</spine></package>";
@@ -102,10 +103,9 @@ TEST(PackageReader, PartsNamedInEveryWayAProducerMayAreFoundAndMissingOnesAreDam
       {"numbered.pptx",
        {{"[Content_Types].xml", kContentTypes},
         {"ppt/presentation.xml", kPresentationWithoutSlideList},
-        {"ppt/_rels/presentation.xml.rels",
-         relationships({{"rId1", "slides/slide10.xml"},
-                        {"rId2", "/ppt/slides/slide2.xml"},
-                        {"rId3", "slides/slide1.xml"}})},
+        {"ppt/_rels/presentation.xml.rels", relationships({{"rId1", "slides/slide10.xml"},
+                                                           {"rId2", "/ppt/slides/slide2.xml"},
+                                                           {"rId3", "slides/slide1.xml"}})},
         {"ppt/slides/slide10.xml", slide("tenth")},
         {"ppt/slides/slide2.xml", slide("second")},
         {"ppt/slides/slide1.xml", slide("first")}},

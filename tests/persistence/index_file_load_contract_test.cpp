@@ -77,16 +77,19 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
   EXPECT_EQ(t.store.entryDocument(4), 3);
 }
 
-// The problem indexBodyProblem finds in a file of `text` (its version line first).
+// The problem a load finds in a file of `text` (its version line first), counting on
+// `memoryBytes` of memory.
 std::string problemOfFile(const std::string& text, const StoreCapacities& capacities,
                           std::uint64_t memoryBytes) {
   TempDir dir;
-  PendingIoError pending;
-  LineFile file(pending);
+  TestProgram t(capacities);
+  LineFile file(t.program.pendingIoError);
   file.assign(dir.write("body.qlx", text));
   file.openForReading();
   file.skipLine();
-  return indexBodyProblem(file, capacities, memoryBytes);
+  const BodyLoad load = loadIndexBody(t.program, file, {}, memoryBytes);
+  EXPECT_EQ(t.store.entryCount(), 0) << "nothing was taken over";
+  return load.problem;
 }
 
 TEST(IndexFileLoad, CountsBeyondTheMemoryAreRefusedBeforeAnythingIsAllocated) {
