@@ -2,12 +2,15 @@
 // when its signal, handler or step of the start-up is left out.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +22,7 @@
 #include "persistence/index_file.h"
 #include "platform/qt_clock.h"
 #include "support/message_catalogue.h"
+#include "ui/about.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
 
@@ -179,6 +183,57 @@ TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
   EXPECT_EQ(textDuringSecondUse, firstText);
   EXPECT_EQ(first, DialogResult::Second);
   EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(Wiring, AboutShowsTheAboutBoxWhichItsOkButtonCloses) {
+  StartedProgram started;
+  Tabout_form& about = started.run().aboutForm();
+  bool shown = false;
+  whenModalShown<Tabout_form>([&shown](Tabout_form* box) {
+    shown = true;
+    QTest::mouseClick(child<QPushButton>(*box, "Button1"), Qt::LeftButton);
+    // An OK button left unconnected would keep the box up: it is closed here instead.
+    QTimer::singleShot(2000, box, [box] {
+      if (!box->isVisible()) return;
+      ADD_FAILURE() << "OK did not close the about box";
+      box->done(0);
+    });
+  });
+  child<QAction>(started.main(), "About1")->trigger();
+  EXPECT_TRUE(shown);
+  EXPECT_FALSE(about.isVisible());
+  EXPECT_EQ(about.result(), 1);
+}
+
+TEST(Wiring, TheWindowsContextMenuSwitchesTheHints) {
+  StartedProgram started;
+  QWidget* list = child<QWidget>(started.main(), "ListBox1");
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on ? "on" : "off");
+    bool shown = false;
+    auto* watch = new QTimer;
+    watch->setInterval(10);
+    QObject::connect(watch, &QTimer::timeout, [&shown, watch, &started] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (menu == nullptr) return;
+      watch->stop();
+      shown = menu->objectName() == "PopupMenu1";
+      child<QAction>(started.main(), "PMNU_hints1")->trigger();
+      menu->close();
+    });
+    watch->start();
+    QTimer::singleShot(5000, watch, [watch] {
+      if (auto* menu = QApplication::activePopupWidget()) menu->close();
+      watch->stop();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            list->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(list, &event);
+    delete watch;
+    EXPECT_TRUE(shown) << "the context menu came up";
+    EXPECT_EQ(child<QAction>(started.main(), "PMNU_hints1")->isChecked(), on);
+    EXPECT_EQ(list->toolTip().isEmpty(), !on);
+  }
 }
 
 }  // namespace
