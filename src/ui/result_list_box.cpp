@@ -3,6 +3,7 @@
 #include <QAbstractListModel>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <vector>
 
@@ -43,8 +44,26 @@ class ResultRows : public QAbstractListModel {
   int m_shown = 0;
 };
 
+namespace {
+
+// A row asks for no width of its own: the list makes every row as wide as its viewport,
+// and a path longer than that is shortened to it, not cut at the edge.
+class RowsOfTheListsWidth : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {1, QStyledItemDelegate::sizeHint(option, index).height()};
+  }
+};
+
+}  // namespace
+
 ResultListBox::ResultListBox(QWidget* parent) : QListView(parent), m_rows(new ResultRows(this)) {
   setModel(m_rows);
+  setItemDelegate(new RowsOfTheListsWidth(this));
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The rows follow the list's width when the window or the splitter changes it.
+  setResizeMode(QListView::Adjust);
   setSelectionMode(QAbstractItemView::SingleSelection);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   // Every row is one line of the same font: the list measures one row instead of each

@@ -137,6 +137,13 @@ TEST(MainWindow, LongPathsAreShortenedInTheMiddleWithTheWholePathAsTooltip) {
   QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
   QApplication::sendEvent(list->viewport(), &help);
   EXPECT_EQ(QToolTip::text().toStdString(), path);
+  // The row is as wide as the list, wider or narrower: shortened, never cut at the edge.
+  for (const int width : {900, 300}) {
+    SCOPED_TRACE(width);
+    started.main().resize(width, started.main().height());
+    QApplication::processEvents();
+    EXPECT_EQ(list->visualRect(rowOf(*list, 0)).right(), list->viewport()->rect().right());
+  }
 }
 
 TEST(MainWindow, MenuCaptionsAreExactBlanksIncluded) {
