@@ -369,8 +369,9 @@ BuildOutcome buildIndex(Program& program) {
     program.buildInProgress = false;
     return BuildOutcome::OutOfMemory;
   }
-  // Without the memory for them, a search passes over the rows instead.
-  store.prepareSearch();
+  // Without the memory for them, a search passes over the rows instead. The windows are
+  // painted meanwhile: the aids of a large index take most of a second.
+  store.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
   Text255 status(kCreatedStatus);
   status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);

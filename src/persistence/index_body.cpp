@@ -263,8 +263,9 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& pro
     load.problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
   // On any failure the new tables go and the store is untouched.
   if (!load.problem.empty()) return load;
-  // Without the memory for them, a search passes over the rows instead.
-  tables.prepareSearch();
+  // Without the memory for them, a search passes over the rows instead. The windows are
+  // painted meanwhile: the aids of a large index take most of a second.
+  tables.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
 
   adoptIndex(program, std::move(tables),
              IndexSettings{check.settings[0], check.settings[1], check.settings[2]});

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -95,7 +96,9 @@ class IndexStore {
   SharedWordDictionary& shareDictionary() { return m_tables.shareDictionary(); }
   void endSharing() { m_tables.endSharing(); }
   // Makes the search aids of the rows (see IndexTables::prepareSearch).
-  bool prepareSearch() { return m_tables.prepareSearch(); }
+  bool prepareSearch(const std::function<void()>& alive = {}) {
+    return m_tables.prepareSearch(alive);
+  }
   // The rows of a load take the place of the store's.
   void replaceTables(IndexTables&& tables) { m_tables = std::move(tables); }
   // The rows leave the store, which is empty afterwards: a build keeps the index it

@@ -1,7 +1,9 @@
 #include "state/index_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 #include <system_error>
 #include <thread>
@@ -132,8 +134,14 @@ void runParts(unsigned parts, const Part& part) {
 
 }  // namespace
 
-bool IndexTables::prepareSearch() {
+bool IndexTables::prepareSearch(const std::function<void()>& alive) {
   m_searchPrepared = false;
+  // `alive` is told on this thread alone: between the steps, and every this many rows
+  // within the part of the work this thread does.
+  constexpr std::size_t kRowsBetweenCalls = std::size_t{1} << 20;
+  auto tell = [&alive] {
+    if (alive) alive();
+  };
   const std::uint32_t words = m_dictionary.size();
   const std::size_t rows = m_rowWords.size();
   struct Keyed {
@@ -142,6 +150,8 @@ bool IndexTables::prepareSearch() {
   };
   GrowableArray<std::uint32_t> next;
   GrowableArray<Keyed> keyed;
+  // The counts start from zero even where aids of earlier rows are still there.
+  m_postingStarts.shrinkTo(0);
   if (!m_postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
       !m_postingDocuments.resizeForOverwrite(rows) || !next.resizeForOverwrite(words) ||
       !keyed.resizeForOverwrite(words) || !m_sortedWords.resizeForOverwrite(words))
@@ -149,6 +159,7 @@ bool IndexTables::prepareSearch() {
 
   // The words in the order of their characters: by their first eight, then by all; on a
   // thread of their own while the documents of each word are placed.
+  std::atomic<bool> sorted = false;
   auto sortWords = [&] {
     for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(m_dictionary.word(w)), w};
     std::sort(keyed.data(), keyed.data() + words, [this](const Keyed& a, const Keyed& b) {
@@ -156,6 +167,7 @@ bool IndexTables::prepareSearch() {
       return m_dictionary.word(a.word) < m_dictionary.word(b.word);
     });
     for (std::uint32_t w = 0; w < words; ++w) m_sortedWords[w] = keyed[w].word;
+    sorted = true;
   };
   std::thread sorter;
   try {
@@ -179,14 +191,18 @@ bool IndexTables::prepareSearch() {
   };
   runParts(parts, [&](unsigned part) {
     const auto [low, high] = range(part);
-    for (std::size_t i = 0; i < rows; ++i)
+    for (std::size_t i = 0; i < rows; ++i) {
       if (rowWords[i] - low < high - low) ++starts[rowWords[i] + 1];
+      if (part == 0 && (i + 1) % kRowsBetweenCalls == 0) tell();
+    }
   });
+  tell();
   for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
   if (words > 0) std::memcpy(next.data(), starts, words * sizeof(std::uint32_t));
   const auto documents = static_cast<std::int32_t>(m_firstRows.size());
   runParts(parts, [&](unsigned part) {
     const auto [low, high] = range(part);
+    std::size_t passed = 0;
     for (std::int32_t d = 1; d <= documents; ++d) {
       const auto [first, end] = documentRows(d);
       for (std::int32_t row = first; row < end; ++row) {
@@ -194,9 +210,21 @@ bool IndexTables::prepareSearch() {
         if (word - low < high - low)
           m_postingDocuments[next[word]++] = static_cast<std::uint32_t>(d);
       }
+      passed += static_cast<std::size_t>(end - first);
+      if (part == 0 && passed >= kRowsBetweenCalls) {
+        passed = 0;
+        tell();
+      }
     }
   });
+  tell();
+  // The sort may still run: the windows are painted while it does.
+  while (alive && sorter.joinable() && !sorted) {
+    tell();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   if (sorter.joinable()) sorter.join();
+  tell();
   m_searchPrepared = true;
   return true;
 }

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -80,8 +81,11 @@ class IndexTables {
   // The aids of a search, made once the rows are complete and dropped by any change:
   // for each word the documents that hold it (ascending, a document once for each of
   // its rows of the word), and every word in the order of its characters. False when
-  // the memory for them is not there (a search then passes over the rows).
-  bool prepareSearch();
+  // the memory for them is not there (a search then passes over the rows). They take
+  // a good part of a second for ten million rows: `alive`, when given, is called on this
+  // thread between their steps and every million rows within them, for windows to be
+  // painted.
+  bool prepareSearch(const std::function<void()>& alive = {});
   bool searchPrepared() const { return m_searchPrepared; }
   // Requires searchPrepared(). The documents of word `word`, first..end.
   std::pair<const std::uint32_t*, const std::uint32_t*> documentsOf(std::uint32_t word) const {

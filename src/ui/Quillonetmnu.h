@@ -59,6 +59,7 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
 
   // MainWindowView
   void setStatusText(std::string_view text) override;
+  void keepResponsive() override;
   void setCaption(std::string_view text) override;
   void setScanPathText(std::string_view text) override;
   std::string queryText() const override;

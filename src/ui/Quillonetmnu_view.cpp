@@ -22,6 +22,8 @@ void TQuillonetmnu_form::setStatusText(std::string_view text) {
   m_status->show(text);
 }
 
+void TQuillonetmnu_form::keepResponsive() { m_status->keepPainted(); }
+
 QString TQuillonetmnu_form::statusText() const { return m_status->text(); }
 
 void TQuillonetmnu_form::setCaption(std::string_view text) {

@@ -17,19 +17,25 @@ ThrottledStatus::ThrottledStatus(QStatusBar& bar,
 
 void ThrottledStatus::show(std::string_view text) {
   m_text.assign(text);
-  if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kIntervalMs) {
-    paint();
-    // The work does not return to the event loop: its events run here, once per
-    // painting, and never from within themselves.
-    if (!m_runningEvents) {
-      m_runningEvents = true;
-      QCoreApplication::processEvents(m_eventsAllowed());
-      m_runningEvents = false;
-    }
-  } else if (!m_late.isActive()) {
+  if (!paintIfDue() && !m_late.isActive()) {
     // Shown by the event loop once the work is over, or by the next painting.
     m_late.start(static_cast<int>(kIntervalMs - m_sincePaint.elapsed()));
   }
+}
+
+void ThrottledStatus::keepPainted() { paintIfDue(); }
+
+bool ThrottledStatus::paintIfDue() {
+  if (m_sincePaint.isValid() && m_sincePaint.elapsed() < kIntervalMs) return false;
+  paint();
+  // The work does not return to the event loop: its events run here, once per
+  // painting, and never from within themselves.
+  if (!m_runningEvents) {
+    m_runningEvents = true;
+    QCoreApplication::processEvents(m_eventsAllowed());
+    m_runningEvents = false;
+  }
+  return true;
 }
 
 void ThrottledStatus::flush() { paint(); }

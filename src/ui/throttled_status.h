@@ -29,6 +29,9 @@ class ThrottledStatus : public QObject {
   // now when the last painting is 50 ms old, otherwise at the latest 50 ms after it.
   // Texts that are never painted are never converted.
   void show(std::string_view text);
+  // Paints the text given last, and lets the events run, when the last painting is
+  // 50 ms old; otherwise does nothing.
+  void keepPainted();
   // The text given last, painted or not.
   QString text() const;
   // Paints the text given last now, without running events.
@@ -38,6 +41,8 @@ class ThrottledStatus : public QObject {
 
  private:
   void paint();
+  // Paints now and lets the events run when the last painting is 50 ms old; true then.
+  bool paintIfDue();
 
   QStatusBar& m_bar;
   std::function<QEventLoop::ProcessEventsFlags()> m_eventsAllowed;

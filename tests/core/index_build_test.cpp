@@ -115,6 +115,9 @@ TEST_F(IndexBuildTest, EmptyDirectoryGivesAnEmptyIndexAndTheStatusTexts) {
   EXPECT_TRUE(store().dataModified);
   EXPECT_EQ(m_test.mainWindow.statusHistory,
             (std::vector<std::string>{"  Creating index", "  New index created for " + m_docs}));
+  // The search aids were made with the windows kept painted, before the last text.
+  EXPECT_FALSE(m_test.mainWindow.responsiveAt.empty());
+  for (const std::size_t at : m_test.mainWindow.responsiveAt) EXPECT_EQ(at, 1u);
   EXPECT_EQ(m_test.mainWindow.scanPath, "Document-directory: \"" + m_docs + "\"");
   EXPECT_FALSE(m_test.mainWindow.busy);
   EXPECT_TRUE(m_test.dialog.shown.empty());

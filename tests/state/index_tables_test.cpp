@@ -110,5 +110,39 @@ TEST(IndexTables, SearchAidsOfManyRowsListEachWordsDocumentsInOrder) {
             }));
 }
 
+// The search aids as one text: each word's documents, then the words in order.
+std::string aidsOf(const IndexTables& tables) {
+  std::string s;
+  const auto [first, end] = tables.wordsBeginningWith("");
+  for (const std::uint32_t* w = first; w != end; ++w)
+    s += std::string(tables.dictionary().word(*w)) + " ";
+  return s + std::to_string(tables.searchPrepared());
+}
+
+TEST(IndexTables, TheSearchAidsAreMadeAgainAlikeAndLetTheWindowsPaintMeanwhile) {
+  // Rows enough for the loops to tell `alive` within them, not only between steps.
+  IndexTables tables;
+  constexpr int kDocuments = 3000;
+  for (int d = 1; d <= kDocuments; ++d)
+    for (int w = 0; w < 400; ++w)
+      ASSERT_TRUE(tables.appendLoadedEntry("W" + std::to_string((d * 31 + w) % 5000), d));
+  ASSERT_TRUE(tables.finishLoadedRows(kDocuments));
+  ASSERT_TRUE(tables.prepareSearch());
+  const std::string once = aidsOf(tables);
+  const auto [first, end] = tables.documentsOf(tables.dictionary().find("W7"));
+  const std::vector<std::uint32_t> documentsOfW7(first, end);
+  ASSERT_FALSE(documentsOfW7.empty());
+
+  // Made again over the aids already there (a second save of a built index), they are
+  // the same, not counted on top of the first.
+  int calls = 0;
+  ASSERT_TRUE(tables.prepareSearch([&calls] { ++calls; }));
+  EXPECT_EQ(aidsOf(tables), once);
+  const auto [again, againEnd] = tables.documentsOf(tables.dictionary().find("W7"));
+  EXPECT_EQ(std::vector<std::uint32_t>(again, againEnd), documentsOfW7);
+  // 1.2 million rows: once within the count and the placing, once after each step.
+  EXPECT_GE(calls, 5);
+}
+
 }  // namespace
 }  // namespace quillonet

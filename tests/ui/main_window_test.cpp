@@ -24,6 +24,7 @@
 
 #include "platform/file_system.h"
 #include "platform/process.h"
+#include "ui/throttled_status.h"
 #include "ui_testing.h"
 
 namespace quillonet::ui::testing {
@@ -254,6 +255,20 @@ TEST(MainWindow, EnterOnAButtonThatIgnoresItSearchesOnce) {
   delete watch.data();
   EXPECT_EQ(notices, 1);
   EXPECT_EQ(started.main().statusText(), "  0 documents found");
+}
+
+TEST(MainWindow, LongWorkKeepsItResponsiveWithoutAStatusOfItsOwn) {
+  // The making of a large index's search aids calls keepResponsive: the events waiting
+  // run there, the status text stays.
+  StartedProgram started;
+  started.main().setStatusText("  Loading /idx/work.qlx  . . .");
+  bool ran = false;
+  QTimer::singleShot(0, &started.main(), [&ran] { ran = true; });
+  // The last painting is older than the interval between paintings.
+  QTest::qSleep(2 * ThrottledStatus::kIntervalMs);
+  started.main().keepResponsive();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(started.main().statusText(), "  Loading /idx/work.qlx  . . .");
 }
 
 TEST(MainWindow, KeysInTheMenuBarBelongToTheMenus) {
