@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document_pipeline.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
 #include "testing/recorders.h"
@@ -186,6 +187,30 @@ TEST(ParallelBuild, GivesWhatTheBuildOnOneThreadGives) {
       }
     }
   }
+}
+
+TEST(ParallelBuild, ADocumentTooLargeToReadAheadIsReadByTheBuildItself) {
+  // Its words, at four bytes each, take more than a reader may hold for one document
+  // (kPreparedBytesMax): the readers give it up and the build reads it itself in its
+  // turn of the walk.
+  TempDir dir;
+  dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
+  dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+  dir.write("docs/a.txt", "before the large one");
+  std::string large;
+  const std::size_t words = kPreparedBytesMax / 4 + 100'000;
+  for (std::size_t i = 0; i < words; ++i) large += "w" + std::to_string(100 + i % 50'000) + " ";
+  dir.write("docs/b.txt", large);
+  dir.write("docs/c.txt", "after the large one");
+  const StoreCapacities capacities = StoreCapacities::large();
+  const Outcome one = buildWith(dir, capacities, testing::kLarge, 1, "one.qlx");
+  ASSERT_EQ(one.documents.size(), 3u);
+  EXPECT_EQ(one.rows.size(), 3 + words + 3) << "every word of each document is in";
+  const Outcome many = buildWith(dir, capacities, testing::kLarge, 3, "many.qlx");
+  EXPECT_EQ(many.rows, one.rows);
+  EXPECT_EQ(many.documents, one.documents);
+  EXPECT_EQ(many.statusTexts, one.statusTexts);
+  EXPECT_TRUE(many.indexFile == one.indexFile) << "the index files differ";
 }
 
 }  // namespace
