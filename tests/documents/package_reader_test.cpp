@@ -143,5 +143,20 @@ TEST(PackageReader, PartsNamedInEveryWayAProducerMayAreFoundAndMissingOnesAreDam
   }
 }
 
+TEST(PackageReader, ADocumentWhoseZipEntriesAreEncryptedIsPasswordProtected) {
+  testing::TempDir dir;
+  const std::string path = dir.file("locked.docx");
+  testing::writeZip(
+      path,
+      {{"[Content_Types].xml", kContentTypes},
+       {"word/document.xml",
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+        R"(<w:body><w:p><w:r><w:t>hidden</w:t></w:r></w:p></w:body></w:document>)"}},
+      "secret");
+  const DocumentBytes bytes = readDocument(path, {});
+  EXPECT_EQ(bytes.failure, ReadFailure::kPasswordProtected);
+  EXPECT_EQ(bytes.text, "");
+}
+
 }  // namespace
 }  // namespace quillonet::documents

@@ -10,7 +10,8 @@ namespace quillonet::testing {
 
 using ZipEntries = std::vector<std::pair<std::string, std::string>>;
 
-// Writes a zip file at `path` with the entries (name, bytes) in their order, deflated.
-void writeZip(const std::string& path, const ZipEntries& entries);
+// Writes a zip file at `path` with the entries (name, bytes) in their order, deflated,
+// and with a `password` each entry encrypted with it (AES-256).
+void writeZip(const std::string& path, const ZipEntries& entries, const std::string& password = {});
 
 }  // namespace quillonet::testing
