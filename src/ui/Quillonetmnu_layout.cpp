@@ -21,12 +21,10 @@ namespace quillonet::ui {
 namespace {
 
 // The two panels as the window first opens them (800 wide), and the least the window
-// can be made: every control still readable.
+// can be high. Its width is no less than its controls' captions need.
 constexpr int kLeftWidth = 373;
 constexpr int kRightWidth = 405;
 constexpr int kPanelHeight = 417;
-constexpr int kPanelMinimumWidth = 260;
-constexpr int kClientMinimumWidth = 560;
 constexpr int kClientMinimumHeight = 360;
 
 QFrame* panel(QWidget* parent, const char* name, const QRect& place) {
@@ -85,7 +83,6 @@ void TQuillonetmnu_form::createControls() {
   clientLayout->addWidget(m_splitter, 1);
 
   m_leftPanel = panel(m_splitter, "Panel1", QRect(0, 0, kLeftWidth, kPanelHeight));
-  m_leftPanel->setMinimumWidth(kPanelMinimumWidth);
   auto* left = new QVBoxLayout(m_leftPanel);
   left->setContentsMargins(8, 8, 8, 8);
   // A long directory is shortened in the middle rather than cut at both ends.
@@ -124,7 +121,6 @@ void TQuillonetmnu_form::createControls() {
   left->addWidget(m_results, 1);
 
   m_viewPanel = panel(m_splitter, "Panel3", QRect(0, 0, kRightWidth, kPanelHeight));
-  m_viewPanel->setMinimumWidth(kPanelMinimumWidth);
   auto* right = new QVBoxLayout(m_viewPanel);
   right->setContentsMargins(8, 8, 8, 8);
   right->addWidget(
@@ -183,7 +179,9 @@ void TQuillonetmnu_form::createControls() {
   setTabOrder(m_previousWord, m_firstWord);
   setTabOrder(m_firstWord, m_launch);
 
-  client->setMinimumSize(kClientMinimumWidth, kClientMinimumHeight);
+  // The width is the least the controls' captions need; the list and the memo keep a
+  // few lines.
+  client->setMinimumHeight(kClientMinimumHeight);
 }
 
 }  // namespace quillonet::ui

@@ -11,6 +11,13 @@ QString ElidedLabel::shownText() const {
   return fontMetrics().elidedText(text(), Qt::ElideMiddle, contentsRect().width());
 }
 
+QSize ElidedLabel::minimumSizeHint() const {
+  const QMargins margins = contentsMargins();
+  return {fontMetrics().horizontalAdvance(QStringLiteral("/\u2026/")) + margins.left() +
+              margins.right(),
+          QLabel::minimumSizeHint().height()};
+}
+
 void ElidedLabel::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   drawFrame(&painter);

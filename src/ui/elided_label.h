@@ -15,6 +15,8 @@ class ElidedLabel : public QLabel {
 
   // The text as drawn: the whole text when it fits, else shortened in its middle.
   QString shownText() const;
+  // A long path asks for no room of its own: it is shortened to the room there is.
+  QSize minimumSizeHint() const override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

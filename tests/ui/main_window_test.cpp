@@ -103,12 +103,20 @@ TEST(MainWindow, LayoutGrowsShrinksToItsMinimumAndIsKeptBetweenRuns) {
     EXPECT_GT(list->width(), listBefore.width() + 200);
     EXPECT_EQ(bar->mapTo(&main, QPoint(0, bar->height())).y(),
               main.centralWidget()->geometry().bottom() + 1);
-    // Smaller than the first size, down to a minimum that keeps every control.
+    // Smaller than the first size, down to a minimum that keeps every control; a long
+    // directory is shortened to the room there is.
+    main.setScanPathText("Document-directory: \"/" + std::string(300, 'd') + "\"");
     main.resize(100, 100);
     QApplication::processEvents();
     EXPECT_LT(main.width(), 800);
     EXPECT_GE(main.width(), 560);
-    EXPECT_GE(child<QWidget>(main, "B_first_word")->width(), 40);
+    // Every caption of a button or a label still shows whole.
+    for (const char* name : {"B_search", "Label2", "Label1", "Label3", "B_next_word",
+                             "B_previous_word", "B_first_word", "B_launch"}) {
+      SCOPED_TRACE(name);
+      auto* control = child<QWidget>(main, name);
+      EXPECT_GE(control->width(), control->minimumSizeHint().width());
+    }
     // The splitter moves, and the window's place, size and splitter outlive the run.
     main.resize(1000, 700);
     auto* splitter = child<QSplitter>(main, "Splitter1");
