@@ -147,9 +147,10 @@ TEST(DocumentsCli, BrokenDocumentsAreReportedOnceAndIndexedByName) {
                              prefix + "encrypted or password-protected " + broken + "/locked.epub",
                              prefix + "encrypted or password-protected " + broken + "/locked.odt",
                              prefix + "encrypted or password-protected " + broken + "/locked.pdf",
+                             prefix + "took too long to read " + broken + "/endless-page.pdf",
                              prefix + "unpacks to too much data " + broken + "/bomb.docx"}))
       << built.err;
-  for (const char* name : {"truncated", "locked", "cut", "crc", "bomb", "laughs"}) {
+  for (const char* name : {"truncated", "locked", "cut", "crc", "bomb", "laughs", "endless"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(cli(dir, {"search", index, name}).exitCode, 0);
   }

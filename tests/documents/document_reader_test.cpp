@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "documents/xml_text.h"
@@ -161,6 +163,12 @@ TEST(DocumentReader, LimitsGiveUp) {
   DocumentSwitches switches;
   switches.limits.timeLimit = std::chrono::milliseconds(0);
   EXPECT_EQ(read(kFixtures + "/letter.pdf", switches).failure, ReadFailure::kTimeLimit);
+  // One page that would draw for hours is cut off part of the way through it.
+  switches.limits.timeLimit = std::chrono::milliseconds(100);
+  const DocumentBytes endless = read(kFixtures + "/broken/endless-page.pdf", switches);
+  EXPECT_EQ(endless.failure, ReadFailure::kTimeLimit);
+  EXPECT_FALSE(endless.asIs);
+  EXPECT_EQ(endless.text, "");
 
   // All entries together: the document part of report.docx is a few kilobytes.
   switches = {};
@@ -171,6 +179,32 @@ TEST(DocumentReader, LimitsGiveUp) {
   switches.limits.ratioFreeBelow = 0;
   switches.limits.ratioMax = 1;
   EXPECT_EQ(read(kFixtures + "/report.docx", switches).failure, ReadFailure::kZipBomb);
+}
+
+TEST(DocumentReader, PdfFilesAreReadOnSeveralThreadsAtOnce) {
+  // Poppler's settings are one object for the process, made by the first reader and freed
+  // by the last: readers that start and end at all times share them safely.
+  DocumentSwitches cutShort;
+  cutShort.limits.timeLimit = std::chrono::milliseconds(20);
+  const std::string letter = read(kFixtures + "/letter.pdf").text;
+  ASSERT_NE(letter.find("lighthouse keeper"), std::string::npos);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 6; ++t) {
+    readers.emplace_back([&, t] {
+      for (int i = 0; i < 10; ++i) {
+        if (t % 3 == 0) {
+          if (read(kFixtures + "/broken/endless-page.pdf", cutShort).failure !=
+              ReadFailure::kTimeLimit)
+            ++wrong;
+        } else if (read(kFixtures + "/letter.pdf").text != letter) {
+          ++wrong;
+        }
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
