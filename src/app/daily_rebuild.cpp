@@ -60,8 +60,10 @@ void Timer1Timer(Program& program, RebuildServices& services) {
   if (!store.autoBuildEnabled) return;
   if (program.buildInProgress) return;
   const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
-  if (services.messageDialogShowing()) {
-    // The message may stay up past the minute: the rebuild then runs once it is answered.
+  if (services.messageDialogShowing() || program.indexInUse) {
+    // The message may stay up past the minute, and a load, save or search of a large
+    // index may run across it: the rebuild then runs once the message is answered or the
+    // store is free.
     if (setMinute) program.dailyRebuildDue = true;
     return;
   }

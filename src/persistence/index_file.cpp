@@ -116,6 +116,7 @@ class PathWriter {
 }  // namespace
 
 bool saveIndexFile(Program& program, std::string_view pathArgument) {
+  const IndexInUse inUse(program);
   const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
   MainWindowView& window = program.mainWindow;
@@ -202,6 +203,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
 }
 
 bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
+  const IndexInUse inUse(program);
   const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
   MainWindowView& window = program.mainWindow;

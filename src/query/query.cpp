@@ -229,6 +229,7 @@ bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
 }
 
 void B_searchClick(Program& program) {
+  const IndexInUse inUse(program);
   MainWindowView& view = program.mainWindow;
   view.setBusyCursor(true);
   view.setStatusText("   Searching index");

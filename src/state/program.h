@@ -47,6 +47,10 @@ struct Program {
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;
+  // True while a load, a save or a search works on the store. They let the window's
+  // events run to keep it painted, so the daily rebuild's timer may tick meanwhile: the
+  // rebuild then waits until the store is free (see IndexInUse).
+  bool indexInUse = false;
   // The daily rebuild's minute came while a message was on screen: it runs once the
   // message is answered.
   bool dailyRebuildDue = false;
@@ -60,6 +64,21 @@ struct Program {
   BuildReport buildReport;
   // The last build or load stopped because the memory for the index ran out.
   bool outOfMemory = false;
+};
+
+// Marks the store of `program` in use for the guard's scope; nests.
+class IndexInUse {
+ public:
+  explicit IndexInUse(Program& program) : m_flag(program.indexInUse), m_before(m_flag) {
+    m_flag = true;
+  }
+  ~IndexInUse() { m_flag = m_before; }
+  IndexInUse(const IndexInUse&) = delete;
+  IndexInUse& operator=(const IndexInUse&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_before;
 };
 
 }  // namespace quillonet

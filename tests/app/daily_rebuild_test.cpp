@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "persistence/index_file.h"
+#include "query/query.h"
 #include "testing/recorders.h"
+#include "testing/temp_dir.h"
 
 namespace quillonet {
 namespace {
@@ -189,6 +193,56 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   services.clock = "07:30:10";
   Timer1Timer(t.program, services);
   EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuildDue, AMinuteThatComesWhileTheStoreIsInUseRebuildsOnceItIsFree) {
+  testing::TestProgram t;
+  E_activate_timeChange(t.program, "07:30");
+  Cb_do_on_timerClick(t.program, true);
+  FakeRebuildServices services;
+  services.clock = "07:30:00";
+  {
+    const IndexInUse loading(t.program);
+    {
+      const IndexInUse searching(t.program);  // nested: still in use when it ends
+    }
+    Timer1Timer(t.program, services);
+    EXPECT_EQ(services.builds, 0);
+    EXPECT_TRUE(services.events.empty());
+  }
+  EXPECT_FALSE(t.program.indexInUse);
+  services.clock = "07:31:00";
+  Timer1Timer(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuildDue, ALoadASaveAndASearchKeepTheStoreInUseWhileTheyWriteTheStatus) {
+  // Each writes the status bar, where the windows let the timer tick.
+  testing::TestProgram t;
+  t.store.registerDocument("/d/one.txt");
+  t.store.appendEntry("ALPHA");
+  t.store.appendEntry("BETA");
+  t.store.indexPresent = true;
+  std::vector<bool> inUse;
+  t.mainWindow.onStatus = [&] { inUse.push_back(t.program.indexInUse); };
+  testing::TempDir dir;
+  const std::string path = dir.file("in-use.qlx");
+
+  const auto allInUse = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_FALSE(inUse.empty());
+    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), false), 0);
+    EXPECT_FALSE(t.program.indexInUse);
+    inUse.clear();
+  };
+  ASSERT_TRUE(saveIndexFile(t.program, path));
+  allInUse("save");
+  ASSERT_TRUE(loadIndexFile(t.program, path));
+  allInUse("load");
+  t.mainWindow.query = "alpha";
+  B_searchClick(t.program);
+  EXPECT_EQ(t.mainWindow.results, std::vector<std::string>{"/d/one.txt"});
+  allInUse("search");
 }
 
 TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {

@@ -21,6 +21,7 @@ std::vector<std::string> RecordingDialog::firstLines() const {
 void RecordingMainWindow::setStatusText(std::string_view text) {
   status = text;
   statusHistory.emplace_back(text);
+  if (onStatus) onStatus();
 }
 
 bool RecordingMainWindow::queryHistoryContains(std::string_view text) const {

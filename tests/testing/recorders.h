@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,8 @@ class RecordingMainWindow : public MainWindowView {
   void setBusyCursor(bool on) override;
   void keepResponsive() override { responsiveAt.push_back(statusHistory.size()); }
 
+  // Runs after each status text is kept, as the window's events would at a painting.
+  std::function<void()> onStatus;
   std::string status;
   // For each call of keepResponsive, how many status texts had been written before it.
   std::vector<std::size_t> responsiveAt;
