@@ -3,8 +3,10 @@
 // from a new index to a document in the quick view.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCompleter>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -143,6 +145,35 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
   EXPECT_GT(store.entryCount(), 10);
   EXPECT_EQ(status, "  READY");
   EXPECT_EQ(started.main().statusText().toStdString(), "  New index created for " + documents);
+}
+
+TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
+  StartedProgram started;
+  const std::string documents = started.work().mkdir("Documents");
+  bool listShown = false;
+  QFileDialog* files = nullptr;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    whenModalShown<QFileDialog>([&](QFileDialog* dialog) {
+      files = dialog;
+      dialog->setDirectory(QString::fromStdString(started.work().path()));
+      // Typed as the user does: the completion list comes up under the name box.
+      auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      QTest::keyClicks(name, "Docu");
+      listShown = QTest::qWaitFor(
+          [name] { return name->completer() && name->completer()->popup()->isVisible(); }, 3000);
+      name->setText("Documents");
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    shown->B_CloseClick();
+  });
+  started.run().buildForm().showModal();
+  ASSERT_TRUE(listShown);
+  EXPECT_EQ(started.run().store().indexedDirectory(), documents);
+  ASSERT_NE(files, nullptr);
+  for (const QCompleter* completer : files->findChildren<QCompleter*>())
+    EXPECT_FALSE(completer->popup()->isVisible());
 }
 
 TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
