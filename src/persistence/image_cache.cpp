@@ -17,10 +17,10 @@ constexpr std::int64_t kAbandonedAfterNanoseconds = 3600LL * 1'000'000'000;
 }  // namespace
 
 void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
-                     std::string_view indexPath, std::string_view bytesPath) {
-  const std::string image = IndexImage::imagePath(indexPath);
+                     const IndexImage::Subject& subject) {
+  const std::string& image = subject.imagePath;
   if (image.empty()) return;
-  IndexImage::write(store, settings, indexPath, bytesPath);
+  IndexImage::write(store, settings, subject);
   const std::size_t slash = image.rfind('/');
   trimImageCache(std::string_view(image).substr(0, slash),
                  std::string_view(image).substr(slash + 1), kImageCacheLimits);

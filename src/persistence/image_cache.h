@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "persistence/index_body.h"
+#include "persistence/index_image.h"
 #include "state/index_store.h"
 
 namespace quillonet {
@@ -24,11 +25,15 @@ struct ImageCacheLimits {
 // of it, so a few indexes of that size fit, while the cache stays a small part of a disk.
 inline constexpr ImageCacheLimits kImageCacheLimits{8, std::uint64_t{1} << 30};
 
-// Writes the image of the index file `indexPath` (IndexImage::write, whose bytes may lie
-// at `bytesPath` for now) into the program's cache directory, then trims that
-// directory. Nothing is shown when either fails.
+// Writes the image of the index file `subject` (IndexImage::write) into the program's
+// cache directory, then trims that directory. Nothing is shown when either fails.
 void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
-                     std::string_view indexPath, std::string_view bytesPath = {});
+                     const IndexImage::Subject& subject);
+// The same of the index file `indexPath` as it is now.
+inline void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
+                            std::string_view indexPath) {
+  cacheIndexImage(store, settings, IndexImage::subjectOf(indexPath));
+}
 
 // Trims the cache directory `directory`: removes every image that is not current
 // (IndexImage::current), every temporary file of an image's writing left behind for an

@@ -3,6 +3,7 @@
 #include "persistence/index_file.h"
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -161,18 +162,22 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     // write that failed after the open (a full disk, a file-size limit). The new file is
     // then removed, the old one kept, and the index counts as unsaved.
     std::int32_t code = program.pendingIoError.take();
-    // The next load of this file copies its image instead of reading its text. When the
-    // file is there to be named, the image is made while the new file goes to the disk;
-    // should the commit fail, the image matches no file and is made again when needed.
-    const bool imageWanted =
-        code == 0 && (store.tables().searchPrepared() || store.prepareSearch());
+    // The next load of this file copies its image instead of reading its text; the image
+    // holds the search aids, made first when the store has none. When the file is there
+    // to be named, both are made while the new file goes to the disk; should the commit
+    // fail, the image matches no file and is made again when needed.
+    auto makeImage = [&store](const IndexImage::Subject& subject) {
+      if (store.tables().searchPrepared() || store.prepareSearch())
+        cacheIndexImage(store, settingsOf(store), subject);
+    };
     bool imageMade = false;
-    if (imageWanted && !platform::resolvedPath(pathArgument).empty()) {
-      const std::string bytesPath = replacement.temporaryPath();
+    if (code == 0 && !platform::resolvedPath(pathArgument).empty()) {
+      // The new file is looked at before it takes the place of the old one.
+      const IndexImage::Subject subject =
+          IndexImage::subjectOf(pathArgument, replacement.temporaryPath());
       std::thread image;
       try {
-        image = std::thread(
-            [&] { cacheIndexImage(store, settingsOf(store), pathArgument, bytesPath); });
+        image = std::thread(makeImage, std::cref(subject));
         imageMade = true;
       } catch (const std::system_error&) {
       }
@@ -184,7 +189,7 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     if (code == 0) {
       store.dataModified = false;
       saved = true;
-      if (imageWanted && !imageMade) cacheIndexImage(store, settingsOf(store), pathArgument);
+      if (!imageMade) makeImage(IndexImage::subjectOf(pathArgument));
     } else {
       replacement.abandon();
       window.setBusyCursor(false);

@@ -328,15 +328,23 @@ std::size_t IndexImage::namingBytes(std::string_view imageStart) {
   return restStart(header);
 }
 
-bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
-                       std::string_view indexPath, std::string_view bytesPath) {
-  const std::string path = imagePath(indexPath);
-  const std::string resolved = platform::resolvedPath(indexPath);
+IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath, std::string_view bytesPath) {
+  Subject subject;
+  subject.imagePath = imagePath(indexPath);
+  subject.resolved = platform::resolvedPath(indexPath);
   if (bytesPath.empty()) bytesPath = indexPath;
-  platform::FileIdentity identity;
-  if (path.empty() || resolved.size() > kLongestIndexPath ||
-      !platform::identifyFile(bytesPath, identity))
-    return false;
+  subject.known = !subject.imagePath.empty() && subject.resolved.size() <= kLongestIndexPath &&
+                  platform::identifyFile(bytesPath, subject.identity);
+  if (subject.known) subject.headChecksum = headChecksum(bytesPath, subject.identity.size);
+  return subject;
+}
+
+bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
+                       const Subject& subject) {
+  if (!subject.known) return false;
+  const std::string& path = subject.imagePath;
+  const std::string& resolved = subject.resolved;
+  const platform::FileIdentity& identity = subject.identity;
   // The columns are only read here; the pieces want a writable pointer.
   auto& tables = const_cast<IndexTables&>(store.tables());
   WordDictionary& dictionary = tables.m_dictionary;
@@ -348,7 +356,7 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   header.indexModified = identity.modifiedNanoseconds;
   header.indexDevice = identity.device;
   header.indexInode = identity.inode;
-  header.headChecksum = headChecksum(bytesPath, identity.size);
+  header.headChecksum = subject.headChecksum;
   header.indexPathBytes = resolved.size();
   header.pathLength = store.capacities().pathLength;
   header.directoryLength = store.capacities().directoryLength;

@@ -8,24 +8,42 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "persistence/index_body.h"
 #include "platform/cache_directory.h"
+#include "platform/cache_file.h"
 #include "state/index_store.h"
 
 namespace quillonet {
 
 class IndexImage {
  public:
-  // Writes the image of the tables and settings of the index file `indexPath` as that
-  // file is now, made with the store's capacities. False when it could not be written.
-  // With `bytesPath`, the file's bytes lie there now (the new file of a save, which is
-  // about to take the place of the file at `indexPath`): the image is the one of the
-  // file as it will be.
+  // The index file an image is made of, as it is at the moment it is looked at: where
+  // its image lies, its resolved path, what identifies it and the checksum of its first
+  // bytes. `known` is false when any of them could not be found out.
+  struct Subject {
+    std::string imagePath;
+    std::string resolved;
+    platform::FileIdentity identity;
+    std::uint64_t headChecksum = 0;
+    bool known = false;
+  };
+  // The index file `indexPath` as it is now; with `bytesPath`, its bytes lie there for
+  // now (the new file of a save, which is about to take the place of the file at
+  // `indexPath`), and it is looked at there.
+  static Subject subjectOf(std::string_view indexPath, std::string_view bytesPath = {});
+  // Writes the image of the tables and settings of the index file `subject`, made with
+  // the store's capacities. False when it could not be written (or the subject is not
+  // known).
+  static bool write(const IndexStore& store, const IndexSettings& settings, const Subject& subject);
+  // The same of the index file `indexPath` as it is now.
   static bool write(const IndexStore& store, const IndexSettings& settings,
-                    std::string_view indexPath, std::string_view bytesPath = {});
+                    std::string_view indexPath) {
+    return write(store, settings, subjectOf(indexPath));
+  }
   // Reads the image of `indexPath` into `tables` and `settings` when there is one that
   // matches the file as it is now, is whole and sound, was made with the same path and
   // directory lengths and fits the store's capacities. False otherwise (`tables` may
