@@ -115,6 +115,8 @@ int runBuild(const CommandLine& line) {
   // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a
   // build that was not stopped.
   catchStopSignals();
+  // The save that follows makes the search aids while the new file goes to the disk.
+  terminal.program().searchAidsAfterBuild = false;
   const BuildOutcome outcome = buildIndex(terminal.program());
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;

@@ -371,7 +371,8 @@ BuildOutcome buildIndex(Program& program) {
   }
   // Without the memory for them, a search passes over the rows instead. The windows are
   // painted meanwhile: the aids of a large index take most of a second.
-  store.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
+  if (program.searchAidsAfterBuild)
+    store.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
   Text255 status(kCreatedStatus);
   status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);

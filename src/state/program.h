@@ -57,6 +57,9 @@ struct Program {
   // The threads that read and split the documents of a build: 0 for one per core; 1
   // reads every document in the build's own thread.
   std::int32_t buildThreads = 0;
+  // False where a save follows the build at once (quillonet-cli): the build leaves the
+  // search aids to the save, which makes them while the new file goes to the disk.
+  bool searchAidsAfterBuild = true;
   // The switches back to the classic behaviour; all off unless the settings or a flag
   // turn one on.
   Compatibility compatibility{};

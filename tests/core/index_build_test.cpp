@@ -423,6 +423,16 @@ TEST_F(SmallTablesBuildTest, FullEntryTableEndsTheScanButNotTheWalk) {
   EXPECT_TRUE(m_test.program.buildReport.wordTableFilled());
 }
 
+TEST_F(IndexBuildTest, TheSearchAidsAreMadeAfterTheBuildUnlessASaveFollowsThatMakesThem) {
+  doc("a.txt", "alpha beta");
+  build();
+  EXPECT_TRUE(store().tables().searchPrepared()) << "a search after the build uses them";
+  m_test.program.searchAidsAfterBuild = false;
+  build();
+  EXPECT_FALSE(store().tables().searchPrepared()) << "left to the save";
+  EXPECT_EQ(rowsOf(1), "ALPHA BETA");
+}
+
 TEST_F(IndexBuildTest, BuildingTwiceGivesTheSameIndex) {
   writeStopWords({"the", "and"});
   doc("a.txt", "the alpha and beta");
