@@ -214,6 +214,7 @@ int runView(const CommandLine& line) {
     case QuickViewResult::MissingDocument:
       return kExitDocumentGone;
     case QuickViewResult::NoMoreMatches:
+    case QuickViewResult::UnreadDocument:
       return kExitNoSuchOccurrence;
     case QuickViewResult::Stretch:
     case QuickViewResult::NothingListed:

@@ -18,6 +18,8 @@ struct FileIdentity {
   std::int64_t modifiedNanoseconds = 0;
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
+
+  bool operator==(const FileIdentity&) const = default;
 };
 
 // False when `path` is not a regular file whose facts can be read (a link is followed).

@@ -13,6 +13,7 @@
 #include "core/byte_classes.h"
 #include "core/document_file.h"
 #include "documents/document_reader.h"
+#include "platform/cache_file.h"
 #include "query/query.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -61,20 +62,66 @@ void showNoMoreMatches(MainWindowView& view) {
   view.addMemoLine("       no more matches found in document");
 }
 
+// Says why the document reader gave up on the document: the build indexed it by the
+// words of its name only.
+void showUnreadDocument(MainWindowView& view, std::string_view path, std::string_view failure) {
+  view.clearMemo();
+  view.addMemoLine("  ");
+  view.addMemoLine("  ");
+  view.addMemoLine(" Document:");
+  std::string line = " ";
+  line += utf8ToCp1252(path);
+  line += ',';
+  view.addMemoLine(line);
+  view.addMemoLine(" ");
+  line = " could not be read: ";
+  line += failure;
+  line += '.';
+  view.addMemoLine(line);
+  view.addMemoLine(" It is indexed by the words of its name only.");
+}
+
+enum class Opened { kOpened, kMissing, kUnread };
+
 // Opens the document through the document reader and passes over the header of a .WPD
-// file; false when it cannot be opened. The text a format reader took out of a document
+// file; kMissing when it cannot be opened, kUnread when the reader gave up on it (now, or
+// before while its file stays the same). The text a format reader took out of a document
 // (or a converted text that its first bytes hold whole) is made once for the selected
 // document and kept, so that stepping through its occurrences does not extract it again.
-bool openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
+Opened openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
   ViewedDocument& viewed = program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
-    documents::DocumentBytes bytes =
-        documents::readDocument(path, documents::documentSwitches(program.compatibility));
+    const documents::DocumentSwitches switches = documents::documentSwitches(program.compatibility);
+    platform::FileIdentity identity;
+    const bool identified = platform::identifyFile(path, identity);
+    // Read byte for byte no document fails, so what is known of failures does not count.
+    if (const auto unread = viewed.unread.find(path);
+        unread != viewed.unread.end() && !switches.rawDocuments) {
+      if (identified && unread->second.identity == identity) {
+        file.close();
+        showUnreadDocument(program.mainWindow, path, unread->second.failure);
+        return Opened::kUnread;
+      }
+      viewed.unread.erase(unread);
+    }
+    documents::DocumentBytes bytes = documents::readDocument(path, switches);
+    if (bytes.openError == 0 && bytes.failure != documents::ReadFailure::kNone) {
+      file.close();
+      const std::string_view failure = documents::failureReason(bytes.failure);
+      // A file whose facts cannot be read is read again next time.
+      if (identified) {
+        if (viewed.unread.size() >= ViewedDocument::kUnreadKept) viewed.unread.clear();
+        viewed.unread.insert_or_assign(std::string(path),
+                                       UnreadDocument{std::string(failure), identity});
+      }
+      showUnreadDocument(program.mainWindow, path, failure);
+      return Opened::kUnread;
+    }
     // Text that goes on in its file is converted as it is read, like a file read as it
     // is; what a format reader took out of a document is kept.
     const bool whole = !bytes.asIs && !bytes.rest.isOpen();
-    if (openDocumentFile(file, path, bytes) != 0) return false;
+    if (openDocumentFile(file, path, bytes) != 0) return Opened::kMissing;
     if (whole) {
       viewed.path.assign(path);
       viewed.text = std::move(bytes.text);
@@ -84,7 +131,7 @@ bool openDocument(Program& program, BlockFile& file, std::string_view path, Docu
     file.openBytes(viewed.text);
   }
   if (kind == DocumentKind::kWpd) skipWpdHeader(file);
-  return true;
+  return Opened::kOpened;
 }
 
 unsigned char byteAt(const BlockCursor& cursor, std::int32_t index) {
@@ -493,7 +540,9 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   view.setStatusText(status);
   const DocumentKind kind = documentKind(path);
 
-  if (!openDocument(program, file, path, kind)) {
+  const Opened opened = openDocument(program, file, path, kind);
+  if (opened == Opened::kUnread) return QuickViewResult::UnreadDocument;
+  if (opened == Opened::kMissing) {
     showMissingDocument(view, path);
     return QuickViewResult::MissingDocument;
   }
@@ -504,7 +553,7 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
     return QuickViewResult::NoMoreMatches;
   }
 
-  if (!openDocument(program, file, path, kind)) {
+  if (openDocument(program, file, path, kind) != Opened::kOpened) {
     // Never the bytes of the first pass as if they were the stretch.
     showMissingDocument(view, path);
     return QuickViewResult::MissingDocument;
@@ -542,7 +591,8 @@ QuickViewResult showQuickView(Program& program) {
 void ListBox1Click(Program& program) {
   if (!hasResults(program)) return;
   program.hitNumber = 1;
-  // A document selected again is read again: it may have changed since.
+  // A document selected again is read again: it may have changed since. One the reader
+  // gave up on is read again only once its file has changed.
   program.viewedDocument.forget();
   showQuickView(program);
 }

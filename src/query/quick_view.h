@@ -14,8 +14,15 @@ inline constexpr std::int32_t VIEW_CHARS_AFTER = 800;
 
 // What the quick view showed: the stretch around the occurrence, the lines saying that
 // the document is gone (also when it is no longer a regular file), the line saying that
-// it holds no occurrence hitNumber, or nothing at all (no document listed).
-enum class QuickViewResult { Stretch, MissingDocument, NoMoreMatches, NothingListed };
+// it holds no occurrence hitNumber, the lines saying why the document reader gave up on
+// it (it was indexed by its name's words only), or nothing at all (no document listed).
+enum class QuickViewResult {
+  Stretch,
+  MissingDocument,
+  NoMoreMatches,
+  UnreadDocument,
+  NothingListed
+};
 
 // Shows occurrence hitNumber of the query words in the selected document of ListBox1
 // (the first one when none is selected) in Memo1. With an empty result list it shows

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,49 @@ TEST_F(ViewedUtf8, ConvertsOncePerSelectionNotPerStep) {
   // ...and a click in the result list reads it afresh.
   ListBox1Click(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
+}
+
+TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
+  namespace fs = std::filesystem;
+  const TempDir dir;
+  TestProgram t;
+  const std::string letter = testing::readFile(std::string(QUILLONET_FIXTURE_DIR) + "/letter.pdf");
+  // The header and nothing poppler can load, as long as the letter.
+  const std::string path =
+      dir.write("letter.pdf", "%PDF-1.4\n" + std::string(letter.size() - 9, 'x'));
+  const fs::file_time_type written = fs::last_write_time(path);
+  const std::string other = dir.write("other.txt", "a lighthouse\r");
+  t.mainWindow.results = {path, other};
+  t.mainWindow.selected = 0;
+  t.program.queryWords.words[0] = foldUpper("lighthouse");
+  t.program.queryWords.count = 1;
+
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, " could not be read: damaged or truncated."));
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
+  EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
+
+  // The same file, size and time again (here with other bytes in it): a click does not
+  // read it again, also after another document was shown...
+  dir.write("letter.pdf", letter);
+  fs::last_write_time(path, written);
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
+  t.mainWindow.selected = 1;
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "a lighthouse"));
+  t.mainWindow.selected = 0;
+  ListBox1Click(t.program);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
+  // ...nor when read byte for byte, as no reader takes the document apart then.
+  t.program.compatibility.rawDocuments = true;
+  ListBox1Click(t.program);
+  EXPECT_FALSE(memoHas(t.mainWindow.memo, "could not be read"));
+  t.program.compatibility.rawDocuments = false;
+  // ...but once the file has changed, the next click or step reads it afresh.
+  fs::last_write_time(path, written + std::chrono::seconds(1));
+  EXPECT_EQ(showQuickView(t.program), QuickViewResult::Stretch);
+  EXPECT_TRUE(memoHas(t.mainWindow.memo, "Portable letter from the lighthouse keeper"));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The windows over documents as a Linux user keeps them: a new index of UTF-8 text, an
-// Office file and a damaged PDF, found with umlauts, shown in the quick view, and the
-// damaged file named once in the build's report.
+// Office file and a damaged PDF, found with umlauts, shown in the quick view (the damaged
+// file with why it is not), and the damaged file named once in the build's report.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -63,7 +63,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
   } rows[] = {
       {"könig", documents + "/note.txt", "Ein Brief an König Jürgen"},
       {"lanterns", documents + "/report.docx", "Jürgen counted the lanterns"},
-      {"truncated", documents + "/truncated.pdf", nullptr},
+      {"truncated", documents + "/truncated.pdf", "could not be read: damaged or truncated."},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.query);
@@ -71,7 +71,6 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
     started.main().B_searchClick();
     ASSERT_EQ(rowCount(*list), 1);
     EXPECT_EQ(rowText(*list, 0).toStdString(), row.document);
-    if (row.shown == nullptr) continue;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(rowOf(*list, 0)).center());
     EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8(row.shown)))
