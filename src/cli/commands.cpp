@@ -95,21 +95,21 @@ int runBuild(const CommandLine& line) {
   // itself: it names the whole path and writes nothing.
   if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
     return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
-  const std::string directory = absoluteDirectory(line.directory, platform::currentDirectory());
-  // Cut, the directory would be another one; the index could not name it. (A trailing
-  // '/' is dropped by the build.)
+  // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
+  const std::string given = absoluteDirectory(line.directory, platform::currentDirectory());
+  const std::string directory = withoutTrailingSlashes(given);
+  // Cut, the directory would be another one; the index could not name it.
   const std::size_t longest = store.capacities().directoryLength;
-  if (withoutTrailingSlashes(directory).size() > longest) {
-    complain("'" + directory + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
+  if (directory.size() > longest) {
+    complain("'" + given + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
              " characters, the longest directory an index can hold; nothing was built");
     return kExitUsage;
   }
   store.setIndexedDirectory(directory);
   // The build itself takes a missing directory for an empty one; say so, then build.
-  const std::int32_t attributes = platform::fileAttributes(store.indexedDirectory());
+  const std::int32_t attributes = platform::fileAttributes(directory.empty() ? "/" : directory);
   if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
-    complain("warning: '" + store.indexedDirectory() +
-             "' is not a directory; the index holds no documents");
+    complain("warning: '" + given + "' is not a directory; the index holds no documents");
   }
 
   // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a

@@ -197,16 +197,20 @@ TEST_F(CliTest, BuildWithoutSubdirectoriesScansTheTopDirectoryOnly) {
   EXPECT_EQ(linesOf(found.out), Lines{m_alpha});
 }
 
-TEST_F(CliTest, BuildTakesARelativeDirectoryAgainstTheCurrentOne) {
+TEST_F(CliTest, BuildTakesADirectoryRelativeOrWholeWithoutItsTrailingSlashes) {
   const std::string here = std::filesystem::canonical(m_dir.path()).string();
-  const CliRun built =
-      runCli(m_dir, {"build", "./docs/", "-o", "rel.qlx", "--lists", "lists"}, here);
-  ASSERT_EQ(built.exitCode, 0) << built.err;
-  const CliRun info = runCli(m_dir, {"info", here + "/rel.qlx"});
-  ASSERT_EQ(info.exitCode, 0) << info.err;
-  EXPECT_EQ(linesOf(info.out).at(0), "Index for directory : " + here + "/docs");
-  const CliRun found = runCli(m_dir, {"search", here + "/rel.qlx", "quicksilver"});
-  EXPECT_EQ(found.out, here + "/docs/beta.txt\n");
+  for (const std::string& directory : {std::string("./docs/"), here + "/docs//"}) {
+    SCOPED_TRACE(directory);
+    const CliRun built =
+        runCli(m_dir, {"build", directory, "-o", "rel.qlx", "--lists", "lists"}, here);
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    EXPECT_EQ(built.err, "") << "no warning";
+    const CliRun info = runCli(m_dir, {"info", here + "/rel.qlx"});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_EQ(linesOf(info.out).at(0), "Index for directory : " + here + "/docs");
+    const CliRun found = runCli(m_dir, {"search", here + "/rel.qlx", "quicksilver"});
+    EXPECT_EQ(found.out, here + "/docs/beta.txt\n");
+  }
 }
 
 TEST_F(CliTest, SavedIndexCarriesNoDailyRebuild) {
