@@ -1,5 +1,5 @@
 // quillonet-window-bench: the windows' build and search as a user runs them, for the
-// side-by-side rows of bench/window_vs_cli.sh. The whole program starts (windows, list
+// side-by-side rows of bench/window_vs_cli.py. The whole program starts (windows, list
 // files, settings in the caller's XDG directories), shows its main window, does one thing
 // and ends, so that its time compares with a run of quillonet-cli doing the same.
 //
