@@ -40,18 +40,23 @@ DocumentKind documentKind(std::string_view path) {
   return DocumentKind::kOther;
 }
 
-void showMissingDocument(MainWindowView& view, std::string_view path) {
+// The opening lines of the memo's notice about one document. The memo holds 1252 text; a
+// path is bytes of the system's encoding (UTF-8), so its letters are carried over into 1252
+// (one that 1252 lacks becomes '?').
+void startDocumentNotice(MainWindowView& view, std::string_view path) {
   view.clearMemo();
   view.addMemoLine("  ");
   view.addMemoLine("  ");
   view.addMemoLine(" Document:");
-  // The memo holds 1252 text; a path is bytes of the system's encoding (UTF-8), so its
-  // letters are carried over into 1252 (one that 1252 lacks becomes '?').
   std::string line = " ";
   line += utf8ToCp1252(path);
   line += ',';
   view.addMemoLine(line);
   view.addMemoLine(" ");
+}
+
+void showMissingDocument(MainWindowView& view, std::string_view path) {
+  startDocumentNotice(view, path);
   view.addMemoLine(" doesn't exist anymore.");
 }
 
@@ -65,16 +70,8 @@ void showNoMoreMatches(MainWindowView& view) {
 // Says why the document reader gave up on the document: the build indexed it by the
 // words of its name only.
 void showUnreadDocument(MainWindowView& view, std::string_view path, std::string_view failure) {
-  view.clearMemo();
-  view.addMemoLine("  ");
-  view.addMemoLine("  ");
-  view.addMemoLine(" Document:");
-  std::string line = " ";
-  line += utf8ToCp1252(path);
-  line += ',';
-  view.addMemoLine(line);
-  view.addMemoLine(" ");
-  line = " could not be read: ";
+  startDocumentNotice(view, path);
+  std::string line = " could not be read: ";
   line += failure;
   line += '.';
   view.addMemoLine(line);
