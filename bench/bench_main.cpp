@@ -3,7 +3,7 @@
 //
 //   quillonet_bench [--lists=DIR] [--corpus=LABEL:DIR]... [--full-index=FILE]
 //                   [--special=DIR --hit-word=WORD] [--scratch=DIR]
-//                   [--query-words=COMMON,MIDDLE,RARE] [benchmark options]
+//                   [--query-words=COMMON,MIDDLE,RARE] [--large-store] [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,7 +55,9 @@ int main(int argc, char** argv) {
         takeOption(argument, "--scratch=", settings.scratch)) {
       continue;
     }
-    if (takeOption(argument, "--query-words=", value)) {
+    if (argument == "--large-store") {
+      settings.largeStore = true;
+    } else if (takeOption(argument, "--query-words=", value)) {
       settings.queryWords = splitCommas(value);
     } else if (takeOption(argument, "--corpus=", value)) {
       const std::size_t colon = value.find(':');

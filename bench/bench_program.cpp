@@ -2,8 +2,8 @@
 
 namespace quillonet::bench {
 
-BenchProgram::BenchProgram(std::string_view listDirectory)
-    : program{store, dialog, mainWindow, buildDialog, timerDialog} {
+BenchProgram::BenchProgram(std::string_view listDirectory, StoreCapacities capacities)
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {
   program.programDirectory = listDirectory;
 }
 

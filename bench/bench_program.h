@@ -67,9 +67,10 @@ class QuietTimerDialog : public TimerDialogView {
   void setDoOnTimer(bool) override {}
 };
 
-// One program with a full-size store; `listDirectory` holds the two list files.
+// One program with a store of the given capacities (by default the classic ones, which a
+// full EntryTable fills); `listDirectory` holds the two list files.
 struct BenchProgram {
-  explicit BenchProgram(std::string_view listDirectory);
+  explicit BenchProgram(std::string_view listDirectory, StoreCapacities capacities = {});
   IndexStore store;
   QuietDialog dialog;
   QuietMainWindow mainWindow;
@@ -87,6 +88,7 @@ struct BenchSettings {
   std::string hitWord;                  // the word of deep-hit.txt
   std::string scratch;                  // where the save kernel writes
   std::vector<std::string> queryWords;  // common, middle, rare: words of the full index
+  bool largeStore = false;  // the full index is loaded into the growing store (--large-store)
 };
 
 // A file read from its start in pieces of a fixed size through the program's raw reads,

@@ -64,7 +64,8 @@ std::string joined(const std::vector<std::string>& words, std::size_t count, boo
 
 void registerQueryKernels(const BenchSettings& settings) {
   if (settings.fullIndex.empty() || settings.queryWords.size() < 3) return;
-  auto bench = std::make_shared<BenchProgram>(settings.lists);
+  auto bench = std::make_shared<BenchProgram>(
+      settings.lists, settings.largeStore ? StoreCapacities::large() : StoreCapacities::classic());
   if (!loadIndexFile(bench->program, settings.fullIndex)) return;
   // The rarest word first in the list of a query would end most looks at once; the
   // common words come first, so that the rare one is looked for in every document.
