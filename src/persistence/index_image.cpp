@@ -96,10 +96,7 @@ std::uint64_t headChecksum(std::string_view indexPath, std::uint64_t indexSize) 
 }
 
 // One column of the image: where it lies in memory and how many bytes it has.
-struct Column {
-  void* data;
-  std::size_t size;
-};
+using Column = ImageColumn;
 
 // What a piece holds, for the checks its thread makes of it after reading it.
 enum class PieceKind { kOther, kRowWords, kSlots, kPostings, kSortedWords };
@@ -296,6 +293,17 @@ bool sameFile(const Header& header, const platform::FileIdentity& identity) {
 
 }  // namespace
 
+std::vector<ImageColumn> IndexImage::columnsOf(IndexTables& tables, std::string (&texts)[3]) {
+  WordDictionary& dictionary = tables.m_dictionary;
+  return {columnOf(tables.m_rowWords),         columnOf(tables.m_firstRows),
+          columnOf(tables.m_pathEnds),         columnOf(dictionary.m_offsets),
+          columnOf(dictionary.m_slots),        columnOf(tables.m_postingStarts),
+          columnOf(tables.m_postingDocuments), columnOf(tables.m_sortedWords),
+          columnOf(dictionary.m_text),         columnOf(tables.m_pathText),
+          {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
+          {texts[2].data(), texts[2].size()}};
+}
+
 std::string IndexImage::imagePath(std::string_view indexPath) {
   const std::string directory = platform::cacheDirectory();
   const std::string resolved = platform::resolvedPath(indexPath);
@@ -371,14 +379,7 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   if (tables.m_firstRows.size() != tables.m_pathEnds.size() || !tables.searchPrepared())
     return false;
 
-  const std::vector<Column> columns = {
-      columnOf(tables.m_rowWords),         columnOf(tables.m_firstRows),
-      columnOf(tables.m_pathEnds),         columnOf(dictionary.m_offsets),
-      columnOf(dictionary.m_slots),        columnOf(tables.m_postingStarts),
-      columnOf(tables.m_postingDocuments), columnOf(tables.m_sortedWords),
-      columnOf(dictionary.m_text),         columnOf(tables.m_pathText),
-      {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
-      {texts[2].data(), texts[2].size()}};
+  const std::vector<Column> columns = columnsOf(tables, texts);
   PieceFindings unused;
   if (!readAndSum(piecesOf(columns, columnsStart(header)), nullptr, header.words, header.checksum,
                   unused))
@@ -485,14 +486,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       !tables.m_postingDocuments.resizeForOverwrite(header.entries) ||
       !tables.m_sortedWords.resizeForOverwrite(header.words))
     return false;
-  const std::vector<Column> columns = {
-      columnOf(tables.m_rowWords),         columnOf(tables.m_firstRows),
-      columnOf(tables.m_pathEnds),         columnOf(dictionary.m_offsets),
-      columnOf(dictionary.m_slots),        columnOf(tables.m_postingStarts),
-      columnOf(tables.m_postingDocuments), columnOf(tables.m_sortedWords),
-      columnOf(dictionary.m_text),         columnOf(tables.m_pathText),
-      {texts[0].data(), texts[0].size()},  {texts[1].data(), texts[1].size()},
-      {texts[2].data(), texts[2].size()}};
+  const std::vector<Column> columns = columnsOf(tables, texts);
   std::uint64_t checksum = 0;
   PieceFindings findings;
   if (!readAndSum(piecesOf(columns, columnsStart(header)), &file, header.words, checksum,

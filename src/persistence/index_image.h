@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "persistence/index_body.h"
 #include "platform/cache_directory.h"
@@ -18,6 +19,12 @@
 #include "state/index_store.h"
 
 namespace quillonet {
+
+// Where one column of an image lies in memory, and its bytes.
+struct ImageColumn {
+  void* data;
+  std::size_t size;
+};
 
 class IndexImage {
  public:
@@ -66,6 +73,11 @@ class IndexImage {
   // How many first bytes of the image whose bytes begin with `imageStart` name the index
   // file it was made of; 0 when they are not an image's (for tests that alter the rest).
   static std::size_t namingBytes(std::string_view imageStart);
+
+ private:
+  // The columns of `tables` in the order an image holds them, the three settings texts
+  // last: write and read go through the same list.
+  static std::vector<ImageColumn> columnsOf(IndexTables& tables, std::string (&texts)[3]);
 };
 
 }  // namespace quillonet

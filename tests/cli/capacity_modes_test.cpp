@@ -60,11 +60,11 @@ std::string generateTree(const TempDir& dir, std::mt19937& rng, int documents) {
 }
 
 TEST(CapacityModes, WithinTheClassicCapacitiesBothModesAgreeByteForByte) {
-  for (unsigned seed = 1; seed <= 4; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
+  for (unsigned draw = 1; draw <= 4; ++draw) {
+    SCOPED_TRACE("tree " + std::to_string(draw));
     TempDir dir;
-    std::mt19937 rng(seed);
-    const std::string root = generateTree(dir, rng, 40 + static_cast<int>(seed) * 15);
+    std::mt19937 rng(draw);
+    const std::string root = generateTree(dir, rng, 40 + static_cast<int>(draw) * 15);
     const std::string large = dir.file("large.qlx");
     const std::string classic = dir.file("classic.qlx");
     ASSERT_EQ(cli(dir, {"build", root, "-o", large}, false).exitCode, 0);

@@ -29,13 +29,13 @@ std::string listFile(int freeLines, const std::vector<std::string>& entries) {
   return text;
 }
 
-// A tree of directories and documents drawn from `seed`: words short and long, stop
+// A tree of directories and documents, the same for the same `draw`: words short and long, stop
 // words, 8-bit letters, full stops inside words, words cut by block ends, a document
 // with more than 20,000 distinct words, a .WPD header, and entries that are no
 // documents or cannot be opened.
 class GeneratedTree {
  public:
-  GeneratedTree(const TempDir& dir, std::uint32_t seed) : m_dir(dir), m_rng(seed) {
+  GeneratedTree(const TempDir& dir, std::uint32_t draw) : m_dir(dir), m_rng(draw) {
     for (int i = 0; i < 400; ++i) m_vocabulary.push_back(word());
     m_vocabulary.insert(m_vocabulary.end(), {"the", "and", "for", "ab", "x", "Über", "k\xf6ln",
                                              "e.g.", "3.14", std::string(40, 'q')});
@@ -162,13 +162,13 @@ TEST(ParallelBuild, GivesWhatTheBuildOnOneThreadGives) {
        true},
       {"small document table", {1'000'000, 12, 100}, testing::kClassic, false},
   };
-  for (std::uint32_t seed : {1u, 2u, 3u}) {
+  for (std::uint32_t draw : {1u, 2u, 3u}) {
     TempDir dir;
     dir.write("program/no_index_words.txt", listFile(5, {"THE", "AND", "FOR"}));
     dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT", "*.MD", "*.WPD"}));
-    GeneratedTree tree(dir, seed);
+    GeneratedTree tree(dir, draw);
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + ", tree " + std::to_string(seed));
+      SCOPED_TRACE(std::string(c.name) + ", tree " + std::to_string(draw));
       const Outcome one = buildWith(dir, c.capacities, c.compatibility, 1, "one.qlx");
       ASSERT_FALSE(one.documents.empty());
       ASSERT_FALSE(one.problems.empty());
