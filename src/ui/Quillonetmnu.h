@@ -152,6 +152,8 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   ResultListBox* m_results = nullptr;
   QFrame* m_viewPanel = nullptr;
   QPlainTextEdit* m_memo = nullptr;
+  // The lines the memo holds since it was last cleared.
+  int m_memoLines = 0;
   QPushButton* m_nextWord = nullptr;
   QPushButton* m_previousWord = nullptr;
   QPushButton* m_firstWord = nullptr;

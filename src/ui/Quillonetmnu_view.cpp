@@ -86,10 +86,17 @@ void TQuillonetmnu_form::selectResult(std::int32_t item) {
 void TQuillonetmnu_form::clearMemo() {
   m_memo->setExtraSelections({});
   m_memo->clear();
+  m_memoLines = 0;
 }
 
 void TQuillonetmnu_form::addMemoLine(std::string_view line) {
-  m_memo->appendPlainText(fromCp1252(line));
+  // Each line is one block, empty ones too (appending an empty text to an empty memo adds
+  // no block, which would move every later line, and the mark, up by one).
+  QTextCursor cursor(m_memo->document());
+  cursor.movePosition(QTextCursor::End);
+  if (m_memoLines > 0) cursor.insertBlock();
+  cursor.insertText(fromCp1252(line));
+  ++m_memoLines;
 }
 
 void TQuillonetmnu_form::scrollMemoToTop() {

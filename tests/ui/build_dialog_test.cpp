@@ -595,5 +595,24 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
 }
 
+TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
+  StartedProgram started;
+  started.work().write("Docs/toc.rst", "\n\n   sound/index\n   scheduler/index\n   mhi/index\n");
+  started.run().store().setIndexedDirectory(started.work().file("Docs"));
+  ASSERT_TRUE(started.run().buildForm().runBuild());
+  TQuillonetmnu_form& main = started.main();
+  main.setQueryText("scheduler");
+  main.B_searchClick();
+  ASSERT_EQ(main.resultCount(), 1);
+  main.B_first_wordClick();
+
+  auto* memo = child<QPlainTextEdit>(main, "Memo1");
+  EXPECT_EQ(memo->document()->findBlockByNumber(0).text(), "");
+  const QList<QTextEdit::ExtraSelection> marks = memo->extraSelections();
+  ASSERT_EQ(marks.size(), 1);
+  EXPECT_EQ(marks[0].cursor.selectedText(), "scheduler");
+  EXPECT_EQ(marks[0].cursor.block().text(), "   scheduler/index");
+}
+
 }  // namespace
 }  // namespace quillonet::ui::testing
