@@ -92,6 +92,16 @@ Message saveFirstQuestion() {
   return m;
 }
 
+Message saveOrDiscardQuestion() {
+  Message m = notice(kMessageCaption, "   The current data is not saved yet.",
+                     "   Do you want to save it first?");
+  m.okCaption = "Save";
+  m.secondCaption = "Don't save";
+  m.secondVisible = true;
+  m.cancelCaption = kCancel;
+  return m;
+}
+
 Message shortQueryWords() {
   // The number is the greatest length of a query word that the query drops.
   return notice(kMessageCaption, "  Warning: Words consisting of " + decimal(2) +

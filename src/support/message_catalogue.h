@@ -38,6 +38,9 @@ Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,
                   std::int32_t documentCount);
 // The unsaved-data question: OK saves under a new name first, the second button goes on.
 Message saveFirstQuestion();
+// The unsaved-data question: OK ("Save") saves first, the second button ("Don't save")
+// goes on without saving, the third ("Cancel") calls it off.
+Message saveOrDiscardQuestion();
 // The query held words of one or two characters, which are not searched for.
 Message shortQueryWords();
 // A search without an index built or loaded.

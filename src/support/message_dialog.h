@@ -15,10 +15,14 @@ struct Message {
   std::string secondCaption;  // set by every use; "Cancel" unless the message says otherwise
   bool secondVisible = false;
   bool focusOk = false;
+  // A question that can be called off has a third button with this caption, and then
+  // Escape and the window's close box call it off too. Empty: no third button.
+  std::string cancelCaption;
 };
 
-// The result of a modal show: the OK button or the second button.
-enum class DialogResult { Ok = 1, Second = 2 };
+// The result of a modal show: the OK button, the second button, or the question called
+// off (its third button, Escape or the close box).
+enum class DialogResult { Ok = 1, Second = 2, Cancel = 3 };
 
 class MessageDialog {
  public:

@@ -17,6 +17,11 @@ namespace {
 
 constexpr int kResultOk = 1;
 constexpr int kResultSecond = 2;
+constexpr int kResultCancel = 3;
+constexpr int kButtonTop = 96;
+constexpr int kButtonHeight = 25;
+// A window without the close box: its caption and nothing else.
+constexpr Qt::WindowFlags kWindowFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
 // Each message line has room for two lines of text; a longer text makes the window taller.
 constexpr int kLineRoom = 32;
 constexpr int kMostExtraHeight = 480;
@@ -76,8 +81,7 @@ int overflow(const QLabel& label) {
 }  // namespace
 
 Tmvtprocd_form::Tmvtprocd_form(BusyCursor& cursor, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      m_cursor(cursor) {
+    : QDialog(parent, kWindowFlags), m_cursor(cursor) {
   setObjectName("mvtprocd_form");
   setWindowTitle("   Check");
   setWindowIcon(programIcon());
@@ -112,37 +116,60 @@ Tmvtprocd_form::Tmvtprocd_form(BusyCursor& cursor, QWidget* parent)
   // The buttons lie on the window, over the lower part of the panel.
   m_okButton = new QPushButton("exit", this);
   m_okButton->setObjectName("OKButton");
-  m_okButton->setGeometry(213, 96, 82, 25);
   m_okButton->setDefault(true);
   m_secondButton = new QPushButton("Cancel", this);
   m_secondButton->setObjectName("Cbutton");
-  m_secondButton->setGeometry(336, 96, 77, 25);
-  // Enter confirms with OK unless the user moved the focus to the second button.
+  // Enter confirms with OK unless the user moved the focus to another button.
   m_secondButton->setAutoDefault(true);
+  m_cancelButton = new QPushButton("Cancel", this);
+  m_cancelButton->setObjectName("CancelButton");
+  m_cancelButton->setAutoDefault(true);
+  m_cancelButton->hide();
+  placeButtons(0);
   m_focusTarget = m_okButton;
 
   connect(m_okButton, &QPushButton::clicked, this, &Tmvtprocd_form::OKButtonClick);
   connect(m_secondButton, &QPushButton::clicked, this, &Tmvtprocd_form::CbuttonClick);
+  connect(m_cancelButton, &QPushButton::clicked, this, &Tmvtprocd_form::CancelButtonClick);
 }
 
 DialogResult Tmvtprocd_form::show(const Message& message) {
-  if (isVisible()) return DialogResult::Ok;
+  if (isVisible()) return message.cancelCaption.empty() ? DialogResult::Ok : DialogResult::Cancel;
   setWindowTitle(fromLocalPath(message.caption));
   m_question1->setText(breakableText(fromLocalPath(message.line1), m_question1->fontMetrics(),
                                      m_question1->width()));
   m_question2->setText(breakableText(fromLocalPath(message.line2), m_question2->fontMetrics(),
                                      m_question2->width()));
-  fitLines();
+  m_cancellable = !message.cancelCaption.empty();
+  // The close box comes and goes with the third button; the flags of a hidden window
+  // take effect when it is shown.
+  const Qt::WindowFlags flags =
+      m_cancellable ? kWindowFlags | Qt::WindowCloseButtonHint : kWindowFlags;
+  if (windowFlags() != flags) setWindowFlags(flags);
   m_okButton->setText(fromLocalPath(message.okCaption));
   m_secondButton->setText(fromLocalPath(message.secondCaption));
   m_secondButton->setVisible(message.secondVisible);
+  m_cancelButton->setText(fromLocalPath(message.cancelCaption));
+  m_cancelButton->setVisible(m_cancellable);
+  fitLines();
   // Without the focus on OK it rests on the frame, from where Enter still reaches the
   // default button (OK); the second button is never focused by a use.
   m_focusTarget = message.focusOk ? static_cast<QWidget*>(m_okButton) : m_panel;
 
   centreOnScreen(*this);
   const BusyCursor::Suspend normalCursor(m_cursor);
-  return exec() == kResultSecond ? DialogResult::Second : DialogResult::Ok;
+  switch (exec()) {
+    case kResultOk:
+      return DialogResult::Ok;
+    case kResultSecond:
+      return DialogResult::Second;
+    case kResultCancel:
+      return DialogResult::Cancel;
+    default:
+      // Closed by no button (the application ending): a question is called off, so that
+      // nothing is saved or discarded unasked; a notice counts as read.
+      return m_cancellable ? DialogResult::Cancel : DialogResult::Ok;
+  }
 }
 
 void Tmvtprocd_form::fitLines() {
@@ -152,20 +179,39 @@ void Tmvtprocd_form::fitLines() {
   m_question1->setGeometry(76, 22, 517, kLineRoom + extra1);
   m_question2->setGeometry(76, 54 + extra1, 517, kLineRoom + extra2);
   m_comments->move(8, 104 + extra);
-  m_okButton->move(213, 96 + extra);
-  m_secondButton->move(336, 96 + extra);
+  placeButtons(extra);
   m_panel->setGeometry(4, 6, 605, 127 + extra);
   setFixedSize(614, 142 + extra);
 }
 
+void Tmvtprocd_form::placeButtons(int extra) {
+  const int top = kButtonTop + extra;
+  if (m_cancellable) {
+    // Three in the middle of the window, the second wide enough for "Don't save".
+    m_okButton->setGeometry(160, top, 82, kButtonHeight);
+    m_secondButton->setGeometry(262, top, 90, kButtonHeight);
+    m_cancelButton->setGeometry(372, top, 82, kButtonHeight);
+  } else {
+    m_okButton->setGeometry(213, top, 82, kButtonHeight);
+    m_secondButton->setGeometry(336, top, 77, kButtonHeight);
+  }
+}
+
 void Tmvtprocd_form::reject() {
-  // Escape counts as the second button while it is shown and does nothing otherwise.
-  if (m_secondButton->isVisible()) done(kResultSecond);
+  // Escape calls a question off when it can be; otherwise it counts as the second button
+  // while that is shown, and does nothing without it.
+  if (m_cancellable) {
+    done(kResultCancel);
+  } else if (m_secondButton->isVisible()) {
+    done(kResultSecond);
+  }
 }
 
 void Tmvtprocd_form::closeEvent(QCloseEvent* event) {
-  // Only the buttons close the window.
+  // The close box of a question that can be called off calls it off; otherwise only the
+  // buttons close the window.
   event->ignore();
+  if (m_cancellable && isVisible()) done(kResultCancel);
 }
 
 void Tmvtprocd_form::showEvent(QShowEvent* event) {
@@ -176,5 +222,7 @@ void Tmvtprocd_form::showEvent(QShowEvent* event) {
 void Tmvtprocd_form::OKButtonClick() { done(kResultOk); }
 
 void Tmvtprocd_form::CbuttonClick() { done(kResultSecond); }
+
+void Tmvtprocd_form::CancelButtonClick() { done(kResultCancel); }
 
 }  // namespace quillonet::ui

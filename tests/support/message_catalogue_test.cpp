@@ -69,6 +69,31 @@ TEST(MessageCatalogue, EveryMessageAsTheProgramShowsIt) {
   }
 }
 
+// The unsaved-data question can be called off; only questions have a third button.
+TEST(MessageCatalogue, TheUnsavedDataQuestionsHaveThreeButtons) {
+  struct Row {
+    const char* name;
+    Message message;
+    std::string line2, ok, second;
+  };
+  const Row rows[] = {
+      {"default", messages::saveOrDiscardQuestion(), "   Do you want to save it first?", "Save",
+       "Don't save"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.message.caption, "    Message");
+    EXPECT_EQ(row.message.line1, "   The current data is not saved yet.");
+    EXPECT_EQ(row.message.line2, row.line2);
+    EXPECT_EQ(row.message.okCaption, row.ok);
+    EXPECT_EQ(row.message.secondCaption, row.second);
+    EXPECT_TRUE(row.message.secondVisible);
+    EXPECT_TRUE(row.message.focusOk);
+    EXPECT_EQ(row.message.cancelCaption, "Cancel");
+  }
+  EXPECT_EQ(messages::documentOpenFailed("x", "y").cancelCaption, "");
+}
+
 // After the unsaved-data question the dialog keeps "Cont"; the next message that shows the
 // second button must bring "Cancel" back itself.
 TEST(MessageCatalogue, ShownSecondButtonsNameTheirCaption) {

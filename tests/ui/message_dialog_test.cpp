@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
+#include <vector>
 
 #include "support/message_catalogue.h"
 #include "ui/busy_cursor.h"
@@ -34,7 +37,89 @@ TEST_F(MessageDialogTest, EscapeDoesNothingWhileTheSecondButtonIsHidden) {
 TEST_F(MessageDialogTest, EscapeChoosesTheSecondButtonWhileItIsShown) {
   whenModalShown<Tmvtprocd_form>(
       [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
-  EXPECT_EQ(dialog.show(messages::saveFirstQuestion()), DialogResult::Second);
+  EXPECT_EQ(dialog.show(messages::documentOpenFailed("Access denied", "/a/b.txt")),
+            DialogResult::Second);
+}
+
+// A question that can be called off: its third button, Escape and its close box call it
+// off, and only it has the close box.
+TEST_F(MessageDialogTest, AQuestionWithThreeButtonsIsCalledOffByCancelEscapeAndTheCloseBox) {
+  struct Row {
+    const char* name;
+    std::function<void(Tmvtprocd_form*)> answer;
+    DialogResult result;
+  };
+  const Row rows[] = {
+      {"Cancel", [](Tmvtprocd_form* shown) { child<QPushButton>(*shown, "CancelButton")->click(); },
+       DialogResult::Cancel},
+      {"Escape", [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Escape); },
+       DialogResult::Cancel},
+      {"close box", [](Tmvtprocd_form* shown) { shown->close(); }, DialogResult::Cancel},
+      {"Don't save", [](Tmvtprocd_form* shown) { child<QPushButton>(*shown, "Cbutton")->click(); },
+       DialogResult::Second},
+      {"Enter", [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Return); },
+       DialogResult::Ok},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    bool closeBox = false;
+    whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+      closeBox = shown->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+      row.answer(shown);
+      // An answer that does not close the question leaves it up for good.
+      QTimer::singleShot(1000, shown, [shown] {
+        if (shown->isVisible()) shown->done(0);
+      });
+    });
+    EXPECT_EQ(dialog.show(messages::saveOrDiscardQuestion()), row.result);
+    EXPECT_TRUE(closeBox);
+  }
+  // The next message is a plain one again: no third button, no close box.
+  bool thirdShown = true;
+  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    thirdShown = child<QPushButton>(*shown, "CancelButton")->isVisible();
+    EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    child<QPushButton>(*shown, "OKButton")->click();
+  });
+  EXPECT_EQ(dialog.show(messages::notFoundInIndex()), DialogResult::Ok);
+  EXPECT_FALSE(thirdShown);
+}
+
+// The window cannot be shown twice at once: a question asked meanwhile (the desktop
+// ending the session while a notice waits) saves and discards nothing.
+TEST_F(MessageDialogTest, AQuestionAskedWhileTheWindowIsUpIsCalledOffAtOnce) {
+  DialogResult meanwhile = DialogResult::Ok;
+  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    meanwhile = dialog.show(messages::saveOrDiscardQuestion());
+    child<QPushButton>(*shown, "OKButton")->click();
+  });
+  EXPECT_EQ(dialog.show(messages::notFoundInIndex()), DialogResult::Ok);
+  EXPECT_EQ(meanwhile, DialogResult::Cancel);
+}
+
+TEST_F(MessageDialogTest, TheThreeButtonsOfAQuestionSitSideBySideWithTheirCaptionsWhole) {
+  std::vector<QRect> places;
+  std::vector<bool> whole;
+  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    for (const char* name : {"OKButton", "Cbutton", "CancelButton"}) {
+      auto* button = child<QPushButton>(*shown, name);
+      places.push_back(button->isVisible() ? button->geometry() : QRect());
+      whole.push_back(button->fontMetrics().horizontalAdvance(button->text()) <
+                      button->width() - 8);
+    }
+    QTest::keyClick(shown, Qt::Key_Escape);
+  });
+  dialog.show(messages::saveOrDiscardQuestion());
+  ASSERT_EQ(places.size(), 3u);
+  EXPECT_EQ(whole, (std::vector<bool>{true, true, true}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(places[i].isEmpty());
+    EXPECT_TRUE(QRect(0, 0, 614, 142).contains(places[i]));
+    if (i > 0) {
+      EXPECT_LT(places[i - 1].right(), places[i].left());
+    }
+  }
 }
 
 TEST_F(MessageDialogTest, EnterConfirmsWhereverTheUseLeavesTheFocus) {
