@@ -1,5 +1,6 @@
 #include "app/command_line_load.h"
 
+#include "app/index_file_in_use.h"
 #include "persistence/index_file.h"
 #include "platform/process.h"
 #include "support/fold_upper.h"
@@ -72,6 +73,7 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
     store.indexFileName = nameBefore;
     return;
   }
+  keepIndexFile(program);
   const std::size_t longest = longestHeldPath(program.compatibility);
   addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension,
                 longest);

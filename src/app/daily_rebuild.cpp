@@ -1,6 +1,7 @@
 #include "app/daily_rebuild.h"
 
 #include "app/index_file_commands.h"
+#include "app/index_file_in_use.h"
 #include "support/fold_upper.h"
 
 namespace quillonet {
@@ -49,6 +50,11 @@ Text255 timerInformationText(const Program& program) {
   // files.
   Text255 text("Information:\n   The automatically to be indexed directory will be: \n      ");
   text.append(store.indexedDirectory());
+  if (!rebuildKeepsIndexFile(program)) {
+    // The index of this directory has no file yet: the rebuild replaces none.
+    text.append("\n   and the index will not be saved: it has no index file yet.");
+    return text;
+  }
   text.append("\n   and the index will be automatically saved as: \n      ");
   text.append(indexFile);
   text.append(".");
@@ -74,7 +80,9 @@ void Timer1Timer(Program& program, RebuildServices& services) {
   program.buildReport.unattended = true;
   const bool built = services.buildIndexClick();
   program.buildReport.unattended = false;
-  if (built) {
+  // Only the index of the file's own directory is saved over it; the index of another
+  // directory waits, unsaved, for the user to name its file.
+  if (built && rebuildKeepsIndexFile(program)) {
     services.saveIndexFile(currentIndexFilePath(program));
     store.indexPresent = true;
   }

@@ -42,12 +42,14 @@ void E_activate_timeChange(Program& program, std::string_view fieldText);
 // A click on the check box: the new state, and dataModified.
 void Cb_do_on_timerClick(Program& program, bool checked);
 // The information text of the dialog: the directory to index and the file the index is
-// saved as, cut at 255 characters. Lines are broken with byte 10.
+// saved as (or that it is not saved, while the index of that directory has no file), cut
+// at 255 characters. Lines are broken with byte 10.
 Text255 timerInformationText(const Program& program);
 // One tick of the timer. A tick that arrives while a build is running or while the
 // message dialog is up starts nothing (the next tick of the same minute tries again); a
 // rebuild that fell due while the message was up runs at the first tick after it.
-// Nobody may be at the screen: the new index is saved before its report is shown.
+// Nobody may be at the screen: the new index is saved before its report is shown, over
+// the index file in use only when that holds the index of the same directory.
 void Timer1Timer(Program& program, RebuildServices& services);
 
 }  // namespace quillonet

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "app/index_file_in_use.h"
 #include "persistence/index_file.h"
 #include "platform/process.h"
 #include "support/fold_upper.h"
@@ -86,7 +87,10 @@ IndexFileName indexFileName(const IndexStore& store) {
 // the index file in use: the names go back to `before`, so that Save never writes into
 // a file the user could not open. True when loaded.
 bool loadOrKeepNames(Program& program, const IndexFileName& before) {
-  if (loadIndexFile(program, currentIndexFilePath(program))) return true;
+  if (loadIndexFile(program, currentIndexFilePath(program))) {
+    keepIndexFile(program);
+    return true;
+  }
   program.store.indexFileDirectory = before.directory;
   program.store.indexFileName = before.name;
   return false;
@@ -150,9 +154,15 @@ void Open1Click(IndexCommands& commands) {
 
 void Save1Click(IndexCommands& commands) {
   Program& program = commands.program;
+  // Never over the file of another index, nor into the working directory unasked.
+  if (!indexHasFile(program)) {
+    Saveas1Click(commands);
+    return;
+  }
   program.mainWindow.setBusyCursor(true);
-  if (changeDirectoryChecked(commands, program.store.indexFileDirectory))
-    saveIndexFile(program, currentIndexFilePath(program));
+  if (changeDirectoryChecked(commands, program.store.indexFileDirectory) &&
+      saveIndexFile(program, currentIndexFilePath(program)))
+    keepIndexFile(program);
   program.mainWindow.setBusyCursor(false);
 }
 
@@ -171,8 +181,9 @@ void Saveas1Click(IndexCommands& commands) {
       splitChosenPath(program, *chosen);
       window.setBusyCursor(true);
       saveIndexFile(program, currentIndexFilePath(program));
-      // The caption and the recent files follow the choice even when the file could
-      // not be written.
+      // The file named is the index's own from now on, and the caption and the recent
+      // files follow the choice, even when the file could not be written.
+      keepIndexFile(program);
       // Without the extension, unlike the caption of a load.
       window.setCaption(
           mainWindowCaption(program.store.indexFileDirectory + "/" + program.store.indexFileName));
@@ -220,7 +231,9 @@ void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   path += name;
   path += '.';
   path += extension;
-  if (!loadIndexFile(program, path)) {
+  if (loadIndexFile(program, path)) {
+    keepIndexFile(program);
+  } else {
     program.store.indexFileDirectory = before.directory;
     program.store.indexFileName = before.name;
   }

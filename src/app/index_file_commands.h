@@ -32,6 +32,8 @@ void askSaveFirst(IndexCommands& commands);
 // the Save as saved the index. A Save as that was cancelled or failed keeps it running.
 bool mayEndProgram(IndexCommands& commands);
 void Open1Click(IndexCommands& commands);
+// Saves over the index file in use; an index that has no file (indexHasFile) is saved as
+// Save as does, under a name the user chooses.
 void Save1Click(IndexCommands& commands);
 void Saveas1Click(IndexCommands& commands);
 // MNU_lastfile1Click .. MNU_lastfile4Click: slot 1..4.

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "state/index_store.h"
 #include "state/pending_io_error.h"
@@ -67,6 +69,11 @@ struct Program {
   BuildReport buildReport;
   // The last build or load stopped because the memory for the index ran out.
   bool outOfMemory = false;
+  // The indexed directory of the index file in use, when the index in memory is that
+  // file's: loaded from it or saved to it. Nothing while the index has no file: at
+  // start-up, and after a build of another directory (or one that ran out of memory),
+  // until it is saved under a name.
+  std::optional<std::string> indexedDirectoryOfFile;
 };
 
 // Marks the store of `program` in use for the guard's scope; nests.

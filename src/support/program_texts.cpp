@@ -19,6 +19,13 @@ Text255 mainWindowCaption(std::string_view indexFilePath) {
   return caption;
 }
 
+Text255 untitledIndexCaption(std::string_view indexedDirectory) {
+  Text255 caption("Quillonet   [untitled index of ");
+  caption.append(indexedDirectory.empty() ? std::string_view("/") : indexedDirectory);
+  caption.append("]");
+  return caption;
+}
+
 std::string withoutTrailingSlashes(std::string directory) {
   while (!directory.empty() && directory.back() == '/') directory.pop_back();
   return directory;

@@ -17,6 +17,9 @@ std::string revisionText(std::int32_t formatVersion);
 // The main window's caption for the index file in use: "Quillonet   [<path>]", cut to
 // the 255 characters a caption holds.
 Text255 mainWindowCaption(std::string_view indexFilePath);
+// The caption while the index has no file: "Quillonet   [untitled index of <directory>]"
+// (the root shown as "/"), cut the same way.
+Text255 untitledIndexCaption(std::string_view indexedDirectory);
 
 // A directory as the program holds it: every trailing '/' left out, so the root is the
 // empty text.

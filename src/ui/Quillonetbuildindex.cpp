@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 
+#include "app/index_file_in_use.h"
 #include "core/index_build.h"
 #include "platform/process.h"
 #include "state/program.h"
@@ -213,6 +214,8 @@ bool TQuillonetbuildindex_form::runBuild() {
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
   const BuildOutcome outcome = buildIndex(m_program);
+  // The index of another directory is not the index file's: Save asks for a name.
+  indexBuilt(m_program, outcome);
   setBuilding(false);
   IndexStore& store = m_program.store;
   if (outcome == BuildOutcome::Stopped) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_file_in_use.h"
 #include "persistence/index_file.h"
 #include "query/query.h"
 #include "testing/recorders.h"
@@ -89,6 +90,7 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   testing::TestProgram t;
   t.store.indexFileDirectory = "/home/user/idx";
   t.store.indexFileName = "work";
+  keepIndexFile(t.program);  // work.qlx holds the index of the directory rebuilt
   E_activate_timeChange(t.program, "7:30");
   Cb_do_on_timerClick(t.program, true);
   FakeRebuildServices services;
@@ -111,6 +113,39 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   // The pause has carried the clock past the set minute: no second rebuild today.
   Timer1Timer(t.program, services);
   EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, TheIndexOfAnotherDirectoryIsSavedOverNoFile) {
+  struct Row {
+    const char* name;
+    bool fileOfDocs;  // work.qlx holds the index of /d/docs
+    const char* rebuilt;
+  };
+  const Row rows[] = {
+      {"another directory chosen since", true, "/d/other"},
+      {"an index that never had a file", false, "/d/docs"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    testing::TestProgram t;
+    t.store.indexFileDirectory = "/home/user/idx";
+    t.store.indexFileName = "work";
+    t.store.setIndexedDirectory("/d/docs");
+    if (row.fileOfDocs) keepIndexFile(t.program);
+    t.store.setIndexedDirectory(row.rebuilt);
+    E_activate_timeChange(t.program, "7:30");
+    Cb_do_on_timerClick(t.program, true);
+    EXPECT_EQ(timerInformationText(t.program).view(),
+              "Information:\n   The automatically to be indexed directory will be: \n      " +
+                  std::string(row.rebuilt) +
+                  "\n   and the index will not be saved: it has no index file yet.");
+    FakeRebuildServices services;
+    services.clock = "7:30:05";
+    Timer1Timer(t.program, services);
+    EXPECT_EQ(services.builds, 1);
+    EXPECT_TRUE(services.savedPaths.empty());
+    EXPECT_TRUE(t.store.dataModified);
+  }
 }
 
 TEST(DailyRebuild, BuildThatCannotReadAListFileSavesNothing) {
@@ -250,12 +285,14 @@ TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {
   t.store.setIndexedDirectory("/home/User/Docs");
   t.store.indexFileDirectory = "/home/User/idx";
   t.store.indexFileName = "Work";
+  keepIndexFile(t.program);
   EXPECT_EQ(timerInformationText(t.program).view(),
             "Information:\n   The automatically to be indexed directory will be: \n"
             "      /home/User/Docs\n   and the index will be automatically saved as: \n"
             "      /home/User/idx/Work.qlx.");
 
   t.store.setIndexedDirectory(std::string(200, 'd'));
+  keepIndexFile(t.program);
   const Text255 cut = timerInformationText(t.program);
   EXPECT_EQ(cut.size(), 255u);
   EXPECT_EQ(cut.view().substr(0, 12), "Information:");

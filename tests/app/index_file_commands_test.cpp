@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_file_in_use.h"
 #include "index_commands_fixture.h"
 
 namespace quillonet {
@@ -247,6 +248,7 @@ TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
     const std::string path = root + "/" + c.name + ".qlx";
     if (!c.content.empty()) temp.write(std::string(c.name) + ".qlx", c.content);
     store().indexFileName = "noname";
+    keepIndexFile(test.program);  // the index in memory is that of noname.qlx
     messageDialog().shown.clear();
     dialogs.openAnswers = {path};
     Open1Click(commands);
@@ -291,19 +293,125 @@ TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsT
 // ---------------------------------------------------------------------------------------
 // Save and Save as
 
-TEST_F(IndexFileCommandsTest, SaveRightAfterStartWritesNonameAndAsksNothing) {
-  store().dataModified = true;
-  Save1Click(commands);
-  EXPECT_EQ(readFile(root + "/noname.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
-  EXPECT_FALSE(store().dataModified);
-  EXPECT_TRUE(messageDialog().shown.empty());
-  EXPECT_TRUE(dialogs.events.empty());
-  EXPECT_TRUE(settings.writes.empty());
-  EXPECT_EQ(window().caption, "");
-  EXPECT_FALSE(window().busy);
+// What Save writes: the index file in use only while it holds the index in memory. An
+// index that never had a file, or the new index of another directory (or none, when the
+// memory ran out), is saved as Save as does, under a name proposed from its directory
+// that replaces no file.
+TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
+  enum class Build { None, OtherDirectory, DirectoryNamedDoc, OutOfMemory };
+  struct Row {
+    const char* name;
+    bool docOpen;  // doc.qlx, the index of /d/a, was opened first
+    Build build;
+    const char* chosen;  // typed into the Save as dialog; nullptr: cancelled
+    std::vector<std::string> dialogShownWith;
+    const char* written;  // the new file in the directory, nullptr: none
+    const char* caption;  // "<dir>" stands for the directory of the index files
+    const char* recent1;  // the name in recent slot 1 (in that directory), or "noname"
+  };
+  const Row rows[] = {
+      {"never had a file", false, Build::None, nullptr, {"noname"}, nullptr, "", "noname"},
+      {"never had a file, a directory built",
+       false,
+       Build::OtherDirectory,
+       "b.qlx",
+       {"b"},
+       "b.qlx",
+       "Quillonet   [<dir>/b]",
+       "b"},
+      {"doc.qlx, another directory built",
+       true,
+       Build::OtherDirectory,
+       nullptr,
+       {"b"},
+       nullptr,
+       "Quillonet   [untitled index of /d/b]",
+       "doc"},
+      {"doc.qlx, another directory built, the name proposed taken",
+       true,
+       Build::OtherDirectory,
+       "b.qlx",
+       {"b"},
+       "b.qlx",
+       "Quillonet   [<dir>/b]",
+       "b"},
+      {"doc.qlx, another directory of the same name built",
+       true,
+       Build::DirectoryNamedDoc,
+       nullptr,
+       {"doc-2"},
+       nullptr,
+       "Quillonet   [untitled index of /e/doc]",
+       "doc"},
+      {"doc.qlx, its directory built out of memory",
+       true,
+       Build::OutOfMemory,
+       nullptr,
+       {"a"},
+       nullptr,
+       "Quillonet   [untitled index of /d/a]",
+       "doc"},
+  };
+  const std::string docText = testing::indexFileText("/d/a", "KEPT");
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = temp.mkdir("row" + std::to_string(++number));
+    const auto withDir = [&dir](std::string text) {
+      if (const std::size_t at = text.find("<dir>"); at != std::string::npos)
+        text.replace(at, 5, dir);
+      return text;
+    };
+    testing::TestProgram t{StoreCapacities{100, 10, 10}, testing::kLarge};
+    testing::FakeSettingsStore recent;
+    ensureSettingsDefaults(recent);
+    testing::ScriptedCommandDialogs asked;
+    IndexCommands c{t.program, recent, menu, asked};
+    t.store.indexFileDirectory = dir;
+    t.store.indexFileName = "noname";
+    if (row.docOpen) {
+      temp.write("row" + std::to_string(number) + "/doc.qlx", docText);
+      asked.openAnswers = {dir + "/doc.qlx"};
+      Open1Click(c);
+      ASSERT_TRUE(t.store.indexPresent);
+    }
+    // What the build dialog leaves: the new index of its directory, or none at all.
+    if (row.build != Build::None) {
+      t.store.setIndexedDirectory(row.build == Build::OtherDirectory      ? "/d/b"
+                                  : row.build == Build::DirectoryNamedDoc ? "/e/doc"
+                                                                          : "/d/a");
+      t.store.dataModified = true;
+      indexBuilt(t.program, row.build == Build::OutOfMemory ? BuildOutcome::OutOfMemory
+                                                            : BuildOutcome::Finished);
+    }
+    if (row.chosen != nullptr) asked.saveAnswers = {dir + "/" + row.chosen};
+    std::vector<std::string> expectedNames = testing::namesIn(dir);
+    if (row.written != nullptr) expectedNames.emplace_back(row.written);
+    Save1Click(c);
+
+    EXPECT_EQ(asked.saveShownWith, row.dialogShownWith);
+    EXPECT_EQ(asked.saveStartDirectories, std::vector<std::string>(1, dir));
+    std::vector<std::string> names = testing::namesIn(dir);
+    std::sort(names.begin(), names.end());
+    std::sort(expectedNames.begin(), expectedNames.end());
+    EXPECT_EQ(names, expectedNames);
+    if (row.docOpen) {
+      EXPECT_EQ(readFile(dir + "/doc.qlx"), docText);
+    }
+    EXPECT_EQ(t.store.dataModified, row.written == nullptr && row.build != Build::None);
+    EXPECT_EQ(t.mainWindow.caption, withDir(row.caption));
+    const bool noRecent = std::string_view(row.recent1) == "noname";
+    const Slot expected =
+        noRecent ? Slot{"noname", "noname", "noname"} : Slot{dir, row.recent1, "qlx"};
+    EXPECT_EQ(slotOf(recent, 1), expected);
+    if (row.docOpen && row.written != nullptr) {
+      EXPECT_EQ(slotOf(recent, 2), (Slot{dir, "doc", "qlx"}));
+    }
+  }
 }
 
 TEST_F(IndexFileCommandsTest, SaveWhenTheIndexDirectoryIsGoneSavesNothing) {
+  keepIndexFile(test.program);
   store().indexFileDirectory = root + "/gone";
   store().dataModified = true;
   Save1Click(commands);

@@ -27,6 +27,19 @@ TEST(ProgramTexts, CaptionNamesTheIndexFileAndIsCutAt255Characters) {
   EXPECT_EQ(caption.view(), "Quillonet   [" + std::string(242, 'p'));
 }
 
+TEST(ProgramTexts, CaptionOfAnIndexWithoutAFileNamesItsDirectory) {
+  const struct {
+    const char* directory;
+    const char* caption;
+  } rows[] = {{"/data/photos", "Quillonet   [untitled index of /data/photos]"},
+              {"", "Quillonet   [untitled index of /]"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.directory);
+    EXPECT_EQ(untitledIndexCaption(row.directory).view(), row.caption);
+  }
+  EXPECT_EQ(untitledIndexCaption(std::string(300, 'd')).size(), 255u);
+}
+
 TEST(ProgramTexts, DirectoriesLoseEveryTrailingSlash) {
   const struct {
     const char* given;

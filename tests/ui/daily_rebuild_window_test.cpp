@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "app/daily_rebuild.h"
+#include "app/index_file_in_use.h"
 #include "persistence/index_file.h"
 #include "platform/clock.h"
 #include "platform/qt_clock.h"
@@ -59,6 +60,7 @@ TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   store.setIndexedDirectory("/home/Ann/Docs");
   store.indexFileDirectory = "/home/Ann/idx";
   store.indexFileName = "Work";
+  keepIndexFile(started.run().program());  // Work.qlx holds the index of Docs
   TTimer_form& timer = started.run().timerForm();
   QString shown;
   QStringList focused;
@@ -123,6 +125,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
   store.setIndexedDirectory(started.work().file("docs"));
   store.indexFileDirectory = started.work().file("");
   store.indexFileName = "daily";
+  keepIndexFile(started.run().program());
   const std::string saved = started.work().file("daily.qlx");
   store.autoBuildEnabled = true;
   store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();

@@ -22,6 +22,7 @@
 #include <QWindow>
 #include <functional>
 
+#include "app/index_file_in_use.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 #include "ui/throttled_status.h"
@@ -370,6 +371,7 @@ TEST(MainWindow, CaptionIsShownAsGivenAlsoWithQtsChangeMark) {
 
 TEST(MainWindow, CtrlSSavesAndCtrlShiftSDoesNot) {
   StartedProgram started;
+  keepIndexFile(started.run().program());  // the index is that of noname.qlx
   const std::string file = started.workDirectory() + "/noname.qlx";
   auto* list = child<QWidget>(started.main(), "ListBox1");
 
@@ -480,6 +482,7 @@ TEST(MainWindow, SaveAsAndOpenUseFileDialogsForQlxFiles) {
 
 TEST(MainWindow, SaveIntoAMissingDirectoryShowsTheStandardWarning) {
   StartedProgram started;
+  keepIndexFile(started.run().program());
   started.run().store().indexFileDirectory = started.workDirectory() + "/gone";
   QString text;
   whenModalShown<QMessageBox>([&](QMessageBox* box) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "app/daily_rebuild.h"
+#include "app/index_file_in_use.h"
 #include "persistence/index_file.h"
 #include "platform/qt_clock.h"
 #include "support/message_catalogue.h"
@@ -59,6 +60,7 @@ TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
   store.setIndexedDirectory(started.work().file("Docs"));
   store.indexFileDirectory = started.work().path();
   store.indexFileName = "daily";
+  keepIndexFile(started.run().program());  // daily.qlx holds the index of Docs
   store.autoBuildEnabled = true;
   store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
   const std::string saved = started.work().file("daily.qlx");
@@ -116,6 +118,7 @@ TEST(Wiring, AllElevenHintTextsComeAndGoWithTheSwitch) {
 
 TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
   StartedProgram started;
+  keepIndexFile(started.run().program());
   started.run().store().dataModified = true;
   const std::string noname = started.work().file("noname.qlx");
   QWidget* box = child<QWidget>(started.main(), "CbB_zoek_string");
