@@ -101,6 +101,35 @@ void clearResultsAndMemo(MainWindowView& window) {
   window.clearResults();
 }
 
+// A recent file's open after the question: openRecentIndex without it.
+void loadRecentIndex(IndexCommands& commands, std::string_view directoryArgument,
+                     std::string_view nameArgument, std::string_view extensionArgument) {
+  Program& program = commands.program;
+  const std::string_view directory = heldPath(program.compatibility, directoryArgument);
+  const std::string_view name = heldPath(program.compatibility, nameArgument);
+  const std::string_view extension = heldPath(program.compatibility, extensionArgument);
+  if (foldUpper(name) == kEmptySlotName) return;
+  // Unchecked: a failure is left for the next guarded open, which starts afresh.
+  if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
+    program.pendingIoError.record(code);
+  const IndexFileName before = indexFileName(program.store);
+  program.store.indexFileDirectory = directory;
+  program.store.indexFileName = name;
+  // Joined whole: a path too long to hold is refused by the load, not cut.
+  std::string path(directory);
+  path += '/';
+  path += name;
+  path += '.';
+  path += extension;
+  if (loadIndexFile(program, path)) {
+    keepIndexFile(program);
+  } else {
+    program.store.indexFileDirectory = before.directory;
+    program.store.indexFileName = before.name;
+  }
+  program.mainWindow.setBusyCursor(false);
+}
+
 }  // namespace
 
 std::string currentIndexFilePath(const Program& program) {
@@ -112,25 +141,35 @@ std::string currentIndexFilePath(const Program& program) {
   return path;
 }
 
-void askSaveFirst(IndexCommands& commands) {
-  if (!commands.program.store.dataModified) return;
-  // Whatever the answer, and whatever becomes of the Save as, the caller goes on.
-  if (commands.program.dialog.show(messages::saveFirstQuestion()) == DialogResult::Ok)
+bool askSaveFirst(IndexCommands& commands) {
+  Program& program = commands.program;
+  if (!program.store.dataModified) return true;
+  // The classic question keeps its texts, and its first button is Save as.
+  const bool classic = program.compatibility.classicCapacity;
+  switch (program.dialog.show(classic ? messages::saveFirstQuestion()
+                                      : messages::saveOrDiscardQuestion())) {
+    case DialogResult::Second:
+      return true;
+    case DialogResult::Cancel:
+      return false;
+    case DialogResult::Ok:
+      break;
+  }
+  if (classic) {
     Saveas1Click(commands);
+  } else {
+    Save1Click(commands);
+  }
+  // A save dialog that was cancelled, or a save that failed, keeps the unsaved index.
+  return !program.store.dataModified;
 }
 
-bool mayEndProgram(IndexCommands& commands) {
-  IndexStore& store = commands.program.store;
-  if (!store.dataModified) return true;
-  if (commands.program.dialog.show(messages::saveFirstQuestion()) != DialogResult::Ok) return true;
-  Saveas1Click(commands);
-  return !store.dataModified;
-}
+bool mayEndProgram(IndexCommands& commands) { return askSaveFirst(commands); }
 
 void Open1Click(IndexCommands& commands) {
   Program& program = commands.program;
   MainWindowView& window = program.mainWindow;
-  askSaveFirst(commands);
+  if (!askSaveFirst(commands)) return;
   clearResultsAndMemo(window);
   // The dialog starts in the working directory; when it cannot be that of the index
   // file in use, the warning is shown and the dialog still comes up.
@@ -196,7 +235,7 @@ void Saveas1Click(IndexCommands& commands) {
 
 void MNU_lastfileClick(IndexCommands& commands, int slot) {
   if (slot < 1 || slot > RECENT_SLOTS) return;
-  askSaveFirst(commands);
+  if (!askSaveFirst(commands)) return;
   // Read after the question: a Save as made from it has already moved the slots.
   const char digit = static_cast<char>('0' + slot);
   const std::size_t longest = longestHeldPath(commands.program.compatibility);
@@ -207,42 +246,24 @@ void MNU_lastfileClick(IndexCommands& commands, int slot) {
   const std::string extension =
       readSetting(commands.settings, std::string("menu_ext_") + digit, longest);
   if (!changeDirectoryChecked(commands, directory)) return;
-  openRecentIndex(commands, directory, name, extension);
+  // The classic command asks once more when the index is still unsaved; otherwise the
+  // answer given holds for the whole command.
+  if (commands.program.compatibility.classicCapacity) {
+    openRecentIndex(commands, directory, name, extension);
+  } else {
+    loadRecentIndex(commands, directory, name, extension);
+  }
 }
 
-void openRecentIndex(IndexCommands& commands, std::string_view directoryArgument,
-                     std::string_view nameArgument, std::string_view extensionArgument) {
-  Program& program = commands.program;
-  const std::string_view directory = heldPath(program.compatibility, directoryArgument);
-  const std::string_view name = heldPath(program.compatibility, nameArgument);
-  const std::string_view extension = heldPath(program.compatibility, extensionArgument);
-  // Asked a second time when the index is still unsaved after the first question.
-  askSaveFirst(commands);
-  if (foldUpper(name) == kEmptySlotName) return;
-  // Unchecked: a failure is left for the next guarded open, which starts afresh.
-  if (const std::int32_t code = platform::changeDirectory(directory); code != 0)
-    program.pendingIoError.record(code);
-  const IndexFileName before = indexFileName(program.store);
-  program.store.indexFileDirectory = directory;
-  program.store.indexFileName = name;
-  // Joined whole: a path too long to hold is refused by the load, not cut.
-  std::string path(directory);
-  path += '/';
-  path += name;
-  path += '.';
-  path += extension;
-  if (loadIndexFile(program, path)) {
-    keepIndexFile(program);
-  } else {
-    program.store.indexFileDirectory = before.directory;
-    program.store.indexFileName = before.name;
-  }
-  program.mainWindow.setBusyCursor(false);
+void openRecentIndex(IndexCommands& commands, std::string_view directory, std::string_view name,
+                     std::string_view extension) {
+  if (!askSaveFirst(commands)) return;
+  loadRecentIndex(commands, directory, name, extension);
 }
 
 void CreatenewIndex1Click(IndexCommands& commands) {
   MainWindowView& window = commands.program.mainWindow;
-  askSaveFirst(commands);
+  if (!askSaveFirst(commands)) return;
   window.setStatusText("  ");
   commands.dialogs.showBuildDialog();
   clearResultsAndMemo(window);

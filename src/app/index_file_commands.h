@@ -25,19 +25,24 @@ struct IndexCommands {
 // indexFileDirectory + "/" + indexFileName + ".qlx", whole.
 std::string currentIndexFilePath(const Program& program);
 
-// When dataModified: asks whether to save under a new name first (Save as) or go on.
-void askSaveFirst(IndexCommands& commands);
+// When dataModified: asks whether to save first (Save; Save as in the classic mode), go
+// on without saving, or call the command off. True when the command may go on: nothing
+// was unsaved, the user chose not to save, or the save saved the index. Called off (its
+// Cancel, Escape, its close box), or a save that was cancelled or failed: false, and the
+// command does nothing.
+bool askSaveFirst(IndexCommands& commands);
 // The question before the program ends (Exit, the window's close box, the desktop
-// logging out): true when it may end: nothing was unsaved, the user chose to go on, or
-// the Save as saved the index. A Save as that was cancelled or failed keeps it running.
+// logging out): true when it may end, as askSaveFirst answers.
 bool mayEndProgram(IndexCommands& commands);
 void Open1Click(IndexCommands& commands);
 // Saves over the index file in use; an index that has no file (indexHasFile) is saved as
 // Save as does, under a name the user chooses.
 void Save1Click(IndexCommands& commands);
 void Saveas1Click(IndexCommands& commands);
-// MNU_lastfile1Click .. MNU_lastfile4Click: slot 1..4.
+// MNU_lastfile1Click .. MNU_lastfile4Click: slot 1..4. Asks the question once; the
+// classic mode asks it again in openRecentIndex while the index is still unsaved.
 void MNU_lastfileClick(IndexCommands& commands, int slot);
+// Asks the question, then loads directory/name.extension unless the slot holds no file.
 void openRecentIndex(IndexCommands& commands, std::string_view directory, std::string_view name,
                      std::string_view extension);
 void CreatenewIndex1Click(IndexCommands& commands);

@@ -89,6 +89,7 @@ Message saveFirstQuestion() {
   m.okCaption = "SaveAs";
   m.secondCaption = "Cont";
   m.secondVisible = true;
+  m.cancelCaption = kCancel;
   return m;
 }
 

@@ -36,7 +36,8 @@ Message noIndexLoaded();
 // Index info of the index in memory.
 Message indexInfo(std::string_view indexedDirectory, std::int32_t entryCount,
                   std::int32_t documentCount);
-// The unsaved-data question: OK saves under a new name first, the second button goes on.
+// The unsaved-data question of the classic mode: OK ("SaveAs") saves under a new name
+// first, the second button ("Cont") goes on without saving, the third calls it off.
 Message saveFirstQuestion();
 // The unsaved-data question: OK ("Save") saves first, the second button ("Don't save")
 // goes on without saving, the third ("Cancel") calls it off.

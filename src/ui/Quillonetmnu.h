@@ -128,8 +128,9 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   void createControls();
   void createMenus();
   // The window's key handler: sees every key pressed in the window before the control
-  // with the focus does, and lets the control have it afterwards.
-  void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // with the focus does, and lets the control have it afterwards, all but Alt+X (Exit),
+  // for which it returns true.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   void showIndexInfo();
   void resultClicked(const QModelIndex& row);
   void queryTextChanged();

@@ -135,7 +135,9 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
         // the menus, also when they travel on from there.
         if (!travelling && qobject_cast<QMenuBar*>(widget) == nullptr) {
           const auto* key = static_cast<const QKeyEvent*>(event);
-          FormKeyDown(key->key(), key->modifiers());
+          // Alt+X is the window's alone: after an Exit called off, the query box must
+          // not have taken it as an "x".
+          if (FormKeyDown(key->key(), key->modifiers())) return true;
         }
       }
     }
@@ -144,7 +146,7 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-void TQuillonetmnu_form::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+bool TQuillonetmnu_form::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers held = modifiers & kShiftCtrlAlt;
   const bool noMouseButton = QGuiApplication::mouseButtons() == Qt::NoButton;
   const bool exactlyCtrl = held == Qt::ControlModifier && noMouseButton;
@@ -162,7 +164,9 @@ void TQuillonetmnu_form::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     CreatenewIndex1Click();
   } else if (key == Qt::Key_X && exactlyAlt) {
     exit1Click();
+    return true;
   }
+  return false;
 }
 
 void TQuillonetmnu_form::setHintTexts() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/daily_rebuild.h"
 #include "app/index_file_in_use.h"
 #include "index_commands_fixture.h"
 
@@ -76,16 +77,16 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsSavesUnderANewNameThenTheCommandGoesOn
   EXPECT_EQ(slotOf(settings, 2), (Slot{root, "saved", "qlx"}));
 }
 
-TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelGoesOnWithoutSaving) {
+TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelCallsTheCommandOff) {
   store().dataModified = true;
   messageDialog().answers = {DialogResult::Ok};
   dialogs.saveAnswers = {std::nullopt};
   dialogs.openAnswers = {writeIndex("other.qlx", "OTHER")};
   Open1Click(commands);
-  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save", "open"}));
+  EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save"}));
   EXPECT_FALSE(exists(root + "/noname.qlx"));
-  EXPECT_EQ(store().entryWord(1), "OTHER");
-  EXPECT_FALSE(store().dataModified);
+  EXPECT_EQ(store().entryCount(), 0);
+  EXPECT_TRUE(store().dataModified);
 }
 
 TEST_F(IndexFileCommandsTest, AnswerContGoesOnWithoutSaving) {
@@ -95,6 +96,84 @@ TEST_F(IndexFileCommandsTest, AnswerContGoesOnWithoutSaving) {
   EXPECT_EQ(questionsShown(), 1);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"build"}));
   EXPECT_TRUE(store().dataModified);
+}
+
+// The question offers to save first, to go on without saving, or to call the command
+// off; a save that does not happen calls it off too. Its first button saves as Save does
+// (asking a name only for an index without a file), in the classic mode as Save as does.
+TEST_F(IndexFileCommandsTest, TheCommandGoesOnOnlyWhenTheAnswerLosesNothingUnasked) {
+  struct Row {
+    const char* name;
+    bool classic;
+    bool docOpen;  // the index is that of doc.qlx; otherwise it never had a file
+    DialogResult answer;
+    const char* chosen;  // the Save as dialog's answer, nullptr: cancelled
+    std::vector<std::string> events;
+    bool docRewritten;
+  };
+  const Row rows[] = {
+      {"cancel", false, true, DialogResult::Cancel, nullptr, {}, false},
+      {"don't save", false, true, DialogResult::Second, nullptr, {"open"}, false},
+      {"save over its file", false, true, DialogResult::Ok, nullptr, {"open"}, true},
+      {"save, no file, name cancelled", false, false, DialogResult::Ok, nullptr, {"save"}, false},
+      {"save, no file, name chosen",
+       false,
+       false,
+       DialogResult::Ok,
+       "new.qlx",
+       {"save", "open"},
+       false},
+      {"classic SaveAs", true, true, DialogResult::Ok, "new.qlx", {"save", "open"}, false},
+      {"classic SaveAs cancelled", true, true, DialogResult::Ok, nullptr, {"save"}, false},
+      {"classic cancel", true, true, DialogResult::Cancel, nullptr, {}, false},
+  };
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string dir = temp.mkdir("row" + std::to_string(++number));
+    testing::TestProgram t{StoreCapacities{100, 10, 10},
+                           row.classic ? testing::kClassic : testing::kLarge};
+    testing::ScriptedCommandDialogs asked;
+    IndexCommands c{t.program, settings, menu, asked};
+    t.store.indexFileDirectory = dir;
+    t.store.indexFileName = "noname";
+    const std::string doc = temp.write("row" + std::to_string(number) + "/doc.qlx",
+                                       testing::indexFileText("/d/a", "KEPT"));
+    if (row.docOpen) {
+      asked.openAnswers = {doc};
+      Open1Click(c);
+      ASSERT_TRUE(t.store.indexPresent);
+      asked.events.clear();
+    }
+    Cb_do_on_timerClick(t.program, true);  // unsaved: the daily rebuild switched on
+    t.dialog.answers = {row.answer};
+    if (row.chosen != nullptr) asked.saveAnswers = {dir + "/" + row.chosen};
+    asked.openAnswers = {std::nullopt};
+    Open1Click(c);
+
+    ASSERT_EQ(t.dialog.shown.size(), 1u);
+    const Message& question = t.dialog.shown[0];
+    EXPECT_EQ(question.okCaption, row.classic ? "SaveAs" : "Save");
+    EXPECT_EQ(question.secondCaption, row.classic ? "Cont" : "Don't save");
+    EXPECT_EQ(question.cancelCaption, "Cancel");
+    EXPECT_EQ(asked.events, row.events);
+    EXPECT_EQ(readFile(doc).find("\r\nTRUE\r\n") != std::string::npos, row.docRewritten);
+    EXPECT_EQ(exists(dir + "/new.qlx"), row.chosen != nullptr);
+    const bool saved = row.docRewritten || row.chosen != nullptr;
+    EXPECT_EQ(t.store.dataModified, !saved);
+  }
+}
+
+TEST_F(IndexFileCommandsTest, RecentItemAnsweredDontSaveAsksOnceOutsideTheClassicMode) {
+  test.program.compatibility = testing::kLarge;
+  writeIndex("work.qlx");
+  settings.setSlot(1, root, "work", "qlx");
+  store().dataModified = true;
+  messageDialog().answers = {DialogResult::Second};
+  MNU_lastfileClick(commands, 1);
+  EXPECT_EQ(questionsShown(), 1);
+  EXPECT_EQ(store().entryWord(1), "HELLO");
+  EXPECT_FALSE(store().dataModified);
 }
 
 TEST_F(IndexFileCommandsTest, RecentItemWithUnsavedDataAnsweredContAsksTwice) {

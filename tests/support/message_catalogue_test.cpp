@@ -69,7 +69,7 @@ TEST(MessageCatalogue, EveryMessageAsTheProgramShowsIt) {
   }
 }
 
-// The unsaved-data question can be called off; only questions have a third button.
+// Both unsaved-data questions can be called off; only questions have a third button.
 TEST(MessageCatalogue, TheUnsavedDataQuestionsHaveThreeButtons) {
   struct Row {
     const char* name;
@@ -77,6 +77,8 @@ TEST(MessageCatalogue, TheUnsavedDataQuestionsHaveThreeButtons) {
     std::string line2, ok, second;
   };
   const Row rows[] = {
+      {"classic", messages::saveFirstQuestion(), "   Do you want to save it first, or continue?",
+       "SaveAs", "Cont"},
       {"default", messages::saveOrDiscardQuestion(), "   Do you want to save it first?", "Save",
        "Don't save"},
   };

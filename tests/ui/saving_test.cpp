@@ -1,11 +1,10 @@
-// Saving through the real forms: which file Save writes after a build, and what the
-// caption and the recent files say.
+// Saving through the real forms: which file Save writes after a build, what the caption
+// and the recent files say, and what the unsaved-data question lets go on.
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -27,9 +26,9 @@ namespace {
 using quillonet::testing::readFile;
 using quillonet::testing::TempDir;
 
-// Beside the program's working directory: idx/doc.qlx, the index of docs/ (one document
-// holding KEPT), and the two directories docs/ and notes/, each with a document of its own,
-// and other.qlx, a second index file for the recent files.
+// Apart from the program's working directory: idx/doc.qlx, the index of docs/ (one
+// document holding KEPT), the two directories docs/ and notes/, each with a document of
+// its own, and other.qlx, a second index file for the recent files.
 struct Files {
   Files()
       : docs((dir.write("docs/a.txt", "alpha"), dir.file("docs"))),
@@ -216,6 +215,259 @@ TEST(Saving, AnIndexThatNeverHadAFileIsSavedUnderANameTheUserChooses) {
        {"<work>/notes"}},
   };
   for (const SaveRow& row : rows) expectSave(row);
+}
+
+// ---------------------------------------------------------------------------------------
+// The unsaved-data question
+
+enum class Command { Exit, CloseBox, Open, RecentFile, CreateNewIndex };
+enum class Answer { CancelButton, Escape, CloseBox, DontSave, Save };
+
+const char* nameOf(Command command) {
+  switch (command) {
+    case Command::Exit:
+      return "Exit";
+    case Command::CloseBox:
+      return "the window's close box";
+    case Command::Open:
+      return "Open";
+    case Command::RecentFile:
+      return "a recent file";
+    case Command::CreateNewIndex:
+      return "Create new Index";
+  }
+  return "";
+}
+
+const char* nameOf(Answer answer) {
+  switch (answer) {
+    case Answer::CancelButton:
+      return "Cancel";
+    case Answer::Escape:
+      return "Escape";
+    case Answer::CloseBox:
+      return "its close box";
+    case Answer::DontSave:
+      return "Don't save";
+    case Answer::Save:
+      return "Save";
+  }
+  return "";
+}
+
+void clickButton(QWidget* dialog, const char* name, int otherwise) {
+  if (auto* button = child<QPushButton>(*dialog, name)) {
+    QTest::mouseClick(button, Qt::LeftButton);
+  } else {
+    qobject_cast<QDialog*>(dialog)->done(otherwise);
+  }
+}
+
+void give(Answer answer, Tmvtprocd_form* question) {
+  switch (answer) {
+    case Answer::CancelButton:
+      clickButton(question, "CancelButton", 2);
+      return;
+    case Answer::Escape:
+      QTest::keyClick(question, Qt::Key_Escape);
+      return;
+    case Answer::CloseBox:
+      question->close();
+      // A close box that does nothing would leave the question up for good.
+      QTimer::singleShot(1000, question, [question] {
+        if (!question->isVisible()) return;
+        ADD_FAILURE() << "the close box left the question up";
+        question->done(2);
+      });
+      return;
+    case Answer::DontSave:
+      clickButton(question, "Cbutton", 2);
+      return;
+    case Answer::Save:
+      clickButton(question, "OKButton", 1);
+      return;
+  }
+}
+
+// What a command did after the question: the windows that came up after it ("Open",
+// "Save as", "build"; each closed at once) and whether it went on.
+struct Outcome {
+  std::vector<std::string> windows;
+  bool wentOn = false;
+  std::vector<std::string> questionButtons;  // the captions of the question's buttons
+};
+
+Outcome run(StartedProgram& started, const Files& files, Command command, Answer answer) {
+  Outcome outcome;
+  auto question = whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    for (const char* name : {"OKButton", "Cbutton", "CancelButton"}) {
+      auto* button = shown->findChild<QPushButton*>(name);
+      if (button != nullptr && button->isVisible())
+        outcome.questionButtons.push_back(button->text().toStdString());
+    }
+    give(answer, shown);
+  });
+  auto fileDialogs = answerEveryModal<QFileDialog>([&](QFileDialog* dialog) {
+    outcome.windows.push_back(dialog->windowTitle().toStdString());
+    dialog->reject();
+  });
+  auto buildDialogs = answerEveryModal<TQuillonetbuildindex_form>([&](auto* dialog) {
+    outcome.windows.emplace_back("build");
+    dialog->B_CloseClick();
+  });
+  switch (command) {
+    case Command::Exit:
+      QTest::keyClick(queryBox(started), Qt::Key_X, Qt::AltModifier);
+      break;
+    case Command::CloseBox:
+      started.main().close();
+      break;
+    case Command::Open:
+      QTest::keyClick(queryBox(started), Qt::Key_O, Qt::ControlModifier);
+      break;
+    case Command::RecentFile:
+      child<QAction>(started.main(), "MNU_lastfile2")->trigger();
+      break;
+    case Command::CreateNewIndex:
+      QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
+      break;
+  }
+  delete question;
+  delete fileDialogs;
+  delete buildDialogs;
+  const auto came = [&outcome](const char* window) {
+    return std::find(outcome.windows.begin(), outcome.windows.end(), window) !=
+           outcome.windows.end();
+  };
+  switch (command) {
+    case Command::Exit:
+    case Command::CloseBox:
+      outcome.wentOn = !started.main().isVisible();
+      break;
+    case Command::Open:
+      outcome.wentOn = came("Open");
+      break;
+    case Command::RecentFile:
+      outcome.wentOn = started.run().store().indexedDirectory() == files.dir.file("elsewhere");
+      break;
+    case Command::CreateNewIndex:
+      outcome.wentOn = came("build");
+      break;
+  }
+  return outcome;
+}
+
+// The program with doc.qlx loaded and its daily rebuild switched on since: unsaved.
+void makeUnsaved(StartedProgram& started) {
+  child<QCheckBox>(started.run().timerForm(), "Cb_do_on_timer")->click();
+  ASSERT_TRUE(started.run().store().dataModified);
+}
+
+constexpr Command kCommands[] = {Command::Exit, Command::CloseBox, Command::Open,
+                                 Command::RecentFile, Command::CreateNewIndex};
+
+// Each command, called off at the question: nothing is discarded, nothing written, and
+// the program stays with its unsaved index.
+void expectEveryCommandCalledOffBy(Answer answer) {
+  for (const Command command : kCommands) {
+    SCOPED_TRACE(nameOf(command));
+    const Files files;
+    StartedProgram started({files.doc}, files.settings(false));
+    makeUnsaved(started);
+    const Outcome outcome = run(started, files, command, answer);
+    EXPECT_EQ(outcome.questionButtons, (std::vector<std::string>{"Save", "Don't save", "Cancel"}));
+    EXPECT_FALSE(outcome.wentOn);
+    EXPECT_TRUE(outcome.windows.empty());
+    EXPECT_TRUE(started.main().isVisible());
+    EXPECT_TRUE(started.run().store().dataModified);
+    EXPECT_TRUE(started.run().store().autoBuildEnabled);
+    EXPECT_EQ(started.run().store().indexedDirectory(), files.docs);
+    EXPECT_NE(readFile(files.doc).find("\r\nFALSE\r\n"), std::string::npos);
+    // The key of the command does not type into the query box either.
+    EXPECT_EQ(started.main().queryText(), "");
+  }
+}
+
+TEST(SavingQuestion, CancelCallsEveryCommandOff) {
+  expectEveryCommandCalledOffBy(Answer::CancelButton);
+}
+
+TEST(SavingQuestion, EscapeCallsEveryCommandOff) { expectEveryCommandCalledOffBy(Answer::Escape); }
+
+TEST(SavingQuestion, TheCloseBoxCallsEveryCommandOff) {
+  expectEveryCommandCalledOffBy(Answer::CloseBox);
+}
+
+// Each command goes on after the answer; Save writes over doc.qlx, the index's own file,
+// first, without a Save as dialog.
+void expectEveryCommandToGoOnAfter(Answer answer) {
+  for (const Command command : kCommands) {
+    SCOPED_TRACE(nameOf(command));
+    const Files files;
+    StartedProgram started({files.doc}, files.settings(false));
+    makeUnsaved(started);
+    const Outcome outcome = run(started, files, command, answer);
+    EXPECT_EQ(outcome.questionButtons, (std::vector<std::string>{"Save", "Don't save", "Cancel"}));
+    EXPECT_TRUE(outcome.wentOn);
+    EXPECT_EQ(std::count(outcome.windows.begin(), outcome.windows.end(), "Save as"), 0);
+    EXPECT_EQ(readFile(files.doc).find("\r\nTRUE\r\n") != std::string::npos,
+              answer == Answer::Save);
+  }
+}
+
+TEST(SavingQuestion, DontSaveLetsEveryCommandGoOn) {
+  expectEveryCommandToGoOnAfter(Answer::DontSave);
+}
+
+TEST(SavingQuestion, SaveWritesTheIndexFileThenEveryCommandGoesOn) {
+  expectEveryCommandToGoOnAfter(Answer::Save);
+}
+
+TEST(SavingQuestion, ASaveThatDoesNotHappenCallsTheCommandOff) {
+  struct Row {
+    const char* name;
+    bool classic;
+    bool docOpen;
+    Command command;
+    std::vector<std::string> buttons;
+  };
+  const Row rows[] = {
+      {"no file, Exit", false, false, Command::Exit, {"Save", "Don't save", "Cancel"}},
+      {"no file, Open", false, false, Command::Open, {"Save", "Don't save", "Cancel"}},
+      {"classic, doc.qlx, Create new Index",
+       true,
+       true,
+       Command::CreateNewIndex,
+       {"SaveAs", "Cont", "Cancel"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Files files;
+    StartedProgram started(
+        row.docOpen ? std::vector<std::string>{files.doc} : std::vector<std::string>{},
+        files.settings(row.classic));
+    makeUnsaved(started);
+    // The first button saves; its Save as dialog is cancelled.
+    const Outcome outcome = run(started, files, row.command, Answer::Save);
+    EXPECT_EQ(outcome.questionButtons, row.buttons);
+    EXPECT_EQ(outcome.windows, std::vector<std::string>{"Save as"});
+    EXPECT_FALSE(outcome.wentOn);
+    EXPECT_TRUE(started.main().isVisible());
+    EXPECT_TRUE(started.run().store().dataModified);
+    EXPECT_TRUE(quillonet::testing::namesIn(started.workDirectory()).empty());
+  }
+}
+
+TEST(SavingQuestion, TheClassicQuestionKeepsItsTextsAndGainsCancel) {
+  for (const Answer answer : {Answer::Escape, Answer::DontSave}) {
+    SCOPED_TRACE(nameOf(answer));
+    const Files files;
+    StartedProgram started({files.doc}, files.settings(true));
+    makeUnsaved(started);
+    const Outcome outcome = run(started, files, Command::Exit, answer);
+    EXPECT_EQ(outcome.questionButtons, (std::vector<std::string>{"SaveAs", "Cont", "Cancel"}));
+    EXPECT_EQ(outcome.wentOn, answer == Answer::DontSave);
+  }
 }
 
 // Last in this file: the pause after the rebuild ends only with the application's end,
