@@ -11,7 +11,8 @@ namespace quillonet::documents {
 
 // Appends the book's text (UTF-8, a line per paragraph, heading or list item) to `utf8`.
 // kDamaged when the container, the package file or a chapter cannot be read;
-// kPasswordProtected when a chapter cannot be read and the book lists encrypted parts.
+// kPasswordProtected when a chapter cannot be read and the book lists encrypted parts;
+// kTimeLimit when the archive's time limit passes before a chapter.
 ReadFailure readEpubText(ZipArchive& archive, std::string& utf8);
 
 }  // namespace quillonet::documents

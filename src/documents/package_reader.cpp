@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "documents/epub_reader.h"
+#include "documents/name_table.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -45,6 +47,7 @@ const XmlTextRules kSharedStringRules{
 
 ReadFailure readPart(ZipArchive& archive, std::string_view name, const XmlTextRules& rules,
                      std::string& utf8) {
+  if (archive.timeUp()) return ReadFailure::kTimeLimit;
   std::string xml;
   if (const ReadFailure f = archive.read(name, xml); f != ReadFailure::kNone) return f;
   return extractXmlText(xml, rules, utf8);
@@ -70,34 +73,32 @@ std::string presentationPart(std::string_view target) {
 // The slide parts in the order of the presentation's slide list.
 ReadFailure slideParts(ZipArchive& archive, std::vector<std::string>& parts) {
   std::string xml;
-  std::vector<XmlElement> relationships;
+  NameTable targets;  // of the relationships, by their ids
   if (const ReadFailure f = archive.read("ppt/_rels/presentation.xml.rels", xml);
       f != ReadFailure::kNone)
     return f;
-  if (const ReadFailure f = findXmlElements(xml, "Relationship", relationships);
-      f != ReadFailure::kNone)
-    return f;
-  std::vector<XmlElement> slideIds;
+  const auto relationship = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "Relationship") targets.add(attributes.value("Id"), attributes.value("Target"));
+  };
+  if (const ReadFailure f = forEachXmlElement(xml, relationship); f != ReadFailure::kNone) return f;
+  targets.sort();
+  NameList slideIds;
   if (const ReadFailure f = archive.read("ppt/presentation.xml", xml); f != ReadFailure::kNone)
     return f;
-  if (const ReadFailure f = findXmlElements(xml, "sldId", slideIds); f != ReadFailure::kNone)
-    return f;
-  for (const XmlElement& slide : slideIds) {
-    // The slide's r:id, not its own numeric id of the same local name.
-    const std::string id = slide.attribute("id", /*namespaced=*/true);
-    for (const XmlElement& relationship : relationships) {
-      if (relationship.attribute("Id") == id) {
-        parts.push_back(presentationPart(relationship.attribute("Target")));
-        break;
-      }
-    }
+  // The slide's r:id, not its own numeric id of the same local name.
+  const auto slide = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "sldId") slideIds.add(attributes.value("id", /*namespaced=*/true));
+  };
+  if (const ReadFailure f = forEachXmlElement(xml, slide); f != ReadFailure::kNone) return f;
+  for (std::size_t i = 0; i < slideIds.size(); ++i) {
+    if (const std::optional<std::string_view> target = targets.find(slideIds[i]))
+      parts.push_back(presentationPart(*target));
   }
   // A presentation without a usable list: the slide parts by their numbers.
   if (parts.empty()) {
     std::vector<std::pair<int, std::string>> numbered;
-    for (const XmlElement& relationship : relationships) {
-      const std::string target = relationship.attribute("Target");
-      if (target.find("slides/slide") != std::string::npos)
+    for (const std::string_view target : targets.values()) {
+      if (target.find("slides/slide") != std::string_view::npos)
         numbered.emplace_back(slideNumber(target), presentationPart(target));
     }
     std::sort(numbered.begin(), numbered.end());

@@ -27,7 +27,8 @@ PackageKind packageKind(ZipArchive& archive);
 // paragraphs, headings and table cells in document order; a word-processing body's
 // paragraphs and table cells; a workbook's shared strings; a presentation's slides in
 // their order; an EPUB's chapters in spine order. An encrypted OpenDocument file is
-// kPasswordProtected.
+// kPasswordProtected; kTimeLimit when the archive's time limit passed before one of the
+// parts of the text or while it unpacked.
 ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& utf8);
 
 }  // namespace quillonet::documents

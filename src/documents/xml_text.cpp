@@ -103,17 +103,12 @@ void XMLCALL onText(void* data, const XML_Char* text, int length) {
 }
 
 struct ElementParse : Parse {
-  std::string_view wanted;
-  std::vector<XmlElement>* found = nullptr;
+  const std::function<void(std::string_view, const XmlAttributes&)>* element = nullptr;
 };
 
 void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto& p = *static_cast<ElementParse*>(static_cast<Parse*>(data));
-  if (localName(name) != p.wanted) return;
-  XmlElement element;
-  for (const XML_Char** a = attributes; a[0] != nullptr; a += 2)
-    element.attributes.emplace_back(std::string(a[0]), std::string(a[1]));
-  p.found->push_back(std::move(element));
+  (*p.element)(localName(name), XmlAttributes(attributes));
 }
 
 }  // namespace
@@ -133,21 +128,22 @@ ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std:
   return failure;
 }
 
-std::string XmlElement::attribute(std::string_view local, bool namespaced) const {
-  for (const auto& [name, value] : attributes) {
-    const bool hasNamespace = name.find(kNamespaceSeparator) != std::string::npos;
-    if (hasNamespace == namespaced && localName(name.c_str()) == local) return value;
+std::string_view XmlAttributes::value(std::string_view local, bool namespaced) const {
+  for (const XML_Char** a = m_list; a[0] != nullptr; a += 2) {
+    const std::string_view name(a[0]);
+    const bool hasNamespace = name.find(kNamespaceSeparator) != std::string_view::npos;
+    if (hasNamespace == namespaced && localName(a[0]) == local) return a[1];
   }
   return {};
 }
 
-ReadFailure findXmlElements(std::string_view xml, std::string_view localName,
-                            std::vector<XmlElement>& found) {
+ReadFailure forEachXmlElement(std::string_view xml,
+                              const std::function<void(std::string_view localName,
+                                                       const XmlAttributes& attributes)>& element) {
   ElementParse parse;
   parse.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
   if (parse.parser == nullptr) return ReadFailure::kDamaged;
-  parse.wanted = localName;
-  parse.found = &found;
+  parse.element = &element;
   XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
   XML_SetStartElementHandler(parse.parser, onElementStart);
   const ReadFailure failure = run(parse, xml);

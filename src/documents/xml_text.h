@@ -5,6 +5,7 @@
 // network).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,19 +34,24 @@ struct XmlTextRules {
 // well-formed, kEntityDeclaration for a declared entity.
 ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8);
 
-// One element with its attributes, as findXmlElements gives them.
-struct XmlElement {
-  // Each attribute's name as expat gives it ("uri\x01local" for a namespaced one) and
-  // its value.
-  std::vector<std::pair<std::string, std::string>> attributes;
+// The attributes of one element as expat gives them, valid during the call that gives
+// them: each name ("uri\x01local" for a namespaced one) followed by its value.
+class XmlAttributes {
+ public:
+  explicit XmlAttributes(const char** list) : m_list(list) {}
   // The value of the attribute of that local name without a namespace (`namespaced`
   // false) or with one; empty when there is none.
-  std::string attribute(std::string_view localName, bool namespaced = false) const;
+  std::string_view value(std::string_view localName, bool namespaced = false) const;
+
+ private:
+  const char** m_list;
 };
 
-// Every element named `localName` of `xml`, in document order, under the same rules
-// for entities; used for the small index parts (relationships, manifests, spines).
-ReadFailure findXmlElements(std::string_view xml, std::string_view localName,
-                            std::vector<XmlElement>& found);
+// Calls `element` with the local name and the attributes of every element of `xml`, in
+// document order, under the same rules for entities; for the small index parts
+// (relationships, manifests, spines).
+ReadFailure forEachXmlElement(std::string_view xml,
+                              const std::function<void(std::string_view localName,
+                                                       const XmlAttributes& attributes)>& element);
 
 }  // namespace quillonet::documents

@@ -6,6 +6,9 @@
 
 namespace quillonet::documents {
 
+ZipArchive::ZipArchive(const ReadLimits& limits)
+    : m_limits(limits), m_deadline(std::chrono::steady_clock::now() + limits.timeLimit) {}
+
 ZipArchive::~ZipArchive() {
   if (m_zip != nullptr) zip_discard(m_zip);
 }
@@ -19,6 +22,8 @@ bool ZipArchive::open(const std::string& path) {
 bool ZipArchive::has(std::string_view name) const {
   return m_zip != nullptr && zip_name_locate(m_zip, std::string(name).c_str(), 0) >= 0;
 }
+
+bool ZipArchive::timeUp() const { return std::chrono::steady_clock::now() >= m_deadline; }
 
 ReadFailure ZipArchive::read(std::string_view name, std::string& out) {
   out.clear();
@@ -53,6 +58,11 @@ ReadFailure ZipArchive::read(std::string_view name, std::string& out) {
   ReadFailure failure = ReadFailure::kNone;
   for (;;) {
     const std::size_t had = out.size();
+    // A long entry is given up part of the way through.
+    if (had >= kPiece && timeUp()) {
+      failure = ReadFailure::kTimeLimit;
+      break;
+    }
     out.resize(had + kPiece);
     const zip_int64_t got = zip_fread(file, out.data() + had, kPiece);
     if (got < 0) {

@@ -162,7 +162,12 @@ TEST(DocumentReader, RawDocumentsAreNeverOpenedByTheReader) {
 TEST(DocumentReader, LimitsGiveUp) {
   DocumentSwitches switches;
   switches.limits.timeLimit = std::chrono::milliseconds(0);
-  EXPECT_EQ(read(kFixtures + "/letter.pdf", switches).failure, ReadFailure::kTimeLimit);
+  // A package is given up before the next of its parts.
+  for (const char* file :
+       {"letter.pdf", "report.docx", "report.odt", "report.epub", "slides.pptx"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(read(kFixtures + "/" + file, switches).failure, ReadFailure::kTimeLimit);
+  }
   // One page that would draw for hours is cut off part of the way through it.
   switches.limits.timeLimit = std::chrono::milliseconds(100);
   const DocumentBytes endless = read(kFixtures + "/broken/endless-page.pdf", switches);

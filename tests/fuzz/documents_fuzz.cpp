@@ -61,8 +61,10 @@ void fuzzXml(std::string_view xml) {
   const ReadFailure failure = extractXmlText(xml, rules, text);
   if (failure == ReadFailure::kNone)
     require(text.find("\n\n") == std::string::npos, "the XML text holds an empty line");
-  std::vector<XmlElement> found;
-  findXmlElements(xml, "item", found);
+  forEachXmlElement(xml, [](std::string_view, const XmlAttributes& attributes) {
+    attributes.value("id");
+    attributes.value("id", /*namespaced=*/true);
+  });
 }
 
 void fuzzDocument(std::string_view bytes) {

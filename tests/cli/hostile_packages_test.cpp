@@ -1,0 +1,99 @@
+// quillonet-cli over packages shaped to hurt their reader: parts of very many items and
+// slides, each build run in a child within a time budget (and an address space where
+// memory is what is at stake). Every such package is indexed within the budget, or
+// reported; the build never hangs or aborts.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "testing/child_process.h"
+#include "testing/cli_run.h"
+#include "testing/package_parts.h"
+#include "testing/temp_dir.h"
+#include "testing/zip_file.h"
+
+namespace quillonet {
+namespace {
+
+using testing::CliLimits;
+using testing::CliOutcome;
+using testing::TempDir;
+using testing::ZipEntries;
+using namespace std::chrono_literals;
+
+const std::string kCli = QUILLONET_BIN_DIR "/quillonet-cli";
+const std::string kLists = QUILLONET_FIXTURE_DIR "/lists";
+
+// A book of `items` chapters in the spine, all one part but the last, which holds the
+// word "lastchapter": every look-up of a spine item goes through the whole manifest.
+ZipEntries bookOfManyChapters(int items) {
+  std::vector<std::pair<std::string, std::string>> manifest;
+  std::vector<std::string> spine;
+  for (int i = 0; i < items; ++i)
+    manifest.emplace_back("chapter" + std::to_string(i), i == 0 ? "last.xhtml" : "c.xhtml");
+  for (int i = items - 1; i >= 0; --i) spine.push_back("chapter" + std::to_string(i));
+  return {{"mimetype", testing::kEpubMimetype},
+          {"META-INF/container.xml", testing::epubContainer("book.opf")},
+          {"book.opf", testing::epubPackageDocument(manifest, spine)},
+          {"c.xhtml", testing::epubChapter("chapterword")},
+          {"last.xhtml", testing::epubChapter("lastchapter")}};
+}
+
+// A presentation of `slides` slides in the same way: the last one says "lastslide".
+ZipEntries presentationOfManySlides(int slides) {
+  std::vector<std::pair<std::string, std::string>> targets;
+  std::vector<std::string> list;
+  for (int i = 0; i < slides; ++i)
+    targets.emplace_back("rId" + std::to_string(i),
+                         i == 0 ? "slides/slide2.xml" : "slides/slide1.xml");
+  for (int i = slides - 1; i >= 0; --i) list.push_back("rId" + std::to_string(i));
+  return {{"[Content_Types].xml", testing::kContentTypes},
+          {"ppt/presentation.xml", testing::presentationWithSlides(list)},
+          {"ppt/_rels/presentation.xml.rels", testing::presentationRelationships(targets)},
+          {"ppt/slides/slide1.xml", testing::presentationSlide("slideword")},
+          {"ppt/slides/slide2.xml", testing::presentationSlide("lastslide")}};
+}
+
+TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
+  const struct {
+    const char* file;
+    std::function<ZipEntries()> entries;
+    CliLimits limits;
+    // A word the document's text gives once it was read to its end, or the reason it is
+    // reported for.
+    const char* word;
+    const char* reported;
+  } rows[] = {
+      // Looked up one by one, 50,000 spine items took about 40 s.
+      {"spine.epub", [] { return bookOfManyChapters(50'000); }, {0, 3s}, "lastchapter", ""},
+      {"slides.pptx", [] { return presentationOfManySlides(50'000); }, {0, 3s}, "lastslide", ""},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const TempDir dir;
+    dir.mkdir("tree");
+    testing::writeZip(dir.file("tree/") + row.file, row.entries());
+    const std::string index = dir.file("x.qlx");
+    const CliOutcome built = testing::runCliProgram(
+        kCli, {"build", dir.file("tree"), "--lists", kLists, "-o", index}, dir.path(), row.limits);
+    EXPECT_TRUE(built.inTime) << "killed at the end of its budget";
+    if (!built.inTime) continue;
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    const std::string path = dir.file("tree/") + row.file;
+    if (*row.reported != '\0') {
+      EXPECT_NE(built.err.find(std::string("Indexed by its name only: ") + row.reported + " " + path),
+                std::string::npos)
+          << built.err;
+      continue;
+    }
+    EXPECT_EQ(built.err.find("Indexed by its name only"), std::string::npos) << built.err;
+    const CliOutcome found = testing::runCliProgram(kCli, {"search", index, row.word}, dir.path());
+    EXPECT_EQ(found.out, path + "\n");
+  }
+}
+
+}  // namespace
+}  // namespace quillonet
