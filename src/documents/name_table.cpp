@@ -17,9 +17,9 @@ void NameTable::sort() {
 }
 
 std::optional<std::string_view> NameTable::find(std::string_view wanted) const {
-  const auto found = std::lower_bound(
-      m_entries.begin(), m_entries.end(), wanted,
-      [this](const Entry& entry, std::string_view k) { return key(entry) < k; });
+  const auto found =
+      std::lower_bound(m_entries.begin(), m_entries.end(), wanted,
+                       [this](const Entry& entry, std::string_view k) { return key(entry) < k; });
   if (found == m_entries.end() || key(*found) != wanted) return std::nullopt;
   return value(*found);
 }

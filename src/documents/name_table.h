@@ -31,7 +31,9 @@ class NameTable {
     std::size_t valueAt;
     std::size_t valueLength;
   };
-  std::string_view key(const Entry& entry) const { return {m_names.data() + entry.keyAt, entry.keyLength}; }
+  std::string_view key(const Entry& entry) const {
+    return {m_names.data() + entry.keyAt, entry.keyLength};
+  }
   std::string_view value(const Entry& entry) const {
     return {m_names.data() + entry.valueAt, entry.valueLength};
   }

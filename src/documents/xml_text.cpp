@@ -11,6 +11,9 @@ namespace {
 constexpr char kNamespaceSeparator = '\x01';
 // Parsed in pieces of this size (expat takes an int length).
 constexpr std::size_t kPiece = 1024 * 1024;
+// No producer of documents nests elements anywhere near this deep; expat keeps every
+// open element, so millions of unclosed tags would cost gigabytes.
+constexpr int kDepthMax = 4096;
 
 std::string_view localName(const XML_Char* name) {
   const std::string_view whole(name);
@@ -26,6 +29,16 @@ bool among(const std::vector<std::string_view>& names, std::string_view name) {
 struct Parse {
   XML_Parser parser = nullptr;
   ReadFailure failure = ReadFailure::kNone;
+  int depth = 0;
+
+  // An element opens: false (and the parse stopped as damaged) past kDepthMax.
+  bool enter() {
+    if (++depth <= kDepthMax) return true;
+    failure = ReadFailure::kDamaged;
+    XML_StopParser(parser, XML_FALSE);
+    return false;
+  }
+  void leave() { --depth; }
 };
 
 // Refuses every entity declaration: internal ones are what an expansion bomb is made
@@ -68,6 +81,7 @@ struct TextParse : Parse {
 
 void XMLCALL onTextStart(void* data, const XML_Char* name, const XML_Char**) {
   auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
+  if (!p.enter()) return;
   const std::string_view local = localName(name);
   const XmlTextRules& rules = *p.rules;
   if (among(rules.skipped, local)) ++p.skipDepth;
@@ -79,6 +93,7 @@ void XMLCALL onTextStart(void* data, const XML_Char* name, const XML_Char**) {
 
 void XMLCALL onTextEnd(void* data, const XML_Char* name) {
   auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
+  p.leave();
   const std::string_view local = localName(name);
   const XmlTextRules& rules = *p.rules;
   if (among(rules.skipped, local)) --p.skipDepth;
@@ -108,8 +123,10 @@ struct ElementParse : Parse {
 
 void XMLCALL onElementStart(void* data, const XML_Char* name, const XML_Char** attributes) {
   auto& p = *static_cast<ElementParse*>(static_cast<Parse*>(data));
-  (*p.element)(localName(name), XmlAttributes(attributes));
+  if (p.enter()) (*p.element)(localName(name), XmlAttributes(attributes));
 }
+
+void XMLCALL onElementEnd(void* data, const XML_Char*) { static_cast<Parse*>(data)->leave(); }
 
 }  // namespace
 
@@ -145,7 +162,7 @@ ReadFailure forEachXmlElement(std::string_view xml,
   if (parse.parser == nullptr) return ReadFailure::kDamaged;
   parse.element = &element;
   XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
-  XML_SetStartElementHandler(parse.parser, onElementStart);
+  XML_SetElementHandler(parse.parser, onElementStart, onElementEnd);
   const ReadFailure failure = run(parse, xml);
   XML_ParserFree(parse.parser);
   return failure;

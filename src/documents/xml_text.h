@@ -2,7 +2,8 @@
 // shared strings, an XHTML chapter), parsed with expat as the given rules say. No
 // entity is ever expanded beyond the five of XML itself: a document that declares
 // entities is refused, and nothing outside the part is loaded (no external DTD, no
-// network).
+// network). Elements nested deeper than any producer nests them (4,096) make the part
+// damaged, as XML that is not well-formed does.
 #pragma once
 
 #include <functional>

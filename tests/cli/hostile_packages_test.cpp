@@ -57,6 +57,16 @@ ZipEntries presentationOfManySlides(int slides) {
           {"ppt/slides/slide2.xml", testing::presentationSlide("lastslide")}};
 }
 
+// A document whose one paragraph lies `levels` elements deep.
+ZipEntries deeplyNestedDocument(int levels) {
+  const std::string paragraph = "<w:p><w:r><w:t>deepword</w:t></w:r></w:p>";
+  return {
+      {"[Content_Types].xml", testing::kContentTypes},
+      {"word/document.xml",
+       R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)" +
+           testing::nestedElements("a", levels, paragraph) + "</w:document>"}};
+}
+
 TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   const struct {
     const char* file;
@@ -70,6 +80,12 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
       // Looked up one by one, 50,000 spine items took about 40 s.
       {"spine.epub", [] { return bookOfManyChapters(50'000); }, {0, 3s}, "lastchapter", ""},
       {"slides.pptx", [] { return presentationOfManySlides(50'000); }, {0, 3s}, "lastslide", ""},
+      // Expat holds every open element: 33 million of them took 4.8 GB.
+      {"deep.docx",
+       [] { return deeplyNestedDocument(100'000); },
+       {0, 10s},
+       "deepword",
+       "damaged or truncated"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
@@ -84,8 +100,9 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
     EXPECT_EQ(built.exitCode, 0) << built.err;
     const std::string path = dir.file("tree/") + row.file;
     if (*row.reported != '\0') {
-      EXPECT_NE(built.err.find(std::string("Indexed by its name only: ") + row.reported + " " + path),
-                std::string::npos)
+      EXPECT_NE(
+          built.err.find(std::string("Indexed by its name only: ") + row.reported + " " + path),
+          std::string::npos)
           << built.err;
       continue;
     }

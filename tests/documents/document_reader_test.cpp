@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/xml_text.h"
+#include "testing/package_parts.h"
 #include "testing/temp_dir.h"
 
 namespace quillonet::documents {
@@ -212,7 +213,7 @@ TEST(DocumentReader, PdfFilesAreReadOnSeveralThreadsAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
+TEST(XmlText, NoEntityIsDeclaredOrLoadedAndDamageIsRefused) {
   const XmlTextRules rules{
       .textIn = {}, .skipped = {}, .lines = {"p"}, .breaks = {}, .tabs = {}, .blanks = {}};
   const struct {
@@ -233,6 +234,9 @@ TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
        "<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><p>k</p></r>", ReadFailure::kNone,
        "k\n"},
       {"not-well-formed", "<r><p>a</r>", ReadFailure::kDamaged, "a"},
+      // Well-formed, but nested deeper than any document: expat would hold every level.
+      {"nested-too-deep", testing::nestedElements("a", 5000, "<p>deep</p>"), ReadFailure::kDamaged,
+       ""},
       {"empty", "", ReadFailure::kDamaged, ""},
   };
   for (const auto& row : rows) {

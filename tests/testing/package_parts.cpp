@@ -52,4 +52,12 @@ std::string presentationWithSlides(const std::vector<std::string>& relationshipI
   return xml + "</p:sldIdLst></p:presentation>";
 }
 
+std::string nestedElements(const std::string& name, int levels, const std::string& inner) {
+  std::string xml;
+  for (int i = 0; i < levels; ++i) xml += "<" + name + ">";
+  xml += inner;
+  for (int i = 0; i < levels; ++i) xml += "</" + name + ">";
+  return xml;
+}
+
 }  // namespace quillonet::testing

@@ -1,5 +1,5 @@
 // The parts of document packages as the tests shape them: an EPUB's container, package
-// document and chapters, a presentation's relationships and slides.
+// document and chapters, a presentation's relationships and slides, XML nested deep.
 #pragma once
 
 #include <string>
@@ -27,5 +27,8 @@ std::string presentationRelationships(
     const std::vector<std::pair<std::string, std::string>>& targets);
 // ppt/presentation.xml listing the slides of these relationship ids in this order.
 std::string presentationWithSlides(const std::vector<std::string>& relationshipIds);
+
+// `inner` inside `levels` nested elements named `name`.
+std::string nestedElements(const std::string& name, int levels, const std::string& inner);
 
 }  // namespace quillonet::testing
