@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "documents/name_table.h"
+#include "documents/text_part.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -67,7 +68,7 @@ std::string partName(std::string_view folder, std::string_view href) {
 
 }  // namespace
 
-ReadFailure readEpubText(ZipArchive& archive, std::string& utf8) {
+ReadFailure readEpubText(ZipArchive& archive, ExtractedText& text) {
   std::string xml;
   if (const ReadFailure f = archive.read("META-INF/container.xml", xml); f != ReadFailure::kNone)
     return f;
@@ -92,18 +93,19 @@ ReadFailure readEpubText(ZipArchive& archive, std::string& utf8) {
   };
   if (const ReadFailure f = archive.read(*packagePath, xml); f != ReadFailure::kNone) return f;
   if (const ReadFailure f = forEachXmlElement(xml, item); f != ReadFailure::kNone) return f;
+  std::string().swap(xml);
   manifest.sort();
   for (std::size_t i = 0; i < spine.size(); ++i) {
     const std::optional<std::string_view> href = manifest.find(spine[i]);
     if (!href) continue;
-    if (archive.timeUp()) return ReadFailure::kTimeLimit;
-    if (const ReadFailure f = archive.read(partName(folder, *href), xml); f != ReadFailure::kNone)
-      return f;
-    if (const ReadFailure f = extractXmlText(xml, kChapterRules, utf8); f != ReadFailure::kNone) {
+    bool xmlFailed = false;
+    if (const ReadFailure f =
+            readTextPart(archive, partName(folder, *href), kChapterRules, text, &xmlFailed);
+        f != ReadFailure::kNone) {
       // A book under a DRM scheme lists its encrypted parts there; its fonts alone
       // may be listed too (their obfuscation), so only a chapter that cannot be read
       // tells.
-      if (f == ReadFailure::kDamaged && archive.has("META-INF/encryption.xml"))
+      if (xmlFailed && f == ReadFailure::kDamaged && archive.has("META-INF/encryption.xml"))
         return ReadFailure::kPasswordProtected;
       return f;
     }

@@ -8,6 +8,7 @@
 
 #include "documents/epub_reader.h"
 #include "documents/name_table.h"
+#include "documents/text_part.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -44,14 +45,6 @@ const XmlTextRules kSharedStringRules{
     .tabs = {},
     .blanks = {},
 };
-
-ReadFailure readPart(ZipArchive& archive, std::string_view name, const XmlTextRules& rules,
-                     std::string& utf8) {
-  if (archive.timeUp()) return ReadFailure::kTimeLimit;
-  std::string xml;
-  if (const ReadFailure f = archive.read(name, xml); f != ReadFailure::kNone) return f;
-  return extractXmlText(xml, rules, utf8);
-}
 
 // The number of a slide part such as "ppt/slides/slide12.xml", for the order of slides
 // that the presentation does not list.
@@ -107,24 +100,45 @@ ReadFailure slideParts(ZipArchive& archive, std::vector<std::string>& parts) {
   return ReadFailure::kNone;
 }
 
-ReadFailure readSlides(ZipArchive& archive, std::string& utf8) {
+ReadFailure readSlides(ZipArchive& archive, ExtractedText& text) {
   std::vector<std::string> parts;
   if (const ReadFailure f = slideParts(archive, parts); f != ReadFailure::kNone) return f;
   for (const std::string& part : parts) {
-    if (const ReadFailure f = readPart(archive, part, kWordRules, utf8); f != ReadFailure::kNone)
+    if (const ReadFailure f = readTextPart(archive, part, kWordRules, text);
+        f != ReadFailure::kNone)
       return f;
   }
   return ReadFailure::kNone;
 }
 
-ReadFailure readOpenDocument(ZipArchive& archive, std::string& utf8) {
+ReadFailure readOpenDocument(ZipArchive& archive, ExtractedText& text) {
   // A document saved with a password keeps its manifest readable and its parts
   // encrypted; the manifest says so.
   std::string manifest;
   if (archive.read("META-INF/manifest.xml", manifest) == ReadFailure::kNone &&
       manifest.find("encryption-data") != std::string::npos)
     return ReadFailure::kPasswordProtected;
-  return readPart(archive, "content.xml", kOpenDocumentRules, utf8);
+  return readTextPart(archive, "content.xml", kOpenDocumentRules, text);
+}
+
+ReadFailure readKindOfText(ZipArchive& archive, PackageKind kind, ExtractedText& text) {
+  switch (kind) {
+    case PackageKind::kNone:
+      return ReadFailure::kNone;
+    case PackageKind::kOpenDocument:
+      return readOpenDocument(archive, text);
+    case PackageKind::kWordprocessing:
+      return readTextPart(archive, "word/document.xml", kWordRules, text);
+    case PackageKind::kSpreadsheet:
+      // A workbook without strings (numbers only) has no shared-strings part.
+      if (!archive.has("xl/sharedStrings.xml")) return ReadFailure::kNone;
+      return readTextPart(archive, "xl/sharedStrings.xml", kSharedStringRules, text);
+    case PackageKind::kPresentation:
+      return readSlides(archive, text);
+    case PackageKind::kEpub:
+      return readEpubText(archive, text);
+  }
+  return ReadFailure::kNone;
 }
 
 }  // namespace
@@ -145,23 +159,17 @@ PackageKind packageKind(ZipArchive& archive) {
   return PackageKind::kNone;
 }
 
-ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& utf8) {
-  switch (kind) {
-    case PackageKind::kNone:
-      return ReadFailure::kNone;
-    case PackageKind::kOpenDocument:
-      return readOpenDocument(archive, utf8);
-    case PackageKind::kWordprocessing:
-      return readPart(archive, "word/document.xml", kWordRules, utf8);
-    case PackageKind::kSpreadsheet:
-      // A workbook without strings (numbers only) has no shared-strings part.
-      if (!archive.has("xl/sharedStrings.xml")) return ReadFailure::kNone;
-      return readPart(archive, "xl/sharedStrings.xml", kSharedStringRules, utf8);
-    case PackageKind::kPresentation:
-      return readSlides(archive, utf8);
-    case PackageKind::kEpub:
-      return readEpubText(archive, utf8);
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text) {
+  text.clear();
+  ExtractedText extracted(text);
+  const ReadFailure failure = readKindOfText(archive, kind, extracted);
+  if (failure != ReadFailure::kNone) {
+    std::string().swap(text);
+    return failure;
   }
+  extracted.finish();
+  // Room was made for the parts' markup; a text much shorter than that gives it back.
+  if (text.capacity() / 2 > text.size()) text.shrink_to_fit();
   return ReadFailure::kNone;
 }
 

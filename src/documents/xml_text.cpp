@@ -51,32 +51,32 @@ void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Cha
   XML_StopParser(parse->parser, XML_FALSE);
 }
 
-// Parses `xml` with the handlers set on `parse.parser` by the caller.
-ReadFailure run(Parse& parse, std::string_view xml) {
+// Sets the rules for entities on `parse.parser`.
+void refuseEntities(Parse& parse) {
   XML_SetEntityDeclHandler(parse.parser, onEntityDeclaration);
   XML_SetParamEntityParsing(parse.parser, XML_PARAM_ENTITY_PARSING_NEVER);
-  std::size_t at = 0;
+}
+
+// Parses the next piece of a part.
+ReadFailure parsePiece(Parse& parse, std::string_view piece, bool last) {
+  if (parse.failure != ReadFailure::kNone) return parse.failure;
   do {
-    const std::size_t size = std::min(kPiece, xml.size() - at);
-    const bool last = at + size == xml.size();
-    if (XML_Parse(parse.parser, xml.data() + at, static_cast<int>(size), last) != XML_STATUS_OK) {
-      return parse.failure != ReadFailure::kNone ? parse.failure : ReadFailure::kDamaged;
+    const std::size_t size = std::min(kPiece, piece.size());
+    const bool end = last && size == piece.size();
+    if (XML_Parse(parse.parser, piece.data(), static_cast<int>(size), end) != XML_STATUS_OK) {
+      if (parse.failure == ReadFailure::kNone) parse.failure = ReadFailure::kDamaged;
+      return parse.failure;
     }
-    at += size;
-  } while (at < xml.size());
-  return parse.failure;
+    piece.remove_prefix(size);
+  } while (!piece.empty());
+  return ReadFailure::kNone;
 }
 
 struct TextParse : Parse {
   const XmlTextRules* rules = nullptr;
-  std::string* out = nullptr;
+  ExtractedText* text = nullptr;
   int textDepth = 0;
   int skipDepth = 0;
-
-  void endLine() {
-    while (!out->empty() && out->back() == ' ') out->pop_back();
-    if (!out->empty() && out->back() != '\n') *out += '\n';
-  }
 };
 
 void XMLCALL onTextStart(void* data, const XML_Char* name, const XML_Char**) {
@@ -86,9 +86,9 @@ void XMLCALL onTextStart(void* data, const XML_Char* name, const XML_Char**) {
   const XmlTextRules& rules = *p.rules;
   if (among(rules.skipped, local)) ++p.skipDepth;
   if (among(rules.textIn, local)) ++p.textDepth;
-  if (among(rules.breaks, local)) p.endLine();
-  if (among(rules.tabs, local)) *p.out += '\t';
-  if (among(rules.blanks, local)) *p.out += ' ';
+  if (among(rules.breaks, local)) p.text->endLine();
+  if (among(rules.tabs, local)) p.text->tab();
+  if (among(rules.blanks, local)) p.text->blank();
 }
 
 void XMLCALL onTextEnd(void* data, const XML_Char* name) {
@@ -98,23 +98,13 @@ void XMLCALL onTextEnd(void* data, const XML_Char* name) {
   const XmlTextRules& rules = *p.rules;
   if (among(rules.skipped, local)) --p.skipDepth;
   if (among(rules.textIn, local)) --p.textDepth;
-  if (among(rules.lines, local)) p.endLine();
+  if (among(rules.lines, local)) p.text->endLine();
 }
 
 void XMLCALL onText(void* data, const XML_Char* text, int length) {
   auto& p = *static_cast<TextParse*>(static_cast<Parse*>(data));
   if (p.skipDepth > 0 || (!p.rules->textIn.empty() && p.textDepth <= 0)) return;
-  // Runs of white space, line ends of the markup included, are one blank; none begins
-  // a line.
-  std::string& out = *p.out;
-  for (int i = 0; i < length; ++i) {
-    const char c = text[i];
-    if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-      if (!out.empty() && out.back() != ' ' && out.back() != '\n' && out.back() != '\t') out += ' ';
-    } else {
-      out += c;
-    }
-  }
+  p.text->characters(std::string_view(text, static_cast<std::size_t>(length)));
 }
 
 struct ElementParse : Parse {
@@ -130,19 +120,37 @@ void XMLCALL onElementEnd(void* data, const XML_Char*) { static_cast<Parse*>(dat
 
 }  // namespace
 
-ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8) {
-  TextParse parse;
-  parse.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
-  if (parse.parser == nullptr) return ReadFailure::kDamaged;
+struct XmlTextParser::State : TextParse {};
+
+XmlTextParser::XmlTextParser(const XmlTextRules& rules, ExtractedText& text)
+    : m_state(std::make_unique<State>()) {
+  State& parse = *m_state;
   parse.rules = &rules;
-  parse.out = &utf8;
+  parse.text = &text;
+  parse.parser = XML_ParserCreateNS(nullptr, kNamespaceSeparator);
+  if (parse.parser == nullptr) {
+    parse.failure = ReadFailure::kDamaged;
+    return;
+  }
   XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
   XML_SetElementHandler(parse.parser, onTextStart, onTextEnd);
   XML_SetCharacterDataHandler(parse.parser, onText);
-  const ReadFailure failure = run(parse, xml);
-  XML_ParserFree(parse.parser);
-  parse.endLine();
+  refuseEntities(parse);
+}
+
+XmlTextParser::~XmlTextParser() {
+  if (m_state->parser != nullptr) XML_ParserFree(m_state->parser);
+}
+
+ReadFailure XmlTextParser::parse(std::string_view piece, bool last) {
+  const ReadFailure failure = parsePiece(*m_state, piece, last);
+  if (last || failure != ReadFailure::kNone) m_state->text->endLine();
   return failure;
+}
+
+ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, ExtractedText& text) {
+  XmlTextParser parser(rules, text);
+  return parser.parse(xml, /*last=*/true);
 }
 
 std::string_view XmlAttributes::value(std::string_view local, bool namespaced) const {
@@ -163,7 +171,8 @@ ReadFailure forEachXmlElement(std::string_view xml,
   parse.element = &element;
   XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
   XML_SetElementHandler(parse.parser, onElementStart, onElementEnd);
-  const ReadFailure failure = run(parse, xml);
+  refuseEntities(parse);
+  const ReadFailure failure = parsePiece(parse, xml, /*last=*/true);
   XML_ParserFree(parse.parser);
   return failure;
 }

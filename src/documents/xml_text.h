@@ -1,5 +1,6 @@
-// extractXmlText: the text of an XML part of a document (a body, a slide, a workbook's
-// shared strings, an XHTML chapter), parsed with expat as the given rules say. No
+// XmlTextParser: the text of an XML part of a document (a body, a slide, a workbook's
+// shared strings, an XHTML chapter), parsed with expat as the given rules say as the
+// part unpacks, so that the part itself is never held whole. No
 // entity is ever expanded beyond the five of XML itself: a document that declares
 // entities is refused, and nothing outside the part is loaded (no external DTD, no
 // network). Elements nested deeper than any producer nests them (4,096) make the part
@@ -7,10 +8,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "documents/extracted_text.h"
 #include "documents/read_failure.h"
 
 namespace quillonet::documents {
@@ -29,11 +32,29 @@ struct XmlTextRules {
   std::vector<std::string_view> blanks;
 };
 
-// Appends the text of `xml` (UTF-8) to `utf8`: line ends as LF, each run of white space
-// in the character data (line ends of the markup included) as one blank, no empty lines
-// and no blanks at a line's ends. kDamaged for XML that is not
-// well-formed, kEntityDeclaration for a declared entity.
-ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8);
+// The text of one XML part, parsed as its bytes arrive, going into `text` as `rules`
+// say; the line ends of the rules and the element breaks, tabs and blanks become the
+// text's (see ExtractedText).
+class XmlTextParser {
+ public:
+  XmlTextParser(const XmlTextRules& rules, ExtractedText& text);
+  XmlTextParser(const XmlTextParser&) = delete;
+  XmlTextParser& operator=(const XmlTextParser&) = delete;
+  ~XmlTextParser();
+
+  // Parses the next piece of the part, `last` with its end. kDamaged for XML that is not
+  // well-formed (or a part that ends before its root does), kEntityDeclaration for a
+  // declared entity; after a failure every later piece gives it again. The line begun
+  // is ended with the part.
+  ReadFailure parse(std::string_view piece, bool last);
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+// The same for a part held whole.
+ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, ExtractedText& text);
 
 // The attributes of one element as expat gives them, valid during the call that gives
 // them: each name ("uri\x01local" for a namespaced one) followed by its value.

@@ -67,6 +67,23 @@ ZipEntries deeplyNestedDocument(int levels) {
            testing::nestedElements("a", levels, paragraph) + "</w:document>"}};
 }
 
+// A document of `megabytes` of text in paragraphs of words, the last of them
+// "lastparagraph". The words run through more than a deflate window, so that the part
+// packs as text does, not as a bomb.
+ZipEntries documentOfText(std::size_t megabytes) {
+  std::string body =
+      R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)";
+  body.reserve((megabytes << 20) + 4096);
+  for (int word = 0; body.size() < (megabytes << 20);) {
+    body += "<w:p><w:r><w:t>";
+    for (const int end = word + 100; word < end; ++word)
+      body += "word" + std::to_string(10'000 + word % 9'973) + " ";
+    body += "</w:t></w:r></w:p>";
+  }
+  body += "<w:p><w:r><w:t>lastparagraph</w:t></w:r></w:p></w:body></w:document>";
+  return {{"[Content_Types].xml", testing::kContentTypes}, {"word/document.xml", body}};
+}
+
 TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   const struct {
     const char* file;
@@ -86,9 +103,13 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
        {0, 10s},
        "deepword",
        "damaged or truncated"},
+      // Its text is held once: the part, its text in UTF-8 and two copies converted took
+      // 3.3 times the text, with no room for them in 80 MB.
+      {"text.docx", [] { return documentOfText(20); }, {80, 10s}, "lastparagraph", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
+    if (row.limits.addressSpaceMegabytes > 0 && testing::kAddressSanitizer) continue;
     const TempDir dir;
     dir.mkdir("tree");
     testing::writeZip(dir.file("tree/") + row.file, row.entries());

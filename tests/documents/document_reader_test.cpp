@@ -222,7 +222,7 @@ TEST(XmlText, NoEntityIsDeclaredOrLoadedAndDamageIsRefused) {
     ReadFailure failure;
     std::string text;
   } rows[] = {
-      {"plain", "<r><p>a &amp; b&#233;</p><p>c</p></r>", ReadFailure::kNone, "a & b\xC3\xA9\nc\n"},
+      {"plain", "<r><p>a &amp; b&#233;</p><p>c</p></r>", ReadFailure::kNone, "a & b\xE9\r\nc\r\n"},
       {"internal-entity", "<!DOCTYPE r [<!ENTITY e \"x\">]><r><p>&e;</p></r>",
        ReadFailure::kEntityDeclaration, ""},
       {"external-entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
@@ -232,7 +232,7 @@ TEST(XmlText, NoEntityIsDeclaredOrLoadedAndDamageIsRefused) {
        ReadFailure::kEntityDeclaration, ""},
       {"external-dtd-not-loaded",
        "<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><p>k</p></r>", ReadFailure::kNone,
-       "k\n"},
+       "k\r\n"},
       {"not-well-formed", "<r><p>a</r>", ReadFailure::kDamaged, "a"},
       // Well-formed, but nested deeper than any document: expat would hold every level.
       {"nested-too-deep", testing::nestedElements("a", 5000, "<p>deep</p>"), ReadFailure::kDamaged,
@@ -242,7 +242,9 @@ TEST(XmlText, NoEntityIsDeclaredOrLoadedAndDamageIsRefused) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::string text;
-    EXPECT_EQ(extractXmlText(row.xml, rules, text), row.failure);
+    ExtractedText extracted(text);
+    EXPECT_EQ(extractXmlText(row.xml, rules, extracted), row.failure);
+    extracted.finish();
     if (row.failure == ReadFailure::kNone) {
       EXPECT_EQ(text, row.text);
     }
