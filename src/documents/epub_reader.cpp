@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "documents/name_table.h"
-#include "documents/text_part.h"
+#include "documents/text_parts.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -95,12 +95,12 @@ ReadFailure readEpubText(ZipArchive& archive, ExtractedText& text) {
   if (const ReadFailure f = forEachXmlElement(xml, item); f != ReadFailure::kNone) return f;
   std::string().swap(xml);
   manifest.sort();
+  TextParts chapters(archive, kChapterRules, text);
   for (std::size_t i = 0; i < spine.size(); ++i) {
     const std::optional<std::string_view> href = manifest.find(spine[i]);
     if (!href) continue;
     bool xmlFailed = false;
-    if (const ReadFailure f =
-            readTextPart(archive, partName(folder, *href), kChapterRules, text, &xmlFailed);
+    if (const ReadFailure f = chapters.read(partName(folder, *href), &xmlFailed);
         f != ReadFailure::kNone) {
       // A book under a DRM scheme lists its encrypted parts there; its fonts alone
       // may be listed too (their obfuscation), so only a chapter that cannot be read

@@ -8,7 +8,7 @@
 
 #include "documents/epub_reader.h"
 #include "documents/name_table.h"
-#include "documents/text_part.h"
+#include "documents/text_parts.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -103,10 +103,9 @@ ReadFailure slideParts(ZipArchive& archive, std::vector<std::string>& parts) {
 ReadFailure readSlides(ZipArchive& archive, ExtractedText& text) {
   std::vector<std::string> parts;
   if (const ReadFailure f = slideParts(archive, parts); f != ReadFailure::kNone) return f;
+  TextParts slides(archive, kWordRules, text);
   for (const std::string& part : parts) {
-    if (const ReadFailure f = readTextPart(archive, part, kWordRules, text);
-        f != ReadFailure::kNone)
-      return f;
+    if (const ReadFailure f = slides.read(part); f != ReadFailure::kNone) return f;
   }
   return ReadFailure::kNone;
 }
@@ -118,7 +117,7 @@ ReadFailure readOpenDocument(ZipArchive& archive, ExtractedText& text) {
   if (archive.read("META-INF/manifest.xml", manifest) == ReadFailure::kNone &&
       manifest.find("encryption-data") != std::string::npos)
     return ReadFailure::kPasswordProtected;
-  return readTextPart(archive, "content.xml", kOpenDocumentRules, text);
+  return TextParts(archive, kOpenDocumentRules, text).read("content.xml");
 }
 
 ReadFailure readKindOfText(ZipArchive& archive, PackageKind kind, ExtractedText& text) {
@@ -128,11 +127,11 @@ ReadFailure readKindOfText(ZipArchive& archive, PackageKind kind, ExtractedText&
     case PackageKind::kOpenDocument:
       return readOpenDocument(archive, text);
     case PackageKind::kWordprocessing:
-      return readTextPart(archive, "word/document.xml", kWordRules, text);
+      return TextParts(archive, kWordRules, text).read("word/document.xml");
     case PackageKind::kSpreadsheet:
       // A workbook without strings (numbers only) has no shared-strings part.
       if (!archive.has("xl/sharedStrings.xml")) return ReadFailure::kNone;
-      return readTextPart(archive, "xl/sharedStrings.xml", kSharedStringRules, text);
+      return TextParts(archive, kSharedStringRules, text).read("xl/sharedStrings.xml");
     case PackageKind::kPresentation:
       return readSlides(archive, text);
     case PackageKind::kEpub:

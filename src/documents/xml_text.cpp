@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <random>
 
 namespace quillonet::documents {
 namespace {
@@ -120,7 +121,21 @@ void XMLCALL onElementEnd(void* data, const XML_Char*) { static_cast<Parse*>(dat
 
 }  // namespace
 
-struct XmlTextParser::State : TextParse {};
+struct XmlTextParser::State : TextParse {
+  // Expat's hash salt, drawn once for every part this parser reads.
+  unsigned long salt = 0;
+
+  // Ready for the first byte of a part.
+  void start() {
+    failure = ReadFailure::kNone;
+    depth = textDepth = skipDepth = 0;
+    XML_SetHashSalt(parser, salt);
+    XML_SetUserData(parser, static_cast<Parse*>(this));
+    XML_SetElementHandler(parser, onTextStart, onTextEnd);
+    XML_SetCharacterDataHandler(parser, onText);
+    refuseEntities(*this);
+  }
+};
 
 XmlTextParser::XmlTextParser(const XmlTextRules& rules, ExtractedText& text)
     : m_state(std::make_unique<State>()) {
@@ -132,14 +147,21 @@ XmlTextParser::XmlTextParser(const XmlTextRules& rules, ExtractedText& text)
     parse.failure = ReadFailure::kDamaged;
     return;
   }
-  XML_SetUserData(parse.parser, static_cast<Parse*>(&parse));
-  XML_SetElementHandler(parse.parser, onTextStart, onTextEnd);
-  XML_SetCharacterDataHandler(parse.parser, onText);
-  refuseEntities(parse);
+  parse.salt = std::random_device()();
+  parse.start();
 }
 
 XmlTextParser::~XmlTextParser() {
   if (m_state->parser != nullptr) XML_ParserFree(m_state->parser);
+}
+
+void XmlTextParser::restart() {
+  State& parse = *m_state;
+  if (parse.parser == nullptr || XML_ParserReset(parse.parser, nullptr) != XML_TRUE) {
+    parse.failure = ReadFailure::kDamaged;
+    return;
+  }
+  parse.start();
 }
 
 ReadFailure XmlTextParser::parse(std::string_view piece, bool last) {

@@ -47,6 +47,9 @@ class XmlTextParser {
   // declared entity; after a failure every later piece gives it again. The line begun
   // is ended with the part.
   ReadFailure parse(std::string_view piece, bool last);
+  // Ready for another part, by the same rules into the same text; the parser's memory
+  // serves it again.
+  void restart();
 
  private:
   struct State;

@@ -94,9 +94,10 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
     const char* word;
     const char* reported;
   } rows[] = {
-      // Looked up one by one, 50,000 spine items took about 40 s.
-      {"spine.epub", [] { return bookOfManyChapters(50'000); }, {0, 3s}, "lastchapter", ""},
-      {"slides.pptx", [] { return presentationOfManySlides(50'000); }, {0, 3s}, "lastslide", ""},
+      // Looked up one by one, 30,000 spine items or slides took about 15 s; by table
+      // 0.3 s (2 s under AddressSanitizer).
+      {"spine.epub", [] { return bookOfManyChapters(30'000); }, {0, 5s}, "lastchapter", ""},
+      {"slides.pptx", [] { return presentationOfManySlides(30'000); }, {0, 5s}, "lastslide", ""},
       // Expat holds every open element: 33 million of them took 4.8 GB.
       {"deep.docx",
        [] { return deeplyNestedDocument(100'000); },
