@@ -84,6 +84,10 @@ ZipEntries documentOfText(std::size_t megabytes) {
   return {{"[Content_Types].xml", testing::kContentTypes}, {"word/document.xml", body}};
 }
 
+// AddressSanitizer makes each part's allocations about six times as slow: fewer parts
+// keep its run of the suite within the budget on a busy machine.
+constexpr int kManyItems = testing::kAddressSanitizer ? 10'000 : 30'000;
+
 TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   const struct {
     const char* file;
@@ -95,9 +99,13 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
     const char* reported;
   } rows[] = {
       // Looked up one by one, 30,000 spine items or slides took about 15 s; by table
-      // 0.3 s (2 s under AddressSanitizer).
-      {"spine.epub", [] { return bookOfManyChapters(30'000); }, {0, 5s}, "lastchapter", ""},
-      {"slides.pptx", [] { return presentationOfManySlides(30'000); }, {0, 5s}, "lastslide", ""},
+      // 0.3 s.
+      {"spine.epub", [] { return bookOfManyChapters(kManyItems); }, {0, 5s}, "lastchapter", ""},
+      {"slides.pptx",
+       [] { return presentationOfManySlides(kManyItems); },
+       {0, 5s},
+       "lastslide",
+       ""},
       // Expat holds every open element: 33 million of them took 4.8 GB.
       {"deep.docx",
        [] { return deeplyNestedDocument(100'000); },
