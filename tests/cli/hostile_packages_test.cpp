@@ -1,7 +1,8 @@
-// quillonet-cli over packages shaped to hurt their reader: parts of very many items and
-// slides, each build run in a child within a time budget (and an address space where
-// memory is what is at stake). Every such package is indexed within the budget, or
-// reported; the build never hangs or aborts.
+// quillonet-cli over packages shaped to hurt their reader: a spine and a slide list of
+// very many items, XML nested deeper than any document, a text of many megabytes. Each
+// build runs in a child within a time budget (and an address space where memory is what
+// is at stake): every such package is indexed within it, or reported; the build never
+// hangs or aborts.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -28,7 +29,7 @@ const std::string kCli = QUILLONET_BIN_DIR "/quillonet-cli";
 const std::string kLists = QUILLONET_FIXTURE_DIR "/lists";
 
 // A book of `items` chapters in the spine, all one part but the last, which holds the
-// word "lastchapter": every look-up of a spine item goes through the whole manifest.
+// word "lastchapter"; the spine lists the manifest's items backwards.
 ZipEntries bookOfManyChapters(int items) {
   std::vector<std::pair<std::string, std::string>> manifest;
   std::vector<std::string> spine;
