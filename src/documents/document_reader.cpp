@@ -133,7 +133,11 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
       return result;
     }
     const PackageKind kind = packageKind(archive);
-    if (kind != PackageKind::kNone) takeText(result, readPackageText(archive, kind, utf8), utf8);
+    if (kind != PackageKind::kNone) {
+      // The package's text is made in place, as the program reads text.
+      result.asIs = false;
+      result.failure = readPackageText(archive, kind, result.text);
+    }
     return result;
   }
   if (isCompoundFile(head) && isOfficeOpenXmlName(path)) {

@@ -1,8 +1,11 @@
 #include "documents/epub_reader.h"
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "documents/name_table.h"
+#include "documents/text_parts.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -65,40 +68,46 @@ std::string partName(std::string_view folder, std::string_view href) {
 
 }  // namespace
 
-ReadFailure readEpubText(ZipArchive& archive, std::string& utf8) {
+ReadFailure readEpubText(ZipArchive& archive, ExtractedText& text) {
   std::string xml;
-  std::vector<XmlElement> rootFiles;
   if (const ReadFailure f = archive.read("META-INF/container.xml", xml); f != ReadFailure::kNone)
     return f;
-  if (const ReadFailure f = findXmlElements(xml, "rootfile", rootFiles); f != ReadFailure::kNone)
-    return f;
-  if (rootFiles.empty()) return ReadFailure::kDamaged;
-  const std::string packagePath = partName("", rootFiles.front().attribute("full-path"));
-  const std::size_t slash = packagePath.rfind('/');
-  const std::string folder = slash == std::string::npos ? "" : packagePath.substr(0, slash + 1);
+  std::optional<std::string> packagePath;
+  const auto rootFile = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "rootfile" && !packagePath)
+      packagePath = partName("", attributes.value("full-path"));
+  };
+  if (const ReadFailure f = forEachXmlElement(xml, rootFile); f != ReadFailure::kNone) return f;
+  if (!packagePath) return ReadFailure::kDamaged;
+  const std::size_t slash = packagePath->rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : packagePath->substr(0, slash + 1);
 
-  std::vector<XmlElement> items;
-  std::vector<XmlElement> spine;
-  if (const ReadFailure f = archive.read(packagePath, xml); f != ReadFailure::kNone) return f;
-  if (const ReadFailure f = findXmlElements(xml, "item", items); f != ReadFailure::kNone) return f;
-  if (const ReadFailure f = findXmlElements(xml, "itemref", spine); f != ReadFailure::kNone)
-    return f;
-  for (const XmlElement& reference : spine) {
-    const std::string id = reference.attribute("idref");
-    for (const XmlElement& item : items) {
-      if (item.attribute("id") != id) continue;
-      if (const ReadFailure f = archive.read(partName(folder, item.attribute("href")), xml);
-          f != ReadFailure::kNone)
-        return f;
-      if (const ReadFailure f = extractXmlText(xml, kChapterRules, utf8); f != ReadFailure::kNone) {
-        // A book under a DRM scheme lists its encrypted parts there; its fonts alone
-        // may be listed too (their obfuscation), so only a chapter that cannot be read
-        // tells.
-        if (f == ReadFailure::kDamaged && archive.has("META-INF/encryption.xml"))
-          return ReadFailure::kPasswordProtected;
-        return f;
-      }
-      break;
+  // The manifest's hrefs by id, the spine's ids in their order.
+  NameTable manifest;
+  NameList spine;
+  const auto item = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "item")
+      manifest.add(attributes.value("id"), attributes.value("href"));
+    else if (name == "itemref")
+      spine.add(attributes.value("idref"));
+  };
+  if (const ReadFailure f = archive.read(*packagePath, xml); f != ReadFailure::kNone) return f;
+  if (const ReadFailure f = forEachXmlElement(xml, item); f != ReadFailure::kNone) return f;
+  std::string().swap(xml);
+  manifest.sort();
+  TextParts chapters(archive, kChapterRules, text);
+  for (std::size_t i = 0; i < spine.size(); ++i) {
+    const std::optional<std::string_view> href = manifest.find(spine[i]);
+    if (!href) continue;
+    bool xmlFailed = false;
+    if (const ReadFailure f = chapters.read(partName(folder, *href), &xmlFailed);
+        f != ReadFailure::kNone) {
+      // A book under a DRM scheme lists its encrypted parts there; its fonts alone
+      // may be listed too (their obfuscation), so only a chapter that cannot be read
+      // tells.
+      if (xmlFailed && f == ReadFailure::kDamaged && archive.has("META-INF/encryption.xml"))
+        return ReadFailure::kPasswordProtected;
+      return f;
     }
   }
   return ReadFailure::kNone;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "documents/epub_reader.h"
+#include "documents/name_table.h"
+#include "documents/text_parts.h"
 #include "documents/xml_text.h"
 
 namespace quillonet::documents {
@@ -43,13 +46,6 @@ const XmlTextRules kSharedStringRules{
     .blanks = {},
 };
 
-ReadFailure readPart(ZipArchive& archive, std::string_view name, const XmlTextRules& rules,
-                     std::string& utf8) {
-  std::string xml;
-  if (const ReadFailure f = archive.read(name, xml); f != ReadFailure::kNone) return f;
-  return extractXmlText(xml, rules, utf8);
-}
-
 // The number of a slide part such as "ppt/slides/slide12.xml", for the order of slides
 // that the presentation does not list.
 int slideNumber(std::string_view target) {
@@ -70,34 +66,32 @@ std::string presentationPart(std::string_view target) {
 // The slide parts in the order of the presentation's slide list.
 ReadFailure slideParts(ZipArchive& archive, std::vector<std::string>& parts) {
   std::string xml;
-  std::vector<XmlElement> relationships;
+  NameTable targets;  // of the relationships, by their ids
   if (const ReadFailure f = archive.read("ppt/_rels/presentation.xml.rels", xml);
       f != ReadFailure::kNone)
     return f;
-  if (const ReadFailure f = findXmlElements(xml, "Relationship", relationships);
-      f != ReadFailure::kNone)
-    return f;
-  std::vector<XmlElement> slideIds;
+  const auto relationship = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "Relationship") targets.add(attributes.value("Id"), attributes.value("Target"));
+  };
+  if (const ReadFailure f = forEachXmlElement(xml, relationship); f != ReadFailure::kNone) return f;
+  targets.sort();
+  NameList slideIds;
   if (const ReadFailure f = archive.read("ppt/presentation.xml", xml); f != ReadFailure::kNone)
     return f;
-  if (const ReadFailure f = findXmlElements(xml, "sldId", slideIds); f != ReadFailure::kNone)
-    return f;
-  for (const XmlElement& slide : slideIds) {
-    // The slide's r:id, not its own numeric id of the same local name.
-    const std::string id = slide.attribute("id", /*namespaced=*/true);
-    for (const XmlElement& relationship : relationships) {
-      if (relationship.attribute("Id") == id) {
-        parts.push_back(presentationPart(relationship.attribute("Target")));
-        break;
-      }
-    }
+  // The slide's r:id, not its own numeric id of the same local name.
+  const auto slide = [&](std::string_view name, const XmlAttributes& attributes) {
+    if (name == "sldId") slideIds.add(attributes.value("id", /*namespaced=*/true));
+  };
+  if (const ReadFailure f = forEachXmlElement(xml, slide); f != ReadFailure::kNone) return f;
+  for (std::size_t i = 0; i < slideIds.size(); ++i) {
+    if (const std::optional<std::string_view> target = targets.find(slideIds[i]))
+      parts.push_back(presentationPart(*target));
   }
   // A presentation without a usable list: the slide parts by their numbers.
   if (parts.empty()) {
     std::vector<std::pair<int, std::string>> numbered;
-    for (const XmlElement& relationship : relationships) {
-      const std::string target = relationship.attribute("Target");
-      if (target.find("slides/slide") != std::string::npos)
+    for (const std::string_view target : targets.values()) {
+      if (target.find("slides/slide") != std::string_view::npos)
         numbered.emplace_back(slideNumber(target), presentationPart(target));
     }
     std::sort(numbered.begin(), numbered.end());
@@ -106,24 +100,44 @@ ReadFailure slideParts(ZipArchive& archive, std::vector<std::string>& parts) {
   return ReadFailure::kNone;
 }
 
-ReadFailure readSlides(ZipArchive& archive, std::string& utf8) {
+ReadFailure readSlides(ZipArchive& archive, ExtractedText& text) {
   std::vector<std::string> parts;
   if (const ReadFailure f = slideParts(archive, parts); f != ReadFailure::kNone) return f;
+  TextParts slides(archive, kWordRules, text);
   for (const std::string& part : parts) {
-    if (const ReadFailure f = readPart(archive, part, kWordRules, utf8); f != ReadFailure::kNone)
-      return f;
+    if (const ReadFailure f = slides.read(part); f != ReadFailure::kNone) return f;
   }
   return ReadFailure::kNone;
 }
 
-ReadFailure readOpenDocument(ZipArchive& archive, std::string& utf8) {
+ReadFailure readOpenDocument(ZipArchive& archive, ExtractedText& text) {
   // A document saved with a password keeps its manifest readable and its parts
   // encrypted; the manifest says so.
   std::string manifest;
   if (archive.read("META-INF/manifest.xml", manifest) == ReadFailure::kNone &&
       manifest.find("encryption-data") != std::string::npos)
     return ReadFailure::kPasswordProtected;
-  return readPart(archive, "content.xml", kOpenDocumentRules, utf8);
+  return TextParts(archive, kOpenDocumentRules, text).read("content.xml");
+}
+
+ReadFailure readKindOfText(ZipArchive& archive, PackageKind kind, ExtractedText& text) {
+  switch (kind) {
+    case PackageKind::kNone:
+      return ReadFailure::kNone;
+    case PackageKind::kOpenDocument:
+      return readOpenDocument(archive, text);
+    case PackageKind::kWordprocessing:
+      return TextParts(archive, kWordRules, text).read("word/document.xml");
+    case PackageKind::kSpreadsheet:
+      // A workbook without strings (numbers only) has no shared-strings part.
+      if (!archive.has("xl/sharedStrings.xml")) return ReadFailure::kNone;
+      return TextParts(archive, kSharedStringRules, text).read("xl/sharedStrings.xml");
+    case PackageKind::kPresentation:
+      return readSlides(archive, text);
+    case PackageKind::kEpub:
+      return readEpubText(archive, text);
+  }
+  return ReadFailure::kNone;
 }
 
 }  // namespace
@@ -144,23 +158,17 @@ PackageKind packageKind(ZipArchive& archive) {
   return PackageKind::kNone;
 }
 
-ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& utf8) {
-  switch (kind) {
-    case PackageKind::kNone:
-      return ReadFailure::kNone;
-    case PackageKind::kOpenDocument:
-      return readOpenDocument(archive, utf8);
-    case PackageKind::kWordprocessing:
-      return readPart(archive, "word/document.xml", kWordRules, utf8);
-    case PackageKind::kSpreadsheet:
-      // A workbook without strings (numbers only) has no shared-strings part.
-      if (!archive.has("xl/sharedStrings.xml")) return ReadFailure::kNone;
-      return readPart(archive, "xl/sharedStrings.xml", kSharedStringRules, utf8);
-    case PackageKind::kPresentation:
-      return readSlides(archive, utf8);
-    case PackageKind::kEpub:
-      return readEpubText(archive, utf8);
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text) {
+  text.clear();
+  ExtractedText extracted(text);
+  const ReadFailure failure = readKindOfText(archive, kind, extracted);
+  if (failure != ReadFailure::kNone) {
+    std::string().swap(text);
+    return failure;
   }
+  extracted.finish();
+  // Room was made for the parts' markup; a text much shorter than that gives it back.
+  if (text.capacity() / 2 > text.size()) text.shrink_to_fit();
   return ReadFailure::kNone;
 }
 

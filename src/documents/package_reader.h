@@ -23,11 +23,14 @@ enum class PackageKind {
 // telling (an unreadable mimetype) leaves it kNone.
 PackageKind packageKind(ZipArchive& archive);
 
-// The text of a package of `kind` (not kNone) in UTF-8, LF line ends: OpenDocument's
+// The text of a package of `kind` (not kNone) into `text` (replaced), as the program
+// reads text (code page 1252, CR LF line ends; see ExtractedText), made as the parts
+// unpack and held once: OpenDocument's
 // paragraphs, headings and table cells in document order; a word-processing body's
 // paragraphs and table cells; a workbook's shared strings; a presentation's slides in
 // their order; an EPUB's chapters in spine order. An encrypted OpenDocument file is
-// kPasswordProtected.
-ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& utf8);
+// kPasswordProtected; kTimeLimit when the archive's time limit passed before one of the
+// parts of the text or while it unpacked. After a failure `text` is empty.
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text);
 
 }  // namespace quillonet::documents

@@ -1,14 +1,19 @@
-// extractXmlText: the text of an XML part of a document (a body, a slide, a workbook's
-// shared strings, an XHTML chapter), parsed with expat as the given rules say. No
+// XmlTextParser: the text of an XML part of a document (a body, a slide, a workbook's
+// shared strings, an XHTML chapter), parsed with expat as the given rules say as the
+// part unpacks, so that the part itself is never held whole. No
 // entity is ever expanded beyond the five of XML itself: a document that declares
 // entities is refused, and nothing outside the part is loaded (no external DTD, no
-// network).
+// network). Elements nested deeper than any producer nests them (4,096) make the part
+// damaged, as XML that is not well-formed does.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "documents/extracted_text.h"
 #include "documents/read_failure.h"
 
 namespace quillonet::documents {
@@ -27,25 +32,51 @@ struct XmlTextRules {
   std::vector<std::string_view> blanks;
 };
 
-// Appends the text of `xml` (UTF-8) to `utf8`: line ends as LF, each run of white space
-// in the character data (line ends of the markup included) as one blank, no empty lines
-// and no blanks at a line's ends. kDamaged for XML that is not
-// well-formed, kEntityDeclaration for a declared entity.
-ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, std::string& utf8);
+// The text of one XML part, parsed as its bytes arrive, going into `text` as `rules`
+// say; the line ends of the rules and the element breaks, tabs and blanks become the
+// text's (see ExtractedText).
+class XmlTextParser {
+ public:
+  XmlTextParser(const XmlTextRules& rules, ExtractedText& text);
+  XmlTextParser(const XmlTextParser&) = delete;
+  XmlTextParser& operator=(const XmlTextParser&) = delete;
+  ~XmlTextParser();
 
-// One element with its attributes, as findXmlElements gives them.
-struct XmlElement {
-  // Each attribute's name as expat gives it ("uri\x01local" for a namespaced one) and
-  // its value.
-  std::vector<std::pair<std::string, std::string>> attributes;
-  // The value of the attribute of that local name without a namespace (`namespaced`
-  // false) or with one; empty when there is none.
-  std::string attribute(std::string_view localName, bool namespaced = false) const;
+  // Parses the next piece of the part, `last` with its end. kDamaged for XML that is not
+  // well-formed (or a part that ends before its root does), kEntityDeclaration for a
+  // declared entity; after a failure every later piece gives it again. The line begun
+  // is ended with the part.
+  ReadFailure parse(std::string_view piece, bool last);
+  // Ready for another part, by the same rules into the same text; the parser's memory
+  // serves it again.
+  void restart();
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
 };
 
-// Every element named `localName` of `xml`, in document order, under the same rules
-// for entities; used for the small index parts (relationships, manifests, spines).
-ReadFailure findXmlElements(std::string_view xml, std::string_view localName,
-                            std::vector<XmlElement>& found);
+// The same for a part held whole.
+ReadFailure extractXmlText(std::string_view xml, const XmlTextRules& rules, ExtractedText& text);
+
+// The attributes of one element as expat gives them, valid during the call that gives
+// them: each name ("uri\x01local" for a namespaced one) followed by its value.
+class XmlAttributes {
+ public:
+  explicit XmlAttributes(const char** list) : m_list(list) {}
+  // The value of the attribute of that local name without a namespace (`namespaced`
+  // false) or with one; empty when there is none.
+  std::string_view value(std::string_view localName, bool namespaced = false) const;
+
+ private:
+  const char** m_list;
+};
+
+// Calls `element` with the local name and the attributes of every element of `xml`, in
+// document order, under the same rules for entities; for the small index parts
+// (relationships, manifests, spines).
+ReadFailure forEachXmlElement(std::string_view xml,
+                              const std::function<void(std::string_view localName,
+                                                       const XmlAttributes& attributes)>& element);
 
 }  // namespace quillonet::documents

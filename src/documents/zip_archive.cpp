@@ -3,8 +3,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace quillonet::documents {
+
+ZipArchive::ZipArchive(const ReadLimits& limits)
+    : m_limits(limits), m_deadline(std::chrono::steady_clock::now() + limits.timeLimit) {}
 
 ZipArchive::~ZipArchive() {
   if (m_zip != nullptr) zip_discard(m_zip);
@@ -20,8 +24,28 @@ bool ZipArchive::has(std::string_view name) const {
   return m_zip != nullptr && zip_name_locate(m_zip, std::string(name).c_str(), 0) >= 0;
 }
 
+bool ZipArchive::timeUp() const { return std::chrono::steady_clock::now() >= m_deadline; }
+
+std::uint64_t ZipArchive::declaredSize(std::string_view name) const {
+  if (m_zip == nullptr) return 0;
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  if (zip_stat(m_zip, std::string(name).c_str(), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+    return 0;
+  return m_unpacked + stat.size > m_limits.unpackedMax ? 0 : stat.size;
+}
+
 ReadFailure ZipArchive::read(std::string_view name, std::string& out) {
   out.clear();
+  const ReadFailure failure = read(name, [&out](std::string_view piece) {
+    out.append(piece);
+    return ReadFailure::kNone;
+  });
+  if (failure != ReadFailure::kNone) out.clear();
+  return failure;
+}
+
+ReadFailure ZipArchive::read(std::string_view name, const PieceConsumer& consume) {
   if (m_zip == nullptr) return ReadFailure::kDamaged;
   const zip_int64_t index = zip_name_locate(m_zip, std::string(name).c_str(), 0);
   if (index < 0) return ReadFailure::kDamaged;
@@ -48,29 +72,33 @@ ReadFailure ZipArchive::read(std::string_view name, std::string& out) {
                ? ReadFailure::kPasswordProtected
                : ReadFailure::kDamaged;
   }
+  if (m_piece == nullptr) m_piece = std::make_unique_for_overwrite<char[]>(kPiece);
   const std::uint64_t packed = sized ? stat.comp_size : 0;
-  constexpr std::size_t kPiece = 64 * 1024;
+  std::uint64_t unpacked = 0;
   ReadFailure failure = ReadFailure::kNone;
   for (;;) {
-    const std::size_t had = out.size();
-    out.resize(had + kPiece);
-    const zip_int64_t got = zip_fread(file, out.data() + had, kPiece);
-    if (got < 0) {
-      failure = ReadFailure::kDamaged;
-      out.resize(had);
+    // A long entry is given up part of the way through.
+    if (unpacked >= kPiece && timeUp()) {
+      failure = ReadFailure::kTimeLimit;
       break;
     }
-    out.resize(had + static_cast<std::size_t>(got));
+    const zip_int64_t got = zip_fread(file, m_piece.get(), kPiece);
+    if (got < 0) {
+      failure = ReadFailure::kDamaged;
+      break;
+    }
     if (got == 0) break;
-    if (out.size() > (sized ? stat.size : out.size()) ||
-        tooMuch(out.size(), packed ? packed : out.size())) {
+    unpacked += static_cast<std::uint64_t>(got);
+    if (unpacked > (sized ? stat.size : unpacked) ||
+        tooMuch(unpacked, packed ? packed : unpacked)) {
       failure = ReadFailure::kZipBomb;
       break;
     }
+    failure = consume(std::string_view(m_piece.get(), static_cast<std::size_t>(got)));
+    if (failure != ReadFailure::kNone) break;
   }
   zip_fclose(file);
-  m_unpacked += out.size();
-  if (failure != ReadFailure::kNone) out.clear();
+  m_unpacked += unpacked;
   return failure;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "documents/xml_text.h"
+#include "testing/package_parts.h"
 #include "testing/temp_dir.h"
 
 namespace quillonet::documents {
@@ -162,7 +163,12 @@ TEST(DocumentReader, RawDocumentsAreNeverOpenedByTheReader) {
 TEST(DocumentReader, LimitsGiveUp) {
   DocumentSwitches switches;
   switches.limits.timeLimit = std::chrono::milliseconds(0);
-  EXPECT_EQ(read(kFixtures + "/letter.pdf", switches).failure, ReadFailure::kTimeLimit);
+  // A package is given up before the next of its parts.
+  for (const char* file :
+       {"letter.pdf", "report.docx", "report.odt", "report.epub", "slides.pptx"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(read(kFixtures + "/" + file, switches).failure, ReadFailure::kTimeLimit);
+  }
   // One page that would draw for hours is cut off part of the way through it.
   switches.limits.timeLimit = std::chrono::milliseconds(100);
   const DocumentBytes endless = read(kFixtures + "/broken/endless-page.pdf", switches);
@@ -207,7 +213,7 @@ TEST(DocumentReader, PdfFilesAreReadOnSeveralThreadsAtOnce) {
   EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
+TEST(XmlText, NoEntityIsDeclaredOrLoadedAndDamageIsRefused) {
   const XmlTextRules rules{
       .textIn = {}, .skipped = {}, .lines = {"p"}, .breaks = {}, .tabs = {}, .blanks = {}};
   const struct {
@@ -216,7 +222,7 @@ TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
     ReadFailure failure;
     std::string text;
   } rows[] = {
-      {"plain", "<r><p>a &amp; b&#233;</p><p>c</p></r>", ReadFailure::kNone, "a & b\xC3\xA9\nc\n"},
+      {"plain", "<r><p>a &amp; b&#233;</p><p>c</p></r>", ReadFailure::kNone, "a & b\xE9\r\nc\r\n"},
       {"internal-entity", "<!DOCTYPE r [<!ENTITY e \"x\">]><r><p>&e;</p></r>",
        ReadFailure::kEntityDeclaration, ""},
       {"external-entity", "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><r>&e;</r>",
@@ -226,14 +232,19 @@ TEST(XmlText, NoEntityIsDeclaredOrLoaded) {
        ReadFailure::kEntityDeclaration, ""},
       {"external-dtd-not-loaded",
        "<!DOCTYPE r SYSTEM \"http://example.invalid/r.dtd\"><r><p>k</p></r>", ReadFailure::kNone,
-       "k\n"},
+       "k\r\n"},
       {"not-well-formed", "<r><p>a</r>", ReadFailure::kDamaged, "a"},
+      // Well-formed, but nested deeper than any document: expat would hold every level.
+      {"nested-too-deep", testing::nestedElements("a", 5000, "<p>deep</p>"), ReadFailure::kDamaged,
+       ""},
       {"empty", "", ReadFailure::kDamaged, ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     std::string text;
-    EXPECT_EQ(extractXmlText(row.xml, rules, text), row.failure);
+    ExtractedText extracted(text);
+    EXPECT_EQ(extractXmlText(row.xml, rules, extracted), row.failure);
+    extracted.finish();
     if (row.failure == ReadFailure::kNone) {
       EXPECT_EQ(text, row.text);
     }

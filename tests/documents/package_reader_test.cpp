@@ -6,55 +6,21 @@
 #include <string>
 
 #include "documents/document_reader.h"
+#include "testing/package_parts.h"
 #include "testing/temp_dir.h"
 #include "testing/zip_file.h"
 
 namespace quillonet::documents {
 namespace {
 
+using testing::epubChapter;
+using testing::epubContainer;
+using testing::epubPackageDocument;
+using testing::kContentTypes;
+using testing::kEpubMimetype;
+using testing::presentationRelationships;
+using testing::presentationSlide;
 using testing::ZipEntries;
-
-const std::string kEpubMimetype = "application/epub+zip";
-const std::string kContentTypes =
-    R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)";
-
-std::string container(const std::string& fullPath) {
-  return R"(<container xmlns="urn:oasis:names:tc:opendocument:xmlns:container"><rootfiles>)"
-         R"(<rootfile full-path=")" +
-         fullPath + R"(" media-type="application/oebps-package+xml"/></rootfiles></container>)";
-}
-
-// A package document: each item (id, href) in the manifest, the spine in the order given.
-std::string packageDocument(const std::vector<std::pair<std::string, std::string>>& items,
-                            const std::vector<std::string>& spine) {
-  std::string opf = R"(<package xmlns="http://www.idpf.org/2007/opf" version="3.0"><manifest>)";
-  for (const auto& [id, href] : items)
-    opf +=
-        R"(<item id=")" + id + R"(" href=")" + href + R"(" media-type="application/xhtml+xml"/>)";
-  opf += "</manifest><spine>";
-  for (const std::string& id : spine) opf += R"(<itemref idref=")" + id + R"("/>)";
-  return opf + "</spine></package>";
-}
-
-std::string chapter(const std::string& text) {
-  return R"(<html xmlns="http://www.w3.org/1999/xhtml"><body><p>)" + text + "</p></body></html>";
-}
-
-std::string slide(const std::string& text) {
-  return R"(<p:sld xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main" )"
-         R"(xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main"><p:cSld><p:spTree>)"
-         R"(<p:sp><p:txBody><a:p><a:r><a:t>)" +
-         text + "</a:t></a:r></a:p></p:txBody></p:sp></p:spTree></p:cSld></p:sld>";
-}
-
-// The presentation's relationships: each (id, target).
-std::string relationships(const std::vector<std::pair<std::string, std::string>>& targets) {
-  std::string rels =
-      R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)";
-  for (const auto& [id, target] : targets)
-    rels += R"(<Relationship Id=")" + id + R"(" Type="slide" Target=")" + target + R"("/>)";
-  return rels + "</Relationships>";
-}
 
 const std::string kPresentationWithoutSlideList =
     R"(<p:presentation xmlns:p="http://schemas.openxmlformats.org/presentationml/2006/main"/>)";
@@ -70,36 +36,36 @@ TEST(PackageReader, PartsNamedInEveryWayAProducerMayAreFoundAndMissingOnesAreDam
       // blank and a fragment; the spine's order, not the manifest's.
       {"relative.epub",
        {{"mimetype", kEpubMimetype},
-        {"META-INF/container.xml", container("OPS/book.opf")},
+        {"META-INF/container.xml", epubContainer("OPS/book.opf")},
         {"OPS/book.opf",
-         packageDocument({{"one", "../Text/Chapter%20One.xhtml#start"}, {"two", "./two.xhtml"}},
-                         {"two", "one"})},
-        {"Text/Chapter One.xhtml", chapter("first chapter")},
-        {"OPS/two.xhtml", chapter("second chapter")}},
+         epubPackageDocument({{"one", "../Text/Chapter%20One.xhtml#start"}, {"two", "./two.xhtml"}},
+                             {"two", "one"})},
+        {"Text/Chapter One.xhtml", epubChapter("first chapter")},
+        {"OPS/two.xhtml", epubChapter("second chapter")}},
        ReadFailure::kNone,
        "second chapter\r\nfirst chapter\r\n"},
       // A name that climbs above the archive's root stays inside it.
       {"climbing.epub",
        {{"mimetype", kEpubMimetype},
-        {"META-INF/container.xml", container("book.opf")},
-        {"book.opf", packageDocument({{"c", "../../c.xhtml"}}, {"c"})},
-        {"c.xhtml", chapter("rooted")}},
+        {"META-INF/container.xml", epubContainer("book.opf")},
+        {"book.opf", epubPackageDocument({{"c", "../../c.xhtml"}}, {"c"})},
+        {"c.xhtml", epubChapter("rooted")}},
        ReadFailure::kNone,
        "rooted\r\n"},
       // Escapes in either case: the bytes of a UTF-8 name.
       {"escaped.epub",
        {{"mimetype", kEpubMimetype},
-        {"META-INF/container.xml", container("book.opf")},
-        {"book.opf", packageDocument({{"c", "Caf%c3%A9.xhtml"}}, {"c"})},
-        {"Caf\xc3\xa9.xhtml", chapter("escaped name")}},
+        {"META-INF/container.xml", epubContainer("book.opf")},
+        {"book.opf", epubPackageDocument({{"c", "Caf%c3%A9.xhtml"}}, {"c"})},
+        {"Caf\xc3\xa9.xhtml", epubChapter("escaped name")}},
        ReadFailure::kNone,
        "escaped name\r\n"},
       // A chapter that declares entities is refused for that, not taken for damage.
       {"entities.epub",
        {{"mimetype", kEpubMimetype},
-        {"META-INF/container.xml", container("book.opf")},
-        {"book.opf", packageDocument({{"c", "c.xhtml"}}, {"c"})},
-        {"c.xhtml", R"(<!DOCTYPE html [<!ENTITY e "x">]>)" + chapter("&e;")}},
+        {"META-INF/container.xml", epubContainer("book.opf")},
+        {"book.opf", epubPackageDocument({{"c", "c.xhtml"}}, {"c"})},
+        {"c.xhtml", R"(<!DOCTYPE html [<!ENTITY e "x">]>)" + epubChapter("&e;")}},
        ReadFailure::kEntityDeclaration,
        ""},
       {"broken-container.epub",
@@ -113,29 +79,40 @@ TEST(PackageReader, PartsNamedInEveryWayAProducerMayAreFoundAndMissingOnesAreDam
        ReadFailure::kDamaged,
        ""},
       {"no-container.epub", {{"mimetype", kEpubMimetype}}, ReadFailure::kDamaged, ""},
+      // An index part nested deeper than any document is damaged as a text part is.
+      {"deep-container.epub",
+       {{"mimetype", kEpubMimetype},
+        {"META-INF/container.xml",
+         testing::nestedElements("container", 5000, epubContainer("book.opf"))},
+        {"book.opf", epubPackageDocument({{"c", "c.xhtml"}}, {"c"})},
+        {"c.xhtml", epubChapter("nested")}},
+       ReadFailure::kDamaged,
+       ""},
       {"missing-chapter.epub",
        {{"mimetype", kEpubMimetype},
-        {"META-INF/container.xml", container("book.opf")},
-        {"book.opf", packageDocument({{"c", "gone.xhtml"}}, {"c"})}},
+        {"META-INF/container.xml", epubContainer("book.opf")},
+        {"book.opf", epubPackageDocument({{"c", "gone.xhtml"}}, {"c"})}},
        ReadFailure::kDamaged,
        ""},
       // Without a slide list the slides come in the order of their numbers, 2 before 10.
       {"numbered.pptx",
        {{"[Content_Types].xml", kContentTypes},
         {"ppt/presentation.xml", kPresentationWithoutSlideList},
-        {"ppt/_rels/presentation.xml.rels", relationships({{"rId1", "slides/slide10.xml"},
-                                                           {"rId2", "/ppt/slides/slide2.xml"},
-                                                           {"rId3", "slides/slide1.xml"}})},
-        {"ppt/slides/slide10.xml", slide("tenth")},
-        {"ppt/slides/slide2.xml", slide("second")},
-        {"ppt/slides/slide1.xml", slide("first")}},
+        {"ppt/_rels/presentation.xml.rels",
+         presentationRelationships({{"rId1", "slides/slide10.xml"},
+                                    {"rId2", "/ppt/slides/slide2.xml"},
+                                    {"rId3", "slides/slide1.xml"}})},
+        {"ppt/slides/slide10.xml", presentationSlide("tenth")},
+        {"ppt/slides/slide2.xml", presentationSlide("second")},
+        {"ppt/slides/slide1.xml", presentationSlide("first")}},
        ReadFailure::kNone,
        "first\r\nsecond\r\ntenth\r\n"},
       {"broken-presentation.pptx",
        {{"[Content_Types].xml", kContentTypes},
         {"ppt/presentation.xml", "<p:presentation"},
-        {"ppt/_rels/presentation.xml.rels", relationships({{"rId1", "slides/slide1.xml"}})},
-        {"ppt/slides/slide1.xml", slide("first")}},
+        {"ppt/_rels/presentation.xml.rels",
+         presentationRelationships({{"rId1", "slides/slide1.xml"}})},
+        {"ppt/slides/slide1.xml", presentationSlide("first")}},
        ReadFailure::kDamaged,
        ""},
       {"no-relationships.pptx",
@@ -146,7 +123,8 @@ TEST(PackageReader, PartsNamedInEveryWayAProducerMayAreFoundAndMissingOnesAreDam
       {"missing-slide.pptx",
        {{"[Content_Types].xml", kContentTypes},
         {"ppt/presentation.xml", kPresentationWithoutSlideList},
-        {"ppt/_rels/presentation.xml.rels", relationships({{"rId1", "slides/slide1.xml"}})}},
+        {"ppt/_rels/presentation.xml.rels",
+         presentationRelationships({{"rId1", "slides/slide1.xml"}})}},
        ReadFailure::kDamaged,
        ""},
       // A workbook of numbers only has no shared strings: nothing to index, nothing wrong.

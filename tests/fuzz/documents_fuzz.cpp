@@ -1,16 +1,16 @@
 // The document reader on arbitrary bytes: the text decoder, the XML text of the format
 // readers and whole documents (zip packages and text) read by content. Besides not
 // crashing, not leaking and not reading outside the input:
-// - the decoder gives the same text however its input is cut into pieces, and never
-//   more bytes than it was given;
+// - the decoder and the XML text give the same text however their input is cut into
+//   pieces, and the decoder never more bytes than it was given;
 // - a failed read gives no text; a document read as it is gives its first bytes and
 //   the open file for the rest, or neither (it is then opened again by name);
 // - text read in blocks, as the build reads it, is the whole input converted at once;
 // - once its bytes are dropped, a document leaves no file open.
 //
 // Input: byte 0 picks what is fed (0 the decoder, 1 the XML text, 2 a whole document),
-// byte 1 the size of the decoder's pieces; the rest is the input. PDF files are left to
-// poppler's own fuzzing.
+// byte 1 the size of the decoder's or the XML's pieces; the rest is the input. PDF
+// files are left to poppler's own fuzzing.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,19 +50,38 @@ void fuzzDecoder(std::string_view text, std::size_t piece) {
   detectEncoding(text.substr(0, kEncodingSampleSize));
 }
 
-void fuzzXml(std::string_view xml) {
+void fuzzXml(std::string_view xml, std::size_t piece) {
   const XmlTextRules rules{.textIn = {"p", "t", "body"},
                            .skipped = {"script"},
                            .lines = {"p", "si", "li"},
                            .breaks = {"br"},
                            .tabs = {"tab"},
                            .blanks = {"s"}};
-  std::string text;
-  const ReadFailure failure = extractXmlText(xml, rules, text);
+  std::string whole;
+  ExtractedText wholeText(whole);
+  const ReadFailure failure = extractXmlText(xml, rules, wholeText);
+  wholeText.finish();
   if (failure == ReadFailure::kNone)
-    require(text.find("\n\n") == std::string::npos, "the XML text holds an empty line");
-  std::vector<XmlElement> found;
-  findXmlElements(xml, "item", found);
+    require(whole.find("\r\n\r\n") == std::string::npos, "the XML text holds an empty line");
+  // The same part arriving in pieces.
+  std::string cut;
+  ExtractedText cutText(cut);
+  XmlTextParser parser(rules, cutText);
+  ReadFailure cutFailure = ReadFailure::kNone;
+  std::size_t at = 0;
+  do {
+    const std::string_view next = xml.substr(at, piece);
+    at += next.size();
+    cutFailure = parser.parse(next, at == xml.size());
+  } while (cutFailure == ReadFailure::kNone && at < xml.size());
+  cutText.finish();
+  require(cutFailure == failure, "pieces gave another failure than the whole");
+  if (failure == ReadFailure::kNone)
+    require(cut == whole, "pieces gave another text than the whole");
+  forEachXmlElement(xml, [](std::string_view, const XmlAttributes& attributes) {
+    attributes.value("id");
+    attributes.value("id", /*namespaced=*/true);
+  });
 }
 
 void fuzzDocument(std::string_view bytes) {
@@ -110,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzzDecoder(input, static_cast<std::size_t>(data[1] % 7) + 1);
       break;
     case 1:
-      fuzzXml(input);
+      fuzzXml(input, static_cast<std::size_t>(data[1]) + 1);
       break;
     default:
       fuzzDocument(input);
