@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,6 +187,67 @@ TEST(ParallelBuild, GivesWhatTheBuildOnOneThreadGives) {
         EXPECT_EQ(many.statusTexts, one.statusTexts);
         EXPECT_TRUE(many.indexFile == one.indexFile) << "the index files differ";
       }
+    }
+  }
+}
+
+// A tree the generated ones never make: the slots of the readers ahead come round again
+// after the word table filled, over slots whose entries before could not be opened. The
+// build on one thread reports only those; on more threads it gives the same, down to the
+// index file.
+TEST(ParallelBuild, RingsComingRoundGiveWhatOneThreadGives) {
+  // A document that fills the word table, entries that cannot be opened after it, and
+  // more one-document directories than the slots of eight readers.
+  const auto ringTree = [](const TempDir& dir) {
+    std::string fill;
+    for (int i = 0; i < 60'000; ++i) fill += "w" + std::to_string(i % 3'000) + " ";
+    dir.write("docs/fill.txt", fill);
+    dir.mkdir("docs/links");
+    for (const char* name : {"null1.txt", "null2.txt", "null3.txt"})
+      std::filesystem::create_symlink("/dev/null", dir.file("docs/links/") + name);
+    for (int i = 0; i < 400; ++i)
+      dir.write("docs/links/after/d" + std::to_string(i) + "/one.txt", "a readable text\r\n");
+  };
+  const std::string denied = " | Error 5: file access denied";
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> tree;
+    StoreCapacities capacities;
+    // The build on one thread: its documents, and its problems by relative path, sorted.
+    std::size_t documents;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"the ring comes round after the word table filled",
+       ringTree,
+       {2'000, 10'000, 100},
+       401,
+       {"docs/links/null1.txt" + denied, "docs/links/null2.txt" + denied,
+        "docs/links/null3.txt" + denied}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
+    dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+    c.tree(dir);
+    const Outcome one = buildWith(dir, c.capacities, testing::kLarge, 1, "one.qlx");
+    EXPECT_EQ(one.documents.size(), c.documents);
+    std::vector<std::string> problems;
+    for (const std::string& problem : one.problems)
+      problems.push_back(problem.substr(dir.path().size() + 1));
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, c.problems);
+    for (std::int32_t threads : {2, 3, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const Outcome many = buildWith(dir, c.capacities, testing::kLarge, threads, "many.qlx");
+      EXPECT_EQ(many.rows, one.rows);
+      EXPECT_EQ(many.documents, one.documents);
+      EXPECT_EQ(many.messages, one.messages);
+      EXPECT_EQ(many.problems, one.problems);
+      EXPECT_EQ(many.wordsRefused, one.wordsRefused);
+      EXPECT_EQ(many.statusTexts, one.statusTexts);
+      EXPECT_TRUE(many.indexFile == one.indexFile) << "the index files differ";
     }
   }
 }
