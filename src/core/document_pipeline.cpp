@@ -170,12 +170,14 @@ class DocumentPipeline::Worker {
         m_assembler.extractDocumentWords(registeredPath(document.path, m_classic), m_file,
                                          skipHeader);
         m_file.close();
+        document.readCode = m_file.readError();
         document.complete = m_sink.finish() && !m_assembler.outOfMemory();
         document.failure = m_bytes.failure;
       }
     } catch (const std::bad_alloc&) {
       m_file.close();
       document.openCode = 0;
+      document.readCode = 0;
       document.complete = false;
     }
     m_bytes.text.clear();
