@@ -27,17 +27,22 @@ bool skipPattern(BlockCursor& cursor, BlockFile& file, unsigned char taken, unsi
 BlockFile::BlockFile() : m_chunk(new char[kChunkSize + kBlockPadding]()) {}
 BlockFile::~BlockFile() { close(); }
 
-std::int32_t BlockFile::open(std::string_view path) {
-  close();
+void BlockFile::start() {
   m_chunkSize = m_chunkPosition = 0;
   m_ended = false;
+  m_endReached = false;
+  m_readError = 0;
+}
+
+std::int32_t BlockFile::open(std::string_view path) {
+  close();
+  start();
   return m_file.openForReading(path);
 }
 
 void BlockFile::openBytes(std::string_view bytes) {
   close();
-  m_chunkSize = m_chunkPosition = 0;
-  m_ended = false;
+  start();
   m_bytes = bytes;
   m_bytesPosition = 0;
   m_inMemory = true;
@@ -49,6 +54,11 @@ void BlockFile::openContinued(std::string head, platform::RawFile&& file,
   m_head = std::move(head);
   openBytes(m_head);
   m_file = std::move(file);
+  // The look at the first bytes met a failed read: they are all there is.
+  if (m_file.lastError() != 0) {
+    m_readError = m_file.lastError();
+    m_file.close();
+  }
   if (encoding != documents::TextEncoding::kBytes) {
     m_decoder.emplace(encoding, /*atStart=*/false);
     m_unconverted = std::move(carry);
@@ -73,9 +83,9 @@ bool BlockFile::convertMore() {
     if (!m_file.isOpen()) return false;
     const std::size_t kept = m_unconverted.size();
     m_unconverted.resize(kept + kChunkSize);
-    const std::size_t got = m_file.read(m_unconverted.data() + kept, kChunkSize);
+    const std::size_t got = readFile(m_unconverted.data() + kept, kChunkSize);
     m_unconverted.resize(kept + got);
-    // The end of the file, or a failed read, which counts as the end.
+    // The end of the file, or of what could be read.
     const bool last = got == 0;
     m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
     if (last) m_file.close();
@@ -83,8 +93,18 @@ bool BlockFile::convertMore() {
   return true;
 }
 
+std::size_t BlockFile::readFile(char* into, std::size_t size) {
+  if (!m_file.isOpen()) return 0;
+  const std::size_t got = m_file.read(into, size);
+  if (m_file.lastError() != 0) {
+    m_readError = m_file.lastError();
+    m_file.close();
+  }
+  return got;
+}
+
 std::size_t BlockFile::readSource(char* into, std::size_t size) {
-  if (!m_inMemory) return m_file.read(into, size);
+  if (!m_inMemory) return readFile(into, size);
   const std::size_t taken = std::min(size, m_bytes.size() - m_bytesPosition);
   std::memcpy(into, m_bytes.data() + m_bytesPosition, taken);
   m_bytesPosition += taken;
@@ -99,8 +119,7 @@ std::size_t BlockFile::readSource(char* into, std::size_t size) {
       got += more;
       continue;
     }
-    if (!m_file.isOpen()) break;
-    const std::size_t more = m_file.read(into + got, size - got);
+    const std::size_t more = readFile(into + got, size - got);
     if (more == 0) break;
     got += more;
   }
@@ -108,11 +127,14 @@ std::size_t BlockFile::readSource(char* into, std::size_t size) {
 }
 
 bool BlockFile::fill() {
-  if (m_ended || !isOpen()) return false;
-  m_chunkSize = readSource(m_chunk.get(), kChunkSize);
-  m_chunkPosition = 0;
-  if (m_chunkSize == 0) m_ended = true;
-  return m_chunkSize > 0;
+  if (!m_ended && isOpen()) {
+    m_chunkSize = readSource(m_chunk.get(), kChunkSize);
+    m_chunkPosition = 0;
+    if (m_chunkSize > 0) return true;
+    m_ended = true;
+  }
+  m_endReached = true;
+  return false;
 }
 
 std::string_view BlockFile::nextBlock() {

@@ -32,7 +32,8 @@ class BlockFile {
   // stay in place until close() or the next open.
   void openBytes(std::string_view bytes);
   // Reads `head` and then the rest of `file`, open and standing just after those bytes:
-  // a document whose first bytes were read to tell its kind. Both are taken over. With
+  // a document whose first bytes were read to tell its kind. Both are taken over; when a
+  // read of `file` failed already (its lastError()), the bytes end after `head`. With
   // an encoding the rest is converted into 1252 as it is read, `carry` (bytes of a
   // character cut at the end of the head) before it.
   void openContinued(std::string head, platform::RawFile&& file,
@@ -40,6 +41,11 @@ class BlockFile {
                      std::string carry = {});
   void close();
   bool isOpen() const { return m_file.isOpen() || m_inMemory; }
+  // 0, or the code of the read that failed (see raw_file.h) once the reader has come to
+  // where the bytes end because of it: nextBlock() gave nothing, or discard() came short.
+  // A failed read ends the bytes; what came before it is read. Kept after close() until
+  // the next open.
+  std::int32_t readError() const { return m_endReached ? m_readError : 0; }
 
   // The next logical block, at most READ_BLOCK_SIZE bytes; empty at the end of the file
   // or when the read failed (a failed read counts as the end). The view stays valid
@@ -54,6 +60,10 @@ class BlockFile {
   // Up to `size` bytes: those in memory first, then those of the file; fewer only at the
   // end of both.
   std::size_t readSource(char* into, std::size_t size);
+  // Up to `size` bytes of the file; 0 at its end. A failed read closes it, its code kept.
+  std::size_t readFile(char* into, std::size_t size);
+  // Every open begins here: nothing read, no failure.
+  void start();
   // Converts the next piece of the file into m_converted; false at its end.
   bool convertMore();
 
@@ -72,6 +82,9 @@ class BlockFile {
   std::size_t m_chunkSize = 0;
   std::size_t m_chunkPosition = 0;
   bool m_ended = false;
+  // The reader has been given the end of the bytes.
+  bool m_endReached = false;
+  std::int32_t m_readError = 0;
 };
 
 // The first 4,242 bytes of a file found with "*.WPD" are its header, passed over by both

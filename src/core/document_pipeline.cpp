@@ -1,6 +1,7 @@
 #include "core/document_pipeline.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -106,6 +107,17 @@ struct DocumentPipeline::Slot {
   std::size_t pattern = 0;
   bool skipHeader = false;
   PreparedDocument document;
+
+  // The slot taken again by the walk is a new one, whatever its entry before left in it:
+  // only the buffer of numbers is kept, empty, for the words of the next document.
+  void renew(std::uint64_t newSequence) {
+    assert(state == State::Free && document.heldBytes == 0);
+    std::vector<std::uint32_t> numbers = std::move(document.numbers);
+    numbers.clear();
+    *this = Slot();
+    sequence = newSequence;
+    document.numbers = std::move(numbers);
+  }
 };
 
 class DocumentPipeline::Walker final : public TreeVisitor {
@@ -143,13 +155,11 @@ class DocumentPipeline::Worker {
         m_classic(classic) {}
 
   // As the build reads a document: opened by its whole path, its name's words taken
-  // from the path as it is registered.
+  // from the path as it is registered. `document` is as the walk left it in a renewed
+  // slot: its path, every other field at its first value.
   void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
-    document.numbers.clear();
-    document.complete = false;
     document.isDocument = isDocumentEntry(document.path);
     if (!document.isDocument || !reading.load(std::memory_order_relaxed)) return;
-    document.failure = documents::ReadFailure::kNone;
     // Without the memory for its words the document is left to the build, which meets
     // the lack of memory itself if it is still there.
     try {
@@ -160,12 +170,14 @@ class DocumentPipeline::Worker {
         m_assembler.extractDocumentWords(registeredPath(document.path, m_classic), m_file,
                                          skipHeader);
         m_file.close();
+        document.readCode = m_file.readError();
         document.complete = m_sink.finish() && !m_assembler.outOfMemory();
         document.failure = m_bytes.failure;
       }
     } catch (const std::bad_alloc&) {
       m_file.close();
       document.openCode = 0;
+      document.readCode = 0;
       document.complete = false;
     }
     m_bytes.text.clear();
@@ -240,8 +252,7 @@ DocumentPipeline::Slot* DocumentPipeline::freeSlot(std::unique_lock<std::mutex>&
   }
   if (m_stopping) return nullptr;
   Slot& slot = m_slots[m_produced % size];
-  slot.abandoned = false;
-  slot.sequence = m_produced;
+  slot.renew(m_produced);
   return &slot;
 }
 

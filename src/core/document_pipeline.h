@@ -36,6 +36,9 @@ struct PreparedDocument {
   bool isDocument = false;
   // 0, or the error code of the open (nothing was read).
   std::int32_t openCode = 0;
+  // 0, or the error code of a read that failed: the numbers are the words before it, so
+  // that the build knows whether it would have come that far.
+  std::int32_t readCode = 0;
   // Why the document reader gave up on its content, when it did.
   documents::ReadFailure failure = documents::ReadFailure::kNone;
   // False when its words did not fit the buffer: the build reads the document itself.

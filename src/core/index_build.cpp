@@ -137,6 +137,7 @@ class IndexBuilder final : public TreeVisitor {
   bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void appendWords(const PreparedDocument& prepared);
+  void dropUnreadDocument(const std::string& path, std::int32_t readCode);
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
     return m_store.documentCount() >= m_store.capacities().documents;
@@ -238,6 +239,11 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   if (prepared != nullptr && prepared->complete &&
       prepared->numbers.size() <=
           static_cast<std::size_t>(m_store.capacities().entries - m_store.entryCount())) {
+    // Its words up to the failed read fit: the build would have come to the failure too.
+    if (prepared->readCode != 0) {
+      m_program.buildReport.addProblem(path, ioErrorText(prepared->readCode));
+      return;
+    }
     if (!m_store.registerDocument(documentPath)) {
       m_outOfMemory = true;
       return;
@@ -259,9 +265,20 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     m_assembler.beginDocument();
     m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
     m_file.close();
-    reportUnread(m_bytes.failure, path);
+    if (const std::int32_t readCode = m_file.readError(); readCode != 0)
+      dropUnreadDocument(path, readCode);
+    else
+      reportUnread(m_bytes.failure, path);
   }
   m_bytes.text.clear();
+}
+
+// A document whose read failed is one that cannot be read: it goes with its rows, the
+// report names it, and the scan goes on as after any entry that cannot be read.
+void IndexBuilder::dropUnreadDocument(const std::string& path, std::int32_t readCode) {
+  m_store.dropLastDocument();
+  m_assembler.beginScan();
+  m_program.buildReport.addProblem(path, ioErrorText(readCode));
 }
 
 // The words of a document read ahead, as rows of the current document.

@@ -153,9 +153,10 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
     result.rest = std::move(file);
     return result;
   }
-  // The head converted now, the rest as it is read.
+  // The head converted now, the rest as it is read. A head cut short by a failed read
+  // is not the whole text: the file goes on to its reader, which meets the failure.
   result.asIs = false;
-  const bool whole = head.size() < kEncodingSampleSize;
+  const bool whole = head.size() < kEncodingSampleSize && file.lastError() == 0;
   Cp1252Decoder decoder(encoding);
   const std::size_t used = decoder.convert(head, whole, result.text);
   if (whole) {

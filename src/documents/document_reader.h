@@ -49,7 +49,9 @@ struct DocumentBytes {
 
 // The bytes of the document at `path`. With rawDocuments the file is not even opened:
 // asIs, as a reader of raw bytes would take it. A document that cannot be opened gives
-// its code; a read error later ends its bytes where it happened, as for a raw read.
+// its code; a read error later ends its bytes where it happened, as for a raw read. A
+// failed read of the first bytes of a text leaves `rest` open with the failure's code in
+// its lastError(), for the reader of the text to see.
 DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switches);
 
 }  // namespace quillonet::documents

@@ -13,6 +13,7 @@
 #include "core/byte_classes.h"
 #include "core/document_file.h"
 #include "documents/document_reader.h"
+#include "persistence/io_error_text.h"
 #include "platform/cache_file.h"
 #include "query/query.h"
 #include "state/index_store.h"
@@ -76,6 +77,16 @@ void showUnreadDocument(MainWindowView& view, std::string_view path, std::string
   line += '.';
   view.addMemoLine(line);
   view.addMemoLine(" It is indexed by the words of its name only.");
+}
+
+// A read of the document failed before the end of what the view needed of it.
+QuickViewResult showReadError(MainWindowView& view, std::string_view path, std::int32_t code) {
+  startDocumentNotice(view, path);
+  std::string line = " could not be read: ";
+  line += ioErrorText(code).view();
+  line += '.';
+  view.addMemoLine(line);
+  return QuickViewResult::UnreadDocument;
 }
 
 enum class Opened { kOpened, kMissing, kUnread };
@@ -546,6 +557,7 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   std::int64_t hitPosition = 0;
   std::int64_t hitStart = 0;
   if (!findHit(file, program.queryWords, program.hitNumber, hitPosition, hitStart)) {
+    if (file.readError() != 0) return showReadError(view, path, file.readError());
     showNoMoreMatches(view);
     return QuickViewResult::NoMoreMatches;
   }
@@ -563,6 +575,8 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   StretchPrinter printer(cursor, file, kind, view);
   printer.print(hitPosition, hitStart, c);
   file.close();
+  // Never a stretch cut short as if the document ended there.
+  if (file.readError() != 0) return showReadError(view, path, file.readError());
   view.scrollMemoToTop();
   // Marked and scrolled into view, so that the eye need not look for it.
   if (printer.mark().length > 0) view.markMemoOccurrence(printer.mark());

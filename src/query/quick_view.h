@@ -14,8 +14,9 @@ inline constexpr std::int32_t VIEW_CHARS_AFTER = 800;
 
 // What the quick view showed: the stretch around the occurrence, the lines saying that
 // the document is gone (also when it is no longer a regular file), the line saying that
-// it holds no occurrence hitNumber, the lines saying why the document reader gave up on
-// it (it was indexed by its name's words only), or nothing at all (no document listed).
+// it holds no occurrence hitNumber, the lines saying why the document could not be read
+// (the document reader gave up on it, which left it indexed by its name's words only, or
+// a read of it failed), or nothing at all (no document listed).
 enum class QuickViewResult {
   Stretch,
   MissingDocument,

@@ -85,6 +85,9 @@ class IndexStore {
   // capacities().pathLength characters of `path` as the next document, which becomes
   // the current document. False when the memory for it is not there.
   bool registerDocument(std::string_view path);
+  // Requires a document. The current document and its rows go: the one before is the
+  // current document again.
+  void dropLastDocument() { m_tables.dropLastDocument(); }
   // Requires entryCount() < capacities().entries and a document. Appends (word, the
   // current document). False when the memory for it is not there.
   bool appendEntry(std::string_view word);

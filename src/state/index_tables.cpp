@@ -32,6 +32,15 @@ bool IndexTables::registerDocument(std::string_view path) {
   return true;
 }
 
+void IndexTables::dropLastDocument() {
+  assert(!m_firstRows.empty());
+  m_searchPrepared = false;
+  m_rowWords.shrinkTo(m_firstRows[m_firstRows.size() - 1]);
+  m_firstRows.shrinkTo(m_firstRows.size() - 1);
+  m_pathEnds.shrinkTo(m_pathEnds.size() - 1);
+  m_pathText.shrinkTo(m_pathEnds.empty() ? 0 : m_pathEnds[m_pathEnds.size() - 1]);
+}
+
 bool IndexTables::appendEntry(std::string_view word) {
   assert(!m_firstRows.empty());
   m_searchPrepared = false;

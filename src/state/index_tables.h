@@ -57,6 +57,9 @@ class IndexTables {
   // The building of an index: a new document (its path as given), which takes the
   // rows appended after it.
   bool registerDocument(std::string_view path);
+  // The last document and its rows go, as if it had never been registered; the words
+  // they added stay in the dictionary, which nothing shown or saved depends on.
+  void dropLastDocument();
   bool appendEntry(std::string_view word);
   // `count` rows of the current document at once, of words already in the dictionary
   // (their numbers); false without the memory (nothing is appended).

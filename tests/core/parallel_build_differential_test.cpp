@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -13,12 +16,14 @@
 #include "core/document_pipeline.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
+#include "testing/failing_reads.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
 namespace quillonet {
 namespace {
 
+using testing::FailingReads;
 using testing::TempDir;
 using testing::TestProgram;
 
@@ -185,6 +190,109 @@ TEST(ParallelBuild, GivesWhatTheBuildOnOneThreadGives) {
         EXPECT_EQ(many.statusTexts, one.statusTexts);
         EXPECT_TRUE(many.indexFile == one.indexFile) << "the index files differ";
       }
+    }
+  }
+}
+
+// Trees the generated ones never make: the slots of the readers ahead come round again
+// after the word table filled, or a document's reads fail at its start or further in.
+// The build on one thread reports what each row says; on more threads it gives the same,
+// down to the index file.
+TEST(ParallelBuild, RingsComingRoundAndFailingReadsGiveWhatOneThreadGives) {
+  // A document that fills the word table, entries that cannot be opened after it, and
+  // more one-document directories than the slots of eight readers.
+  const auto ringTree = [](const TempDir& dir) {
+    std::string fill;
+    for (int i = 0; i < 60'000; ++i) fill += "w" + std::to_string(i % 3'000) + " ";
+    dir.write("docs/fill.txt", fill);
+    dir.mkdir("docs/links");
+    for (const char* name : {"null1.txt", "null2.txt", "null3.txt"})
+      std::filesystem::create_symlink("/dev/null", dir.file("docs/links/") + name);
+    for (int i = 0; i < 400; ++i)
+      dir.write("docs/links/after/d" + std::to_string(i) + "/one.txt", "a readable text\r\n");
+  };
+  // A document between two others; its words run past the first 64 KiB.
+  const auto failingTree = [](const std::string& word) {
+    return [word](const TempDir& dir) {
+      dir.write("docs/before.txt", "before the failing one");
+      std::string text;
+      for (int i = 0; i < 20'000; ++i) text += word + std::to_string(i) + " ";
+      dir.write("docs/failing.txt", text);
+      dir.write("docs/after.txt", "after the failing one");
+    };
+  };
+  const std::string denied = " | Error 5: file access denied";
+  const std::string readError = "docs/failing.txt | Error 100: Disk read error";
+  const StoreCapacities large = StoreCapacities::large();
+  const Compatibility rawDocuments{.classicCapacity = false, .rawDocuments = true};
+  struct Case {
+    const char* name;
+    std::function<void(const TempDir&)> tree;
+    StoreCapacities capacities;
+    Compatibility compatibility;
+    off_t failsFrom;  // of docs/failing.txt, when there is one
+    // The build on one thread: its documents, and its problems by relative path, sorted.
+    std::size_t documents;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"the ring comes round after the word table filled",
+       ringTree,
+       {2'000, 10'000, 100},
+       testing::kLarge,
+       0,
+       401,
+       {"docs/links/null1.txt" + denied, "docs/links/null2.txt" + denied,
+        "docs/links/null3.txt" + denied}},
+      {"the first read fails", failingTree("word"), large, testing::kLarge, 0, 2, {readError}},
+      {"a read after the first 64 KiB fails",
+       failingTree("word"),
+       large,
+       testing::kLarge,
+       100'000,
+       2,
+       {readError}},
+      {"a read of UTF-8 text within its first 64 KiB fails",
+       failingTree("k\xc3\xb6ln"),
+       large,
+       testing::kLarge,
+       30'000,
+       2,
+       {readError}},
+      {"a read of a document read byte for byte fails further in",
+       failingTree("word"),
+       large,
+       rawDocuments,
+       100'000,
+       2,
+       {readError}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
+    dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+    c.tree(dir);
+    std::optional<FailingReads> failing;
+    if (std::filesystem::exists(dir.file("docs/failing.txt")))
+      failing.emplace(dir.file("docs/failing.txt"), c.failsFrom);
+    const Outcome one = buildWith(dir, c.capacities, c.compatibility, 1, "one.qlx");
+    EXPECT_EQ(one.documents.size(), c.documents);
+    std::vector<std::string> problems;
+    for (const std::string& problem : one.problems)
+      problems.push_back(problem.substr(dir.path().size() + 1));
+    std::sort(problems.begin(), problems.end());
+    EXPECT_EQ(problems, c.problems);
+    for (std::int32_t threads : {2, 3, 8}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads");
+      const Outcome many = buildWith(dir, c.capacities, c.compatibility, threads, "many.qlx");
+      EXPECT_EQ(many.rows, one.rows);
+      EXPECT_EQ(many.documents, one.documents);
+      EXPECT_EQ(many.messages, one.messages);
+      EXPECT_EQ(many.problems, one.problems);
+      EXPECT_EQ(many.wordsRefused, one.wordsRefused);
+      EXPECT_EQ(many.statusTexts, one.statusTexts);
+      EXPECT_TRUE(many.indexFile == one.indexFile) << "the index files differ";
     }
   }
 }

@@ -1,7 +1,8 @@
 // Word extraction of one document on arbitrary bytes, against a plain model of the
-// rules that takes one byte at a time: the words of the file name, then those of the
-// content; '.' and byte 31 are passed over inside a word, word bytes after the 30th are
-// dropped, every other byte ends the word; words of fewer than 3 bytes, stop words and
+// rules that takes one byte at a time: the words of the file name (a name in UTF-8 taken
+// in 1252, as the document reader takes such a text), then those of the content; '.'
+// and byte 31 are passed over inside a word, word bytes after the 30th are dropped,
+// every other byte ends the word; words of fewer than 3 bytes, stop words and
 // repeats are not recorded; a document without a recorded word gets FAKE. With a small
 // entry table the rows are the model's first ones and the notice is shown.
 //
@@ -18,6 +19,7 @@
 #include "core/block_file.h"
 #include "core/byte_classes.h"
 #include "core/word_extraction.h"
+#include "documents/text_decoding.h"
 #include "fuzz_support.h"
 #include "support/fold_upper.h"
 #include "testing/recorders.h"
@@ -55,6 +57,13 @@ struct Model {
   }
   void document(std::string path, std::string_view content, bool skipHeader) {
     path = path.substr(0, 250);
+    // The name after the last '/' of what is kept, when it is UTF-8, in 1252.
+    const std::size_t last = path.rfind('/') + 1;
+    if (quillonet::documents::isMultiByteUtf8(std::string_view(path).substr(last))) {
+      path = path.substr(0, last) +
+             quillonet::documents::toCp1252(std::string_view(path).substr(last),
+                                            quillonet::documents::TextEncoding::kUtf8);
+    }
     // The name: after the first '/' found leftwards from position n - 5 (counted from 1;
     // one in the first position does not count), without its last four characters.
     const std::size_t n = path.size();

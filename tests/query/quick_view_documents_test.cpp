@@ -10,6 +10,7 @@
 
 #include "query/quick_view.h"
 #include "support/fold_upper.h"
+#include "testing/failing_reads.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
@@ -102,6 +103,34 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   fs::last_write_time(path, written + std::chrono::seconds(1));
   EXPECT_EQ(showQuickView(t.program), QuickViewResult::Stretch);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "Portable letter from the lighthouse keeper"));
+}
+
+TEST(ViewedDocumentThatCannotBeRead, SaysSoInsteadOfAShortText) {
+  // The occurrence lies beyond the first 64 KiB, its stretch reaches 800 bytes further.
+  const std::string text =
+      std::string(100'000, ' ') + "a lighthouse keeper" + std::string(2'000, ' ');
+  const struct {
+    const char* name;
+    off_t failsFrom;
+  } rows[] = {
+      {"the first read fails", 0},
+      {"a read before the occurrence fails", 70'000},
+      {"a read within the stretch after the occurrence fails", 100'100},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const TempDir dir;
+    TestProgram t;
+    const std::string path = dir.write("keeper.txt", text);
+    t.mainWindow.results = {path};
+    t.program.queryWords.words[0] = foldUpper("lighthouse");
+    t.program.queryWords.count = 1;
+    const testing::FailingReads failing(path, row.failsFrom);
+    EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
+    EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
+    EXPECT_TRUE(memoHas(t.mainWindow.memo, " could not be read: Error 100: Disk read error."));
+    EXPECT_FALSE(memoHas(t.mainWindow.memo, "lighthouse"));
+  }
 }
 
 }  // namespace

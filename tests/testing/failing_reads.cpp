@@ -1,0 +1,70 @@
+#include "testing/failing_reads.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cassert>
+#include <cerrno>
+
+namespace quillonet::testing {
+namespace {
+
+// The file whose reads fail: set before `armed`, read by any thread after it.
+struct Fault {
+  std::atomic<bool> armed{false};
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t from = 0;
+};
+
+Fault& fault() {
+  static Fault theFault;
+  return theFault;
+}
+
+using ReadFunction = ssize_t (*)(int, void*, size_t);
+
+ReadFunction systemRead() {
+  static const auto next = reinterpret_cast<ReadFunction>(::dlsym(RTLD_NEXT, "read"));
+  return next;
+}
+
+}  // namespace
+
+FailingReads::FailingReads(const std::string& path, off_t from) {
+  Fault& f = fault();
+  assert(!f.armed.load());
+  struct stat info {};
+  [[maybe_unused]] const int found = ::stat(path.c_str(), &info);
+  assert(found == 0);
+  f.device = info.st_dev;
+  f.inode = info.st_ino;
+  f.from = from;
+  systemRead();
+  f.armed.store(true, std::memory_order_release);
+}
+
+FailingReads::~FailingReads() { fault().armed.store(false, std::memory_order_release); }
+
+}  // namespace quillonet::testing
+
+// Every read of the program comes here first: one of the failing file from its failing
+// byte on fails, one that would run into it stops short of it.
+extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using quillonet::testing::fault;
+  const auto& f = fault();
+  if (f.armed.load(std::memory_order_acquire)) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && info.st_dev == f.device && info.st_ino == f.inode) {
+      const off_t at = ::lseek(fd, 0, SEEK_CUR);
+      if (at >= f.from) {
+        errno = EIO;
+        return -1;
+      }
+      if (static_cast<off_t>(count) > f.from - at) count = static_cast<size_t>(f.from - at);
+    }
+  }
+  return quillonet::testing::systemRead()(fd, buffer, count);
+}
