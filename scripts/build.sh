@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 build_dir=${QUILLONET_BUILD_DIR:-build}
 build_type=RelWithDebInfo
 for arg in "$@"; do
-  [ "$arg" = -DQUILLONET_SANITIZE=ON ] && build_type=Debug
+  case $arg in -DQUILLONET_SANITIZE=ON | -DQUILLONET_TSAN=ON) build_type=Debug ;; esac
 done
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${CMAKE_BUILD_TYPE:-$build_type}" "$@" >/dev/null
 cmake --build "$build_dir"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fails when an include of src/ runs up a ring, or when the logic includes Qt.
+# Fails when an include of src/ runs up a ring, in either form ("core/x.h" or <core/x.h>),
+# or when the logic includes Qt.
 # The rings, lowest first:
 #   platform < support < state < documents, persistence < core < query < app < ui, cli
 # documents/ and persistence/ are siblings that never include each other; core/ and query/
@@ -35,21 +36,22 @@ while IFS= read -r file; do
     continue
   fi
   while IFS=: read -r line target; do
-    if [[ $target == '<'* ]]; then
+    form=${target:0:1}
+    target=${target:1}
+    to=${target%%/*}
+    if [[ $form == '<' && ($target != */* || -z ${below[$to]+set}) ]]; then
       # A system header: only Qt's are watched.
-      name=${target#<}
-      if [[ ($name == Q* || $name == qt*) && $ring != ui && ! $rel =~ $qt_wrappers ]]; then
-        echo "$rel:$line: the logic includes Qt $target>" >&2
+      if [[ ($target == Q* || $target == qt*) && $ring != ui && ! $rel =~ $qt_wrappers ]]; then
+        echo "$rel:$line: the logic includes Qt <$target>" >&2
         faults=$((faults + 1))
       fi
       continue
     fi
-    target=${target#\"}
     [[ $target == */* ]] || continue  # a header of its own directory
-    to=${target%%/*}
     [[ $to == "$ring" ]] && continue
     if [[ " ${below[$ring]} " != *" $to "* ]]; then
-      echo "$rel:$line: $ring/ includes \"$target\", which is not below it" >&2
+      [[ $form == '<' ]] && shown="<$target>" || shown="\"$target\""
+      echo "$rel:$line: $ring/ includes $shown, which is not below it" >&2
       faults=$((faults + 1))
     fi
   done < <(grep -n -E '^[[:space:]]*#[[:space:]]*include' "$file" |

@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
+#include <system_error>
 
 #include "app/build_report_text.h"
 #include "app/index_info.h"
@@ -267,8 +267,9 @@ int runCommandLine(const std::vector<std::string>& arguments) {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
   const int reason = errno;
-  complain(reason != 0 ? "cannot write to standard output: " + std::string(std::strerror(reason))
-                       : std::string("cannot write to standard output"));
+  complain(reason != 0
+               ? "cannot write to standard output: " + std::generic_category().message(reason)
+               : std::string("cannot write to standard output"));
   return kExitOutputFailed;
 }
 

@@ -24,7 +24,8 @@ std::uint64_t* allocateLanes(std::size_t count) {
   void* memory = std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint64_t));
   if (memory == nullptr) {
     (void)std::fprintf(stderr, "quillonet: out of memory for the word tables of a build\n");
-    std::exit(1);
+    // A reader thread ends the process here: the build has no outcome for it yet.
+    std::exit(1);  // NOLINT(concurrency-mt-unsafe)
   }
   return static_cast<std::uint64_t*>(memory);
 }

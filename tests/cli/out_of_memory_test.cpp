@@ -58,8 +58,8 @@ std::string manyWordsIndex(TempDir& dir, int words) {
 }
 
 TEST(OutOfMemory, ALoadBeyondTheMemoryEndsWithAClearMessageAndCode1) {
-  if (testing::kAddressSanitizer)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+  if (testing::kAddressSanitizer || testing::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit allows";
   TempDir dir;
   const std::string index = manyWordsIndex(dir, 1'500'000);
   // 48 MB start the program but cannot hold a dictionary of 1,500,000 words.
@@ -72,8 +72,8 @@ TEST(OutOfMemory, ALoadBeyondTheMemoryEndsWithAClearMessageAndCode1) {
 }
 
 TEST(OutOfMemory, ABuildBeyondTheMemoryWritesNoIndexAndEndsWithCode1) {
-  if (testing::kAddressSanitizer)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+  if (testing::kAddressSanitizer || testing::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit allows";
   TempDir dir;
   dir.mkdir("docs");
   std::string words;

@@ -397,6 +397,19 @@ TEST_F(SmallTablesBuildTest, FullDocumentTableStopsRegistering) {
   EXPECT_TRUE(m_test.program.buildReport.problems().empty());
 }
 
+TEST_F(SmallTablesBuildTest, TheDocumentThatFillsBothTablesLeavesTheRestOfItsScanCounted) {
+  m_test.buildDialog.subdirectories = false;
+  // Two words each, in whatever order the directory lists them: the third document
+  // registered is the last the document table holds, and its first word finds the
+  // entry table full. The scan goes on to count the two after it as left out.
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}) doc(name, "alpha beta");
+  build();
+  EXPECT_EQ(store().documentCount(), 3);
+  EXPECT_EQ(store().entryCount(), 4);
+  EXPECT_TRUE(m_test.program.buildReport.wordTableFilled());
+  EXPECT_EQ(m_test.program.buildReport.documentsLeftOut(), 2);
+}
+
 TEST_F(SmallTablesBuildTest, FullEntryTableEndsTheScanButNotTheWalk) {
   m_test.buildDialog.subdirectories = false;
   writePatterns({"*.TXT", "*.DOC"});

@@ -124,6 +124,43 @@ TEST_F(IndexImageTest, AStaleOrDamagedImageIsPassedOverAndMadeAgain) {
   EXPECT_EQ(t.store.entryWord(4), "DELTA");
 }
 
+TEST_F(IndexImageTest, AnImageIsNotUsedOnceItsFileChangedInItsHeadOrItsTime) {
+  // A file longer than the first bytes the image keeps a sum of, changed at the same
+  // size in ways that one test of the image alone sees.
+  HandIndex index = kIndex;
+  for (int d = 0; d < 7000; ++d) index.paths.push_back("/docs/more/p" + std::to_string(d));
+  constexpr std::size_t kHead = 64 * 1024;
+  const struct {
+    const char* change;
+    const char* from;
+    const char* to;
+    bool inHead;
+    long secondsLater;  // the modification time afterwards, against the saved file's
+  } cases[] = {
+      {"a word in the head rewritten, the time put back", "GAMMA", "DELTA", true, 0},
+      {"a path past the head rewritten, the time a second later", "/p6999", "/q6999", false, 1},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.change);
+    const std::string path = saved("index.qlx", StoreCapacities::large(), index);
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string text = readFile(path);
+    const std::size_t at = text.find(row.from);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(at < kHead, row.inHead) << at;
+    text.replace(at, std::string_view(row.from).size(), row.to);
+    { std::ofstream(path, std::ios::binary) << text; }
+    timespec times[2] = {before.st_atim, before.st_mtim};
+    times[1].tv_sec += row.secondsLater;
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    TestProgram t(StoreCapacities::large());
+    IndexTables tables;
+    IndexSettings settings;
+    EXPECT_FALSE(IndexImage::read(t.store, path, tables, settings));
+  }
+}
+
 // The four numbers as the image holds a column of them.
 std::string column(std::initializer_list<std::uint32_t> values) {
   std::string bytes;

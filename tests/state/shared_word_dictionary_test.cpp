@@ -76,5 +76,26 @@ TEST(SharedWordDictionary, EveryThreadGetsTheOneNumberOfEachWord) {
   EXPECT_EQ(dictionary.find(words[123]), numbers[0][123]);
 }
 
+TEST(SharedWordDictionary, TwoWordsOfOneHashAndLengthGetTwoNumbers) {
+  // The first two six-letter words with one hash, found by going through AAAAAA, AAAAAB,
+  // ... in order and keeping the first word of each hash: the 170,297th repeats one.
+  const std::string_view words[] = {"AABIUH", "AAJRXW"};
+  const std::uint32_t hashes[] = {WordDictionary::hashOf(words[0]),
+                                  WordDictionary::hashOf(words[1])};
+  ASSERT_EQ(hashes[0], hashes[1]);
+  WordDictionary dictionary;
+  std::uint32_t numbers[2] = {WordDictionary::kNone, WordDictionary::kNone};
+  {
+    SharedWordDictionary shared(dictionary);
+    ASSERT_TRUE(shared.intern(words, hashes, 2, numbers));
+  }
+  EXPECT_NE(numbers[0], numbers[1]);
+  EXPECT_EQ(dictionary.size(), 2u);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(dictionary.word(numbers[i]), words[i]);
+    EXPECT_EQ(dictionary.find(words[i]), numbers[i]);
+  }
+}
+
 }  // namespace
 }  // namespace quillonet

@@ -52,4 +52,19 @@ constexpr bool kAddressSanitizer =
     false;
 #endif
 
+// True when this build runs under ThreadSanitizer, whose runtime does not even load
+// within a limit of tens of megabytes.
+constexpr bool kThreadSanitizer =
+#if defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 }  // namespace quillonet::testing
