@@ -29,11 +29,6 @@ inline constexpr ImageCacheLimits kImageCacheLimits{8, std::uint64_t{1} << 30};
 // cache directory, then trims that directory. Nothing is shown when either fails.
 void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
                      const IndexImage::Subject& subject);
-// The same of the index file `indexPath` as it is now.
-inline void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
-                            std::string_view indexPath) {
-  cacheIndexImage(store, settings, IndexImage::subjectOf(indexPath));
-}
 
 // Trims the cache directory `directory`: removes every image that is not current
 // (IndexImage::current), every temporary file of an image's writing left behind for an

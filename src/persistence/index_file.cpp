@@ -16,7 +16,8 @@
 #include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
-#include "platform/cache_file.h"
+#include "platform/file_identity.h"
+#include "platform/replace_file.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
@@ -162,34 +163,30 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     // write that failed after the open (a full disk, a file-size limit). The new file is
     // then removed, the old one kept, and the index counts as unsaved.
     std::int32_t code = program.pendingIoError.take();
-    // The next load of this file copies its image instead of reading its text; the image
-    // holds the search aids, made first when the store has none. When the file is there
-    // to be named, both are made while the new file goes to the disk; should the commit
-    // fail, the image matches no file and is made again when needed.
-    auto makeImage = [&store](const IndexImage::Subject& subject) {
-      if (store.tables().searchPrepared() || store.prepareSearch())
-        cacheIndexImage(store, settingsOf(store), subject);
-    };
-    bool imageMade = false;
-    if (code == 0 && !platform::resolvedPath(pathArgument).empty()) {
-      // The new file is looked at before it takes the place of the old one.
-      const IndexImage::Subject subject =
-          IndexImage::subjectOf(pathArgument, replacement.temporaryPath());
-      std::thread image;
+    // The next load of this file copies its image instead of reading its text. The image
+    // holds the search aids, made first when the store has none, while the new file goes
+    // to the disk; the image itself is of the file the commit put in place, as the
+    // commit left it.
+    bool prepared = store.tables().searchPrepared();
+    std::thread aids;
+    if (code == 0 && !prepared) {
       try {
-        image = std::thread(makeImage, std::cref(subject));
-        imageMade = true;
+        aids = std::thread([&store, &prepared] { prepared = store.prepareSearch(); });
       } catch (const std::system_error&) {
       }
-      code = replacement.commit();
-      if (image.joinable()) image.join();
-    } else if (code == 0) {
-      code = replacement.commit();
     }
+    if (code == 0) code = replacement.commit();
+    if (aids.joinable()) {
+      aids.join();
+    } else if (code == 0 && !prepared) {
+      prepared = store.prepareSearch();
+    }
+    platform::FileIdentity written;
     if (code == 0) {
       store.dataModified = false;
       saved = true;
-      if (!imageMade) makeImage(IndexImage::subjectOf(pathArgument));
+      if (prepared && replacement.committed(written))
+        cacheIndexImage(store, settingsOf(store), IndexImage::subjectOf(pathArgument, written));
     } else {
       replacement.abandon();
       window.setBusyCursor(false);
@@ -216,12 +213,17 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   bool loaded = false;
   if (openTextForReading(program, file, pathArgument)) {
     // The image of the file as it is now, when there is a sound one, holds what the
-    // text would give; otherwise the text is read, and its image made for next time.
+    // text would give; otherwise the text is read, and its image made for next time: of
+    // the file this open reads, and only while the path names it as it was when opened
+    // (another process may save over it meanwhile, or change it in place).
+    platform::FileIdentity opened;
+    const bool identified = file.identify(opened);
     const bool fromImage = readIndexImage(program, pathArgument);
     if (fromImage) file.close();
     loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
                            readIndexBody(program, file, path));
-    if (loaded && !fromImage) cacheIndexImage(store, settingsOf(store), pathArgument);
+    if (loaded && !fromImage && identified)
+      cacheIndexImage(store, settingsOf(store), IndexImage::subjectOf(pathArgument, opened));
   }
   if (loaded) {
     window.setCaption(mainWindowCaption(path));

@@ -16,8 +16,9 @@ namespace quillonet {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'X', 'I', 'M', 'G', 1, 0};
-// 3: the index file's path follows the first part of the header.
-constexpr std::uint64_t kImageVersion = 3;
+// 3: the index file's path follows the first part of the header. 4: the index file's
+// time of any change is part of what identifies it.
+constexpr std::uint64_t kImageVersion = 4;
 // The first bytes of the index file that the image keeps a checksum of.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 // The columns are read and summed in pieces of this size, on all cores.
@@ -33,6 +34,7 @@ struct Header {
   std::uint64_t version;
   std::uint64_t indexSize;
   std::int64_t indexModified;
+  std::int64_t indexChanged;
   std::uint64_t indexDevice;
   std::uint64_t indexInode;
   std::uint64_t headChecksum;
@@ -51,7 +53,7 @@ struct Header {
 };
 
 constexpr std::size_t kNamingBytes = offsetof(Header, pathLength);
-static_assert(kNamingBytes == 64);
+static_assert(kNamingBytes == 72);
 constexpr std::size_t kRestBytes = sizeof(Header) - kNamingBytes;
 // The longest resolved path a system gives (PATH_MAX).
 constexpr std::uint64_t kLongestIndexPath = 4096;
@@ -87,12 +89,16 @@ std::uint64_t checksumOf(const void* data, std::size_t size) {
   return h ^ (h >> 31);
 }
 
-std::uint64_t headChecksum(std::string_view indexPath, std::uint64_t indexSize) {
+// The checksum of the first bytes of the index file `indexPath`, when it is the file
+// `identity` identifies, unchanged; false otherwise.
+bool headChecksum(std::string_view indexPath, const platform::FileIdentity& identity,
+                  std::uint64_t& checksum) {
   platform::ReadOnlyFile file;
-  if (!file.open(indexPath)) return 0;
-  std::vector<char> head(std::min<std::uint64_t>(indexSize, kHeadBytes));
-  if (!file.readAt(head.data(), head.size(), 0)) return 0;
-  return checksumOf(head.data(), head.size());
+  if (!file.open(indexPath) || !(file.identity() == identity)) return false;
+  std::vector<char> head(std::min<std::uint64_t>(identity.size, kHeadBytes));
+  if (!file.readAt(head.data(), head.size(), 0)) return false;
+  checksum = checksumOf(head.data(), head.size());
+  return true;
 }
 
 // One column of the image: where it lies in memory and how many bytes it has.
@@ -288,6 +294,7 @@ bool readNaming(std::string_view start, Header& header, std::string_view& indexP
 bool sameFile(const Header& header, const platform::FileIdentity& identity) {
   return header.indexSize == identity.size &&
          header.indexModified == identity.modifiedNanoseconds &&
+         header.indexChanged == identity.changedNanoseconds &&
          header.indexDevice == identity.device && header.indexInode == identity.inode;
 }
 
@@ -336,14 +343,14 @@ std::size_t IndexImage::namingBytes(std::string_view imageStart) {
   return restStart(header);
 }
 
-IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath, std::string_view bytesPath) {
+IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath,
+                                          const platform::FileIdentity& identity) {
   Subject subject;
   subject.imagePath = imagePath(indexPath);
   subject.resolved = platform::resolvedPath(indexPath);
-  if (bytesPath.empty()) bytesPath = indexPath;
+  subject.identity = identity;
   subject.known = !subject.imagePath.empty() && subject.resolved.size() <= kLongestIndexPath &&
-                  platform::identifyFile(bytesPath, subject.identity);
-  if (subject.known) subject.headChecksum = headChecksum(bytesPath, subject.identity.size);
+                  headChecksum(indexPath, identity, subject.headChecksum);
   return subject;
 }
 
@@ -362,6 +369,7 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   header.version = kImageVersion;
   header.indexSize = identity.size;
   header.indexModified = identity.modifiedNanoseconds;
+  header.indexChanged = identity.changedNanoseconds;
   header.indexDevice = identity.device;
   header.indexInode = identity.inode;
   header.headChecksum = subject.headChecksum;
@@ -396,6 +404,10 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
   add(resolved.data(), resolved.size());
   add(reinterpret_cast<const char*>(&header) + kNamingBytes, kRestBytes);
   for (const Column& column : columns) add(column.data, column.size);
+  // Another process may have put another file in its place meanwhile (a save), whose
+  // own image this one must not take the place of.
+  platform::FileIdentity now;
+  if (!platform::identifyFile(resolved, now) || !(now == identity)) return false;
   return platform::writeWholeFile(path, pieces);
 }
 
@@ -469,7 +481,8 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       header.settingsText[0] > capacities.directoryLength || header.settingsText[1] > 250 ||
       header.settingsText[2] > 250 || expected != file.size())
     return false;
-  if (header.headChecksum != headChecksum(indexPath, identity.size)) return false;
+  std::uint64_t head = 0;
+  if (!headChecksum(indexPath, identity, head) || header.headChecksum != head) return false;
 
   WordDictionary& dictionary = tables.m_dictionary;
   std::string texts[3];

@@ -1,6 +1,6 @@
-// Files of the program's own cache: what identifies a file as it is now (to tell when a
-// cached copy of something made from it is stale), where the cache lives, and whole
-// files written and read in large pieces.
+// Files of the program's own cache: where the cache lives, and whole files written and
+// read in large pieces. What identifies the file a cached thing was made of is in
+// file_identity.h.
 #pragma once
 
 #include <cstddef>
@@ -10,20 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
+
 namespace quillonet::platform {
-
-// A regular file as it is now: size, time of the last change and where it lies.
-struct FileIdentity {
-  std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// False when `path` is not a regular file whose facts can be read (a link is followed).
-bool identifyFile(std::string_view path, FileIdentity& identity);
 
 // The absolute path of `path` with its links resolved; "" when it cannot be resolved.
 std::string resolvedPath(std::string_view path);
@@ -52,14 +41,16 @@ class ReadOnlyFile {
   ~ReadOnlyFile();
   // False when `path` cannot be opened as a regular file for reading.
   bool open(std::string_view path);
-  std::uint64_t size() const { return m_size; }
+  std::uint64_t size() const { return m_identity.size; }
+  // The open file as it was when it was opened.
+  const FileIdentity& identity() const { return m_identity; }
   bool readAt(void* buffer, std::size_t size, std::uint64_t offset) const;
   // Stamps the file as changed now, which tells how lately a file of the cache was used.
   void markUsed() const;
 
  private:
   int m_fd = -1;
-  std::uint64_t m_size = 0;
+  FileIdentity m_identity;
 };
 
 }  // namespace quillonet::platform

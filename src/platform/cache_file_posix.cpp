@@ -11,17 +11,6 @@
 
 namespace quillonet::platform {
 
-bool identifyFile(std::string_view path, FileIdentity& identity) {
-  struct stat facts {};
-  if (::stat(std::string(path).c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
-  identity.size = static_cast<std::uint64_t>(facts.st_size);
-  identity.modifiedNanoseconds =
-      static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec;
-  identity.device = static_cast<std::uint64_t>(facts.st_dev);
-  identity.inode = static_cast<std::uint64_t>(facts.st_ino);
-  return true;
-}
-
 std::string resolvedPath(std::string_view path) {
   char* resolved = ::realpath(std::string(path).c_str(), nullptr);
   if (resolved == nullptr) return {};
@@ -92,11 +81,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 bool ReadOnlyFile::open(std::string_view path) {
   m_fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (m_fd < 0) return false;
-  struct stat facts {};
-  if (::fstat(m_fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
-  m_size = static_cast<std::uint64_t>(facts.st_size);
-  return true;
+  return m_fd >= 0 && identifyDescriptor(m_fd, m_identity);
 }
 
 void ReadOnlyFile::markUsed() const {

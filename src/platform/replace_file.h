@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
+
 namespace quillonet::platform {
 
 class FileReplacement {
@@ -39,6 +41,10 @@ class FileReplacement {
   std::int32_t commit();
   // Removes the new file unless it was committed; nothing when there is none.
   void abandon();
+  // What identified the file in place of `target` when the last commit had put it there
+  // (a commit changes it: the permissions, the rename); false when there was none, or its
+  // facts could not be read.
+  bool committed(FileIdentity& identity) const;
 
  private:
   std::string m_target;
@@ -48,6 +54,8 @@ class FileReplacement {
   std::uint32_t m_targetMode = 0;  // permission bits
   std::uint32_t m_targetOwner = 0;
   std::uint32_t m_targetGroup = 0;
+  bool m_committed = false;
+  FileIdentity m_committedIdentity;
 };
 
 }  // namespace quillonet::platform

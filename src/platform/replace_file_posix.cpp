@@ -174,6 +174,7 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 std::int32_t FileReplacement::begin(std::string_view targetArgument) {
   abandon();
+  m_committed = false;
   m_target = resolvedTarget(std::string(targetArgument));
   const std::size_t slash = m_target.rfind('/');
   const std::string leading = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
@@ -237,6 +238,7 @@ void FileReplacement::startWriteback() {
 }
 
 std::int32_t FileReplacement::commit() {
+  m_committed = false;
   if (m_fd < 0) return kFileNotOpen;
   if (m_targetExisted) {
     // The owner first: changing it may clear set-id bits, which the mode puts back. A
@@ -261,10 +263,16 @@ std::int32_t FileReplacement::commit() {
   // harmless on a file of another name.
   ::fremovexattr(m_fd, kMarkerAttribute);
   syncDirectory(directoryOf(m_target));
+  m_committed = identifyDescriptor(m_fd, m_committedIdentity);
   ::close(m_fd);
   m_fd = -1;
   m_temporary.clear();
   return 0;
+}
+
+bool FileReplacement::committed(FileIdentity& identity) const {
+  if (m_committed) identity = m_committedIdentity;
+  return m_committed;
 }
 
 void FileReplacement::abandon() {
