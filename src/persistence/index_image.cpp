@@ -256,10 +256,13 @@ bool sound(const std::uint32_t* firstRows, std::size_t entries, const std::uint6
     if (pathEnds[d] < end || pathEnds[d] > pathText) return false;
     end = pathEnds[d];
   }
+  // A word is no longer than a row holds: the save makes a row's line in a buffer made
+  // for that length.
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t at = offsets[w];
     if (at >= dictionaryBytes) return false;
-    if (at + 1 + static_cast<unsigned char>(dictionaryText[at]) > dictionaryBytes) return false;
+    const std::size_t length = static_cast<unsigned char>(dictionaryText[at]);
+    if (length > WORD_LENGTH_MAX || at + 1 + length > dictionaryBytes) return false;
   }
   // A table of slots with room left, each slot empty or naming a word: a look-up ends.
   if (slotCount != 0 && ((slotCount & (slotCount - 1)) != 0 || slotCount <= words)) return false;

@@ -249,6 +249,34 @@ TEST_F(IndexImageTest, AnImageWhoseSearchColumnsPointOutsideIsNotUsed) {
   }
 }
 
+TEST_F(IndexImageTest, AnImageWithAWordLongerThanARowHoldsIsNotUsed) {
+  // Nine words of 30 characters, the longest a row holds: the dictionary's characters,
+  // each word after its length, leave room for a word of up to 278. An image altered to
+  // give the first word more passes every bound, but a save of what it gave would write
+  // past the lines it makes.
+  HandIndex longWords{"/docs", "07:30", true, {}, {"/docs/a.txt"}};
+  for (char c = 'A'; c < 'J'; ++c) longWords.entries.push_back({std::string(30, c), 1});
+  const std::string path = saved("index.qlx", {}, longWords);
+  const std::string image = IndexImage::imagePath(path);
+  const std::string good = readFile(image);
+  const std::string first = char{30} + std::string(30, 'A');
+  const std::size_t at = good.find(first);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(good.find(first, at + 1), std::string::npos) << "the word is found once";
+  for (const int length : {31, 255}) {
+    SCOPED_TRACE(length);
+    std::string altered = good;
+    altered[at] = static_cast<char>(length);
+    { std::ofstream(image, std::ios::binary) << altered; }
+    ASSERT_TRUE(IndexImage::seal(image));
+    TestProgram t;
+    IndexTables tables;
+    IndexSettings settings;
+    EXPECT_FALSE(IndexImage::read(t.store, path, tables, settings));
+    EXPECT_EQ(loaded(path), m_expected);
+  }
+}
+
 TEST_F(IndexImageTest, AnImageOfOtherCapacitiesIsNotUsed) {
   // Made with the large capacities; a classic store of two documents at most refuses
   // the file with its own message, as it would without the image.
