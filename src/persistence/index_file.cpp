@@ -16,6 +16,7 @@
 #include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
+#include "platform/cache_file.h"
 #include "platform/file_identity.h"
 #include "platform/replace_file.h"
 #include "support/bounded_string.h"
@@ -164,29 +165,43 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     // then removed, the old one kept, and the index counts as unsaved.
     std::int32_t code = program.pendingIoError.take();
     // The next load of this file copies its image instead of reading its text. The image
-    // holds the search aids, made first when the store has none, while the new file goes
-    // to the disk; the image itself is of the file the commit put in place, as the
-    // commit left it.
+    // holds the search aids, made first when the store has none; both are made while
+    // the new file goes to the disk, all but what identifies the file in place, which
+    // the commit changes and which is added after it. A new file is named by no
+    // resolved path before the commit: its image is made after it.
     bool prepared = store.tables().searchPrepared();
-    std::thread aids;
-    if (code == 0 && !prepared) {
+    IndexImage::Pending image;
+    const std::string imagePath = IndexImage::imagePath(pathArgument);
+    const std::string resolved = platform::resolvedPath(pathArgument);
+    auto makeAhead = [&] {
+      if (!prepared) prepared = store.prepareSearch();
+      if (prepared && !imagePath.empty())
+        image.write(store, settingsOf(store), imagePath, resolved);
+    };
+    std::thread ahead;
+    if (code == 0) {
       try {
-        aids = std::thread([&store, &prepared] { prepared = store.prepareSearch(); });
+        ahead = std::thread(makeAhead);
       } catch (const std::system_error&) {
       }
+      code = replacement.commit();
     }
-    if (code == 0) code = replacement.commit();
-    if (aids.joinable()) {
-      aids.join();
-    } else if (code == 0 && !prepared) {
-      prepared = store.prepareSearch();
+    if (ahead.joinable()) {
+      ahead.join();
+    } else if (code == 0) {
+      makeAhead();
     }
     platform::FileIdentity written;
     if (code == 0) {
       store.dataModified = false;
       saved = true;
-      if (prepared && replacement.committed(written))
-        cacheIndexImage(store, settingsOf(store), IndexImage::subjectOf(pathArgument, written));
+      if (prepared && replacement.committed(written)) {
+        const IndexImage::Subject subject = IndexImage::subjectOf(pathArgument, written);
+        if (image.written())
+          cacheIndexImage(image, subject);
+        else
+          cacheIndexImage(store, settingsOf(store), subject);
+      }
     } else {
       replacement.abandon();
       window.setBusyCursor(false);

@@ -359,24 +359,24 @@ IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath,
 
 bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
                        const Subject& subject) {
-  if (!subject.known) return false;
-  const std::string& path = subject.imagePath;
-  const std::string& resolved = subject.resolved;
-  const platform::FileIdentity& identity = subject.identity;
+  Pending pending;
+  return subject.known && pending.write(store, settings, subject.imagePath, subject.resolved) &&
+         pending.finish(subject);
+}
+
+bool IndexImage::Pending::write(const IndexStore& store, const IndexSettings& settings,
+                                std::string_view imagePath, std::string_view resolved) {
+  m_file.abandon();
+  if (imagePath.empty() || resolved.empty() || resolved.size() > kLongestIndexPath) return false;
+  m_imagePath.assign(imagePath);
+  m_resolved.assign(resolved);
   // The columns are only read here; the pieces want a writable pointer.
   auto& tables = const_cast<IndexTables&>(store.tables());
   WordDictionary& dictionary = tables.m_dictionary;
 
+  // What identifies the index file is written by finish().
   Header header{};
-  std::memcpy(header.magic, kMagic, sizeof kMagic);
-  header.version = kImageVersion;
-  header.indexSize = identity.size;
-  header.indexModified = identity.modifiedNanoseconds;
-  header.indexChanged = identity.changedNanoseconds;
-  header.indexDevice = identity.device;
-  header.indexInode = identity.inode;
-  header.headChecksum = subject.headChecksum;
-  header.indexPathBytes = resolved.size();
+  header.indexPathBytes = m_resolved.size();
   header.pathLength = store.capacities().pathLength;
   header.directoryLength = store.capacities().directoryLength;
   header.entries = tables.m_rowWords.size();
@@ -397,21 +397,44 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
     return false;
 
   static const char kZeros[8] = {};
-  std::vector<std::pair<const void*, std::size_t>> pieces;
+  platform::FilePieces pieces;
   auto add = [&](const void* data, std::size_t size) {
     if (size > 0) pieces.emplace_back(data, size);
     const std::size_t padding = padded(size) - size;
     if (padding > 0) pieces.emplace_back(kZeros, padding);
   };
   add(&header, kNamingBytes);
-  add(resolved.data(), resolved.size());
+  add(m_resolved.data(), m_resolved.size());
   add(reinterpret_cast<const char*>(&header) + kNamingBytes, kRestBytes);
   for (const Column& column : columns) add(column.data, column.size);
+  return m_file.write(m_imagePath, pieces);
+}
+
+bool IndexImage::Pending::finish(const Subject& subject) {
+  if (!m_file.pending() || !subject.known || subject.imagePath != m_imagePath ||
+      subject.resolved != m_resolved) {
+    m_file.abandon();
+    return false;
+  }
+  const platform::FileIdentity& identity = subject.identity;
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.version = kImageVersion;
+  header.indexSize = identity.size;
+  header.indexModified = identity.modifiedNanoseconds;
+  header.indexChanged = identity.changedNanoseconds;
+  header.indexDevice = identity.device;
+  header.indexInode = identity.inode;
+  header.headChecksum = subject.headChecksum;
+  header.indexPathBytes = m_resolved.size();
   // Another process may have put another file in its place meanwhile (a save), whose
   // own image this one must not take the place of.
   platform::FileIdentity now;
-  if (!platform::identifyFile(resolved, now) || !(now == identity)) return false;
-  return platform::writeWholeFile(path, pieces);
+  if (!platform::identifyFile(m_resolved, now) || !(now == identity)) {
+    m_file.abandon();
+    return false;
+  }
+  return m_file.overwrite(0, &header, kNamingBytes) && m_file.commit();
 }
 
 bool IndexImage::seal(std::string_view path) {

@@ -46,6 +46,26 @@ class IndexImage {
   // the store's capacities. False when it could not be written, the subject is not
   // known, or its path no longer names the file it identifies.
   static bool write(const IndexStore& store, const IndexSettings& settings, const Subject& subject);
+  // The same in two steps, so that the columns go to the disk while the index file is
+  // still being put in place: write() writes all but what identifies the index file
+  // beside the image's place (`imagePath`, for the index file whose resolved path is
+  // `resolved`), finish() adds that once it is known and puts the image in its place.
+  // Each gives false when it failed, and nothing is left behind then; nor when the
+  // image is dropped unfinished.
+  class Pending {
+   public:
+    bool write(const IndexStore& store, const IndexSettings& settings, std::string_view imagePath,
+               std::string_view resolved);
+    // False also when `subject` is not the index file write() was given, or its path
+    // no longer names the file it identifies.
+    bool finish(const Subject& subject);
+    bool written() const { return m_file.pending(); }
+
+   private:
+    platform::PendingWholeFile m_file;
+    std::string m_imagePath;
+    std::string m_resolved;
+  };
   // Reads the image of `indexPath` into `tables` and `settings` when there is one that
   // matches the file as it is now, is whole and sound, was made with the same path and
   // directory lengths and fits the store's capacities. False otherwise (`tables` may

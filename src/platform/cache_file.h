@@ -21,11 +21,36 @@ std::string resolvedPath(std::string_view path);
 // XDG_CACHE_HOME is unset or empty; "" when neither is known.
 std::string cacheDirectory();
 
+using FilePieces = std::vector<std::pair<const void*, std::size_t>>;
+
 // Writes the pieces one after the other as the file `path`, which appears whole or not
 // at all (a temporary file beside it is renamed over it). The directory is created
 // when missing. False when anything failed; nothing is left behind then.
-bool writeWholeFile(std::string_view path,
-                    const std::vector<std::pair<const void*, std::size_t>>& pieces);
+bool writeWholeFile(std::string_view path, const FilePieces& pieces);
+
+// The same in steps, for a file whose first bytes are known only once the rest has been
+// written: write() writes the temporary file, overwrite() writes some of it again, and
+// commit() renames it over `path`. Each gives false when it failed, and nothing is left
+// behind then; nor when the file is dropped without a commit.
+class PendingWholeFile {
+ public:
+  PendingWholeFile() = default;
+  PendingWholeFile(const PendingWholeFile&) = delete;
+  PendingWholeFile& operator=(const PendingWholeFile&) = delete;
+  ~PendingWholeFile() { abandon(); }
+
+  bool write(std::string_view path, const FilePieces& pieces);
+  bool overwrite(std::uint64_t offset, const void* data, std::size_t size);
+  bool commit();
+  // Removes the temporary file; nothing when there is none.
+  void abandon();
+  bool pending() const { return m_fd >= 0; }
+
+ private:
+  std::string m_target;
+  std::string m_temporary;
+  int m_fd = -1;
+};
 
 // The name of the file that writeWholeFile was writing when it made the temporary file
 // named `name` (one left behind by a program that ended while writing); "" when `name`
