@@ -14,16 +14,26 @@ namespace {
 // A temporary file younger than this may still be being written by another run.
 constexpr std::int64_t kAbandonedAfterNanoseconds = 3600LL * 1'000'000'000;
 
+// Trims the cache directory of the image `image` just written.
+void trimAround(const std::string& image) {
+  const std::size_t slash = image.rfind('/');
+  trimImageCache(std::string_view(image).substr(0, slash),
+                 std::string_view(image).substr(slash + 1), kImageCacheLimits);
+}
+
 }  // namespace
 
 void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
                      const IndexImage::Subject& subject) {
-  const std::string& image = subject.imagePath;
-  if (image.empty()) return;
+  if (subject.imagePath.empty()) return;
   IndexImage::write(store, settings, subject);
-  const std::size_t slash = image.rfind('/');
-  trimImageCache(std::string_view(image).substr(0, slash),
-                 std::string_view(image).substr(slash + 1), kImageCacheLimits);
+  trimAround(subject.imagePath);
+}
+
+void cacheIndexImage(IndexImage::Pending& image, const IndexImage::Subject& subject) {
+  if (subject.imagePath.empty()) return;
+  image.finish(subject);
+  trimAround(subject.imagePath);
 }
 
 void trimImageCache(std::string_view directory, std::string_view kept,

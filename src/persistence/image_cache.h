@@ -29,11 +29,8 @@ inline constexpr ImageCacheLimits kImageCacheLimits{8, std::uint64_t{1} << 30};
 // cache directory, then trims that directory. Nothing is shown when either fails.
 void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
                      const IndexImage::Subject& subject);
-// The same of the index file `indexPath` as it is now.
-inline void cacheIndexImage(const IndexStore& store, const IndexSettings& settings,
-                            std::string_view indexPath) {
-  cacheIndexImage(store, settings, IndexImage::subjectOf(indexPath));
-}
+// The same of an image written ahead (IndexImage::Pending::write), finished for `subject`.
+void cacheIndexImage(IndexImage::Pending& image, const IndexImage::Subject& subject);
 
 // Trims the cache directory `directory`: removes every image that is not current
 // (IndexImage::current), every temporary file of an image's writing left behind for an

@@ -260,7 +260,7 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& pro
   load.problem = check.problem();
   load.outOfMemory = check.outOfMemory;
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0 && !load.outOfMemory)
-    load.problem = "the file could not be read to its end (" + ioErrorText(code).str() + ")";
+    load.problem = unreadFileProblem(code);
   // On any failure the new tables go and the store is untouched.
   if (!load.problem.empty()) return load;
   // Without the memory for them, a search passes over the rows instead. The windows are

@@ -17,6 +17,8 @@
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
 #include "platform/cache_file.h"
+#include "platform/file_identity.h"
+#include "platform/replace_file.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
@@ -162,34 +164,44 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     // write that failed after the open (a full disk, a file-size limit). The new file is
     // then removed, the old one kept, and the index counts as unsaved.
     std::int32_t code = program.pendingIoError.take();
-    // The next load of this file copies its image instead of reading its text; the image
-    // holds the search aids, made first when the store has none. When the file is there
-    // to be named, both are made while the new file goes to the disk; should the commit
-    // fail, the image matches no file and is made again when needed.
-    auto makeImage = [&store](const IndexImage::Subject& subject) {
-      if (store.tables().searchPrepared() || store.prepareSearch())
-        cacheIndexImage(store, settingsOf(store), subject);
+    // The next load of this file copies its image instead of reading its text. The image
+    // holds the search aids, made first when the store has none; both are made while
+    // the new file goes to the disk, all but what identifies the file in place, which
+    // the commit changes and which is added after it. A new file is named by no
+    // resolved path before the commit: its image is made after it.
+    bool prepared = store.tables().searchPrepared();
+    IndexImage::Pending image;
+    const std::string imagePath = IndexImage::imagePath(pathArgument);
+    const std::string resolved = platform::resolvedPath(pathArgument);
+    auto makeAhead = [&] {
+      if (!prepared) prepared = store.prepareSearch();
+      if (prepared && !imagePath.empty())
+        image.write(store, settingsOf(store), imagePath, resolved);
     };
-    bool imageMade = false;
-    if (code == 0 && !platform::resolvedPath(pathArgument).empty()) {
-      // The new file is looked at before it takes the place of the old one.
-      const IndexImage::Subject subject =
-          IndexImage::subjectOf(pathArgument, replacement.temporaryPath());
-      std::thread image;
+    std::thread ahead;
+    if (code == 0) {
       try {
-        image = std::thread(makeImage, std::cref(subject));
-        imageMade = true;
+        ahead = std::thread(makeAhead);
       } catch (const std::system_error&) {
       }
       code = replacement.commit();
-      if (image.joinable()) image.join();
-    } else if (code == 0) {
-      code = replacement.commit();
     }
+    if (ahead.joinable()) {
+      ahead.join();
+    } else if (code == 0) {
+      makeAhead();
+    }
+    platform::FileIdentity written;
     if (code == 0) {
       store.dataModified = false;
       saved = true;
-      if (!imageMade) makeImage(IndexImage::subjectOf(pathArgument));
+      if (prepared && replacement.committed(written)) {
+        const IndexImage::Subject subject = IndexImage::subjectOf(pathArgument, written);
+        if (image.written())
+          cacheIndexImage(image, subject);
+        else
+          cacheIndexImage(store, settingsOf(store), subject);
+      }
     } else {
       replacement.abandon();
       window.setBusyCursor(false);
@@ -216,12 +228,17 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   bool loaded = false;
   if (openTextForReading(program, file, pathArgument)) {
     // The image of the file as it is now, when there is a sound one, holds what the
-    // text would give; otherwise the text is read, and its image made for next time.
+    // text would give; otherwise the text is read, and its image made for next time: of
+    // the file this open reads, and only while the path names it as it was when opened
+    // (another process may save over it meanwhile, or change it in place).
+    platform::FileIdentity opened;
+    const bool identified = file.identify(opened);
     const bool fromImage = readIndexImage(program, pathArgument);
     if (fromImage) file.close();
     loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
                            readIndexBody(program, file, path));
-    if (loaded && !fromImage) cacheIndexImage(store, settingsOf(store), pathArgument);
+    if (loaded && !fromImage && identified)
+      cacheIndexImage(store, settingsOf(store), IndexImage::subjectOf(pathArgument, opened));
   }
   if (loaded) {
     window.setCaption(mainWindowCaption(path));

@@ -16,8 +16,9 @@ namespace quillonet {
 namespace {
 
 constexpr char kMagic[8] = {'Q', 'L', 'X', 'I', 'M', 'G', 1, 0};
-// 3: the index file's path follows the first part of the header.
-constexpr std::uint64_t kImageVersion = 3;
+// 3: the index file's path follows the first part of the header. 4: the index file's
+// time of any change is part of what identifies it.
+constexpr std::uint64_t kImageVersion = 4;
 // The first bytes of the index file that the image keeps a checksum of.
 constexpr std::size_t kHeadBytes = 64 * 1024;
 // The columns are read and summed in pieces of this size, on all cores.
@@ -33,6 +34,7 @@ struct Header {
   std::uint64_t version;
   std::uint64_t indexSize;
   std::int64_t indexModified;
+  std::int64_t indexChanged;
   std::uint64_t indexDevice;
   std::uint64_t indexInode;
   std::uint64_t headChecksum;
@@ -51,7 +53,7 @@ struct Header {
 };
 
 constexpr std::size_t kNamingBytes = offsetof(Header, pathLength);
-static_assert(kNamingBytes == 64);
+static_assert(kNamingBytes == 72);
 constexpr std::size_t kRestBytes = sizeof(Header) - kNamingBytes;
 // The longest resolved path a system gives (PATH_MAX).
 constexpr std::uint64_t kLongestIndexPath = 4096;
@@ -87,12 +89,16 @@ std::uint64_t checksumOf(const void* data, std::size_t size) {
   return h ^ (h >> 31);
 }
 
-std::uint64_t headChecksum(std::string_view indexPath, std::uint64_t indexSize) {
+// The checksum of the first bytes of the index file `indexPath`, when it is the file
+// `identity` identifies, unchanged; false otherwise.
+bool headChecksum(std::string_view indexPath, const platform::FileIdentity& identity,
+                  std::uint64_t& checksum) {
   platform::ReadOnlyFile file;
-  if (!file.open(indexPath)) return 0;
-  std::vector<char> head(std::min<std::uint64_t>(indexSize, kHeadBytes));
-  if (!file.readAt(head.data(), head.size(), 0)) return 0;
-  return checksumOf(head.data(), head.size());
+  if (!file.open(indexPath) || !(file.identity() == identity)) return false;
+  std::vector<char> head(std::min<std::uint64_t>(identity.size, kHeadBytes));
+  if (!file.readAt(head.data(), head.size(), 0)) return false;
+  checksum = checksumOf(head.data(), head.size());
+  return true;
 }
 
 // One column of the image: where it lies in memory and how many bytes it has.
@@ -250,10 +256,13 @@ bool sound(const std::uint32_t* firstRows, std::size_t entries, const std::uint6
     if (pathEnds[d] < end || pathEnds[d] > pathText) return false;
     end = pathEnds[d];
   }
+  // A word is no longer than a row holds: the save makes a row's line in a buffer made
+  // for that length.
   for (std::size_t w = 0; w < words; ++w) {
     const std::uint64_t at = offsets[w];
     if (at >= dictionaryBytes) return false;
-    if (at + 1 + static_cast<unsigned char>(dictionaryText[at]) > dictionaryBytes) return false;
+    const std::size_t length = static_cast<unsigned char>(dictionaryText[at]);
+    if (length > WORD_LENGTH_MAX || at + 1 + length > dictionaryBytes) return false;
   }
   // A table of slots with room left, each slot empty or naming a word: a look-up ends.
   if (slotCount != 0 && ((slotCount & (slotCount - 1)) != 0 || slotCount <= words)) return false;
@@ -288,6 +297,7 @@ bool readNaming(std::string_view start, Header& header, std::string_view& indexP
 bool sameFile(const Header& header, const platform::FileIdentity& identity) {
   return header.indexSize == identity.size &&
          header.indexModified == identity.modifiedNanoseconds &&
+         header.indexChanged == identity.changedNanoseconds &&
          header.indexDevice == identity.device && header.indexInode == identity.inode;
 }
 
@@ -336,36 +346,37 @@ std::size_t IndexImage::namingBytes(std::string_view imageStart) {
   return restStart(header);
 }
 
-IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath, std::string_view bytesPath) {
+IndexImage::Subject IndexImage::subjectOf(std::string_view indexPath,
+                                          const platform::FileIdentity& identity) {
   Subject subject;
   subject.imagePath = imagePath(indexPath);
   subject.resolved = platform::resolvedPath(indexPath);
-  if (bytesPath.empty()) bytesPath = indexPath;
+  subject.identity = identity;
   subject.known = !subject.imagePath.empty() && subject.resolved.size() <= kLongestIndexPath &&
-                  platform::identifyFile(bytesPath, subject.identity);
-  if (subject.known) subject.headChecksum = headChecksum(bytesPath, subject.identity.size);
+                  headChecksum(indexPath, identity, subject.headChecksum);
   return subject;
 }
 
 bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
                        const Subject& subject) {
-  if (!subject.known) return false;
-  const std::string& path = subject.imagePath;
-  const std::string& resolved = subject.resolved;
-  const platform::FileIdentity& identity = subject.identity;
+  Pending pending;
+  return subject.known && pending.write(store, settings, subject.imagePath, subject.resolved) &&
+         pending.finish(subject);
+}
+
+bool IndexImage::Pending::write(const IndexStore& store, const IndexSettings& settings,
+                                std::string_view imagePath, std::string_view resolved) {
+  m_file.abandon();
+  if (imagePath.empty() || resolved.empty() || resolved.size() > kLongestIndexPath) return false;
+  m_imagePath.assign(imagePath);
+  m_resolved.assign(resolved);
   // The columns are only read here; the pieces want a writable pointer.
   auto& tables = const_cast<IndexTables&>(store.tables());
   WordDictionary& dictionary = tables.m_dictionary;
 
+  // What identifies the index file is written by finish().
   Header header{};
-  std::memcpy(header.magic, kMagic, sizeof kMagic);
-  header.version = kImageVersion;
-  header.indexSize = identity.size;
-  header.indexModified = identity.modifiedNanoseconds;
-  header.indexDevice = identity.device;
-  header.indexInode = identity.inode;
-  header.headChecksum = subject.headChecksum;
-  header.indexPathBytes = resolved.size();
+  header.indexPathBytes = m_resolved.size();
   header.pathLength = store.capacities().pathLength;
   header.directoryLength = store.capacities().directoryLength;
   header.entries = tables.m_rowWords.size();
@@ -386,17 +397,44 @@ bool IndexImage::write(const IndexStore& store, const IndexSettings& settings,
     return false;
 
   static const char kZeros[8] = {};
-  std::vector<std::pair<const void*, std::size_t>> pieces;
+  platform::FilePieces pieces;
   auto add = [&](const void* data, std::size_t size) {
     if (size > 0) pieces.emplace_back(data, size);
     const std::size_t padding = padded(size) - size;
     if (padding > 0) pieces.emplace_back(kZeros, padding);
   };
   add(&header, kNamingBytes);
-  add(resolved.data(), resolved.size());
+  add(m_resolved.data(), m_resolved.size());
   add(reinterpret_cast<const char*>(&header) + kNamingBytes, kRestBytes);
   for (const Column& column : columns) add(column.data, column.size);
-  return platform::writeWholeFile(path, pieces);
+  return m_file.write(m_imagePath, pieces);
+}
+
+bool IndexImage::Pending::finish(const Subject& subject) {
+  if (!m_file.pending() || !subject.known || subject.imagePath != m_imagePath ||
+      subject.resolved != m_resolved) {
+    m_file.abandon();
+    return false;
+  }
+  const platform::FileIdentity& identity = subject.identity;
+  Header header{};
+  std::memcpy(header.magic, kMagic, sizeof kMagic);
+  header.version = kImageVersion;
+  header.indexSize = identity.size;
+  header.indexModified = identity.modifiedNanoseconds;
+  header.indexChanged = identity.changedNanoseconds;
+  header.indexDevice = identity.device;
+  header.indexInode = identity.inode;
+  header.headChecksum = subject.headChecksum;
+  header.indexPathBytes = m_resolved.size();
+  // Another process may have put another file in its place meanwhile (a save), whose
+  // own image this one must not take the place of.
+  platform::FileIdentity now;
+  if (!platform::identifyFile(m_resolved, now) || !(now == identity)) {
+    m_file.abandon();
+    return false;
+  }
+  return m_file.overwrite(0, &header, kNamingBytes) && m_file.commit();
 }
 
 bool IndexImage::seal(std::string_view path) {
@@ -469,7 +507,8 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       header.settingsText[0] > capacities.directoryLength || header.settingsText[1] > 250 ||
       header.settingsText[2] > 250 || expected != file.size())
     return false;
-  if (header.headChecksum != headChecksum(indexPath, identity.size)) return false;
+  std::uint64_t head = 0;
+  if (!headChecksum(indexPath, identity, head) || header.headChecksum != head) return false;
 
   WordDictionary& dictionary = tables.m_dictionary;
   std::string texts[3];

@@ -1,7 +1,7 @@
 // IndexImage: a binary image of a loaded index in the program's cache directory, so that
 // loading the same, unchanged index file again copies its tables instead of parsing its
 // text. The image is invisible: it is written after a save or a load, lies outside the
-// index file's directory, is checked against the index file (size, time of change,
+// index file's directory, is checked against the index file (size, times of change,
 // place, a checksum of its first bytes) and against itself (a checksum of every byte
 // and the bounds of every number), and is made again whenever it is missing, stale or
 // damaged. No load ever needs it, and a failure to write or read it shows nothing.
@@ -28,9 +28,9 @@ struct ImageColumn {
 
 class IndexImage {
  public:
-  // The index file an image is made of, as it is at the moment it is looked at: where
-  // its image lies, its resolved path, what identifies it and the checksum of its first
-  // bytes. `known` is false when any of them could not be found out.
+  // The index file an image is made of: where its image lies, its resolved path, what
+  // identifies it and the checksum of its first bytes. `known` is false when any of them
+  // could not be found out.
   struct Subject {
     std::string imagePath;
     std::string resolved;
@@ -38,19 +38,34 @@ class IndexImage {
     std::uint64_t headChecksum = 0;
     bool known = false;
   };
-  // The index file `indexPath` as it is now; with `bytesPath`, its bytes lie there for
-  // now (the new file of a save, which is about to take the place of the file at
-  // `indexPath`), and it is looked at there.
-  static Subject subjectOf(std::string_view indexPath, std::string_view bytesPath = {});
+  // The index file `indexPath` when it is the file `identity` identifies (the one a load
+  // read, or the one a save put in place) and still as it was then; not known when the
+  // path names another file by now, or that file has changed since.
+  static Subject subjectOf(std::string_view indexPath, const platform::FileIdentity& identity);
   // Writes the image of the tables and settings of the index file `subject`, made with
-  // the store's capacities. False when it could not be written (or the subject is not
-  // known).
+  // the store's capacities. False when it could not be written, the subject is not
+  // known, or its path no longer names the file it identifies.
   static bool write(const IndexStore& store, const IndexSettings& settings, const Subject& subject);
-  // The same of the index file `indexPath` as it is now.
-  static bool write(const IndexStore& store, const IndexSettings& settings,
-                    std::string_view indexPath) {
-    return write(store, settings, subjectOf(indexPath));
-  }
+  // The same in two steps, so that the columns go to the disk while the index file is
+  // still being put in place: write() writes all but what identifies the index file
+  // beside the image's place (`imagePath`, for the index file whose resolved path is
+  // `resolved`), finish() adds that once it is known and puts the image in its place.
+  // Each gives false when it failed, and nothing is left behind then; nor when the
+  // image is dropped unfinished.
+  class Pending {
+   public:
+    bool write(const IndexStore& store, const IndexSettings& settings, std::string_view imagePath,
+               std::string_view resolved);
+    // False also when `subject` is not the index file write() was given, or its path
+    // no longer names the file it identifies.
+    bool finish(const Subject& subject);
+    bool written() const { return m_file.pending(); }
+
+   private:
+    platform::PendingWholeFile m_file;
+    std::string m_imagePath;
+    std::string m_resolved;
+  };
   // Reads the image of `indexPath` into `tables` and `settings` when there is one that
   // matches the file as it is now, is whole and sound, was made with the same path and
   // directory lengths and fits the store's capacities. False otherwise (`tables` may

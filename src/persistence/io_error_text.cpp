@@ -74,4 +74,8 @@ Text250 ioErrorText(std::int32_t code) {
   return result;
 }
 
+std::string unreadFileProblem(std::int32_t code) {
+  return "the file could not be read to its end (" + ioErrorText(code).str() + ")";
+}
+
 }  // namespace quillonet

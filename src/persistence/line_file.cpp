@@ -216,6 +216,10 @@ bool LineFile::isOpen() const { return m_impl->mode != Mode::Closed; }
 bool LineFile::isOpenForReading() const { return m_impl->mode == Mode::Reading; }
 bool LineFile::isOpenForWriting() const { return m_impl->mode == Mode::Writing; }
 
+bool LineFile::identify(platform::FileIdentity& identity) const {
+  return m_impl->mode != Mode::Closed && m_impl->raw.identify(identity);
+}
+
 std::string_view LineFile::readLine(std::size_t limit) {
   Impl& f = *m_impl;
   if (f.mode != Mode::Reading) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
 #include "platform/raw_file.h"
 #include "state/pending_io_error.h"
 
@@ -46,6 +47,9 @@ class LineFile {
   bool rewind();
   bool isOpen() const;
   bool isOpenForReading() const;
+  // What identifies the open file now (see platform/file_identity.h); false when none is
+  // open.
+  bool identify(platform::FileIdentity& identity) const;
   bool isOpenForWriting() const;
 
   // At most `limit` characters of the current line (and no more than the buffer holds),

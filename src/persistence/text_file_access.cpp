@@ -35,6 +35,13 @@ bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
   file.skipLine();
+  // A first buffer that could not be read says nothing of the version.
+  if (const std::int32_t code = program.pendingIoError.peek(); code != 0) {
+    program.dialog.show(
+        messages::damagedIndexFile(heldPath(program.compatibility, name), unreadFileProblem(code)));
+    file.close();
+    return false;
+  }
   if (checkVersionLine(program, firstLine, name, expected)) return true;
   file.close();
   return false;

@@ -16,7 +16,8 @@ namespace quillonet {
 bool openTextForReading(Program& program, LineFile& file, std::string_view name);
 // Reads the first line (at most 250 characters) and skips to the second. True when it
 // holds exactly the integer `expected` (blanks and a sign allowed before the digits).
-// Otherwise shows the wrong-version message, closes the file and returns false.
+// Otherwise shows the wrong-version message, closes the file and returns false; when
+// the read itself failed, the message of a load whose file could not be read instead.
 bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
                         std::int32_t expected);
 // The same check of a first line already read (its first 250 characters are judged);

@@ -1,6 +1,6 @@
-// Files of the program's own cache: what identifies a file as it is now (to tell when a
-// cached copy of something made from it is stale), where the cache lives, and whole
-// files written and read in large pieces.
+// Files of the program's own cache: where the cache lives, and whole files written and
+// read in large pieces. What identifies the file a cached thing was made of is in
+// file_identity.h.
 #pragma once
 
 #include <cstddef>
@@ -10,20 +10,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_identity.h"
+
 namespace quillonet::platform {
-
-// A regular file as it is now: size, time of the last change and where it lies.
-struct FileIdentity {
-  std::uint64_t size = 0;
-  std::int64_t modifiedNanoseconds = 0;
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-
-  bool operator==(const FileIdentity&) const = default;
-};
-
-// False when `path` is not a regular file whose facts can be read (a link is followed).
-bool identifyFile(std::string_view path, FileIdentity& identity);
 
 // The absolute path of `path` with its links resolved; "" when it cannot be resolved.
 std::string resolvedPath(std::string_view path);
@@ -32,11 +21,36 @@ std::string resolvedPath(std::string_view path);
 // XDG_CACHE_HOME is unset or empty; "" when neither is known.
 std::string cacheDirectory();
 
+using FilePieces = std::vector<std::pair<const void*, std::size_t>>;
+
 // Writes the pieces one after the other as the file `path`, which appears whole or not
 // at all (a temporary file beside it is renamed over it). The directory is created
 // when missing. False when anything failed; nothing is left behind then.
-bool writeWholeFile(std::string_view path,
-                    const std::vector<std::pair<const void*, std::size_t>>& pieces);
+bool writeWholeFile(std::string_view path, const FilePieces& pieces);
+
+// The same in steps, for a file whose first bytes are known only once the rest has been
+// written: write() writes the temporary file, overwrite() writes some of it again, and
+// commit() renames it over `path`. Each gives false when it failed, and nothing is left
+// behind then; nor when the file is dropped without a commit.
+class PendingWholeFile {
+ public:
+  PendingWholeFile() = default;
+  PendingWholeFile(const PendingWholeFile&) = delete;
+  PendingWholeFile& operator=(const PendingWholeFile&) = delete;
+  ~PendingWholeFile() { abandon(); }
+
+  bool write(std::string_view path, const FilePieces& pieces);
+  bool overwrite(std::uint64_t offset, const void* data, std::size_t size);
+  bool commit();
+  // Removes the temporary file; nothing when there is none.
+  void abandon();
+  bool pending() const { return m_fd >= 0; }
+
+ private:
+  std::string m_target;
+  std::string m_temporary;
+  int m_fd = -1;
+};
 
 // The name of the file that writeWholeFile was writing when it made the temporary file
 // named `name` (one left behind by a program that ended while writing); "" when `name`
@@ -52,14 +66,16 @@ class ReadOnlyFile {
   ~ReadOnlyFile();
   // False when `path` cannot be opened as a regular file for reading.
   bool open(std::string_view path);
-  std::uint64_t size() const { return m_size; }
+  std::uint64_t size() const { return m_identity.size; }
+  // The open file as it was when it was opened.
+  const FileIdentity& identity() const { return m_identity; }
   bool readAt(void* buffer, std::size_t size, std::uint64_t offset) const;
   // Stamps the file as changed now, which tells how lately a file of the cache was used.
   void markUsed() const;
 
  private:
   int m_fd = -1;
-  std::uint64_t m_size = 0;
+  FileIdentity m_identity;
 };
 
 }  // namespace quillonet::platform

@@ -11,17 +11,6 @@
 
 namespace quillonet::platform {
 
-bool identifyFile(std::string_view path, FileIdentity& identity) {
-  struct stat facts {};
-  if (::stat(std::string(path).c_str(), &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
-  identity.size = static_cast<std::uint64_t>(facts.st_size);
-  identity.modifiedNanoseconds =
-      static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1'000'000'000 + facts.st_mtim.tv_nsec;
-  identity.device = static_cast<std::uint64_t>(facts.st_dev);
-  identity.inode = static_cast<std::uint64_t>(facts.st_ino);
-  return true;
-}
-
 std::string resolvedPath(std::string_view path) {
   char* resolved = ::realpath(std::string(path).c_str(), nullptr);
   if (resolved == nullptr) return {};
@@ -55,25 +44,62 @@ bool writeAll(int fd, const char* data, std::size_t size) {
 
 }  // namespace
 
-bool writeWholeFile(std::string_view path,
-                    const std::vector<std::pair<const void*, std::size_t>>& pieces) {
-  const std::string target(path);
-  const std::size_t slash = target.rfind('/');
-  if (slash != std::string::npos && slash > 0 && !makeDirectories(target.substr(0, slash)))
+bool writeWholeFile(std::string_view path, const FilePieces& pieces) {
+  PendingWholeFile file;
+  return file.write(path, pieces) && file.commit();
+}
+
+bool PendingWholeFile::write(std::string_view path, const FilePieces& pieces) {
+  abandon();
+  m_target.assign(path);
+  const std::size_t slash = m_target.rfind('/');
+  if (slash != std::string::npos && slash > 0 && !makeDirectories(m_target.substr(0, slash)))
     return false;
   std::random_device random;
-  const std::string temporary = target + kTemporarySuffix + std::to_string(random());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool written = true;
-  for (const auto& [data, size] : pieces)
-    written = written && writeAll(fd, static_cast<const char*>(data), size);
-  written = (::close(fd) == 0) && written;
-  if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-    ::unlink(temporary.c_str());
+  m_temporary = m_target + kTemporarySuffix + std::to_string(random());
+  m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (m_fd < 0) return false;
+  for (const auto& [data, size] : pieces) {
+    if (!writeAll(m_fd, static_cast<const char*>(data), size)) {
+      abandon();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool PendingWholeFile::overwrite(std::uint64_t offset, const void* data, std::size_t size) {
+  if (m_fd < 0) return false;
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = ::pwrite(m_fd, at, size, static_cast<off_t>(offset));
+    if (put <= 0) {
+      abandon();
+      return false;
+    }
+    at += put;
+    size -= static_cast<std::size_t>(put);
+    offset += static_cast<std::uint64_t>(put);
+  }
+  return true;
+}
+
+bool PendingWholeFile::commit() {
+  if (m_fd < 0) return false;
+  const bool closed = ::close(m_fd) == 0;
+  m_fd = -1;
+  if (!closed || ::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    ::unlink(m_temporary.c_str());
     return false;
   }
   return true;
+}
+
+void PendingWholeFile::abandon() {
+  if (m_fd < 0) return;
+  ::close(m_fd);
+  m_fd = -1;
+  ::unlink(m_temporary.c_str());
 }
 
 std::string_view temporaryTarget(std::string_view name) {
@@ -92,11 +118,7 @@ ReadOnlyFile::~ReadOnlyFile() {
 
 bool ReadOnlyFile::open(std::string_view path) {
   m_fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (m_fd < 0) return false;
-  struct stat facts {};
-  if (::fstat(m_fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
-  m_size = static_cast<std::uint64_t>(facts.st_size);
-  return true;
+  return m_fd >= 0 && identifyDescriptor(m_fd, m_identity);
 }
 
 void ReadOnlyFile::markUsed() const {

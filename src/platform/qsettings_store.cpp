@@ -17,6 +17,9 @@ QString userSettingsFileName() {
          "/Quillonet/Quillonet.ini";
 }
 
+// A few recent files, switches and the windows' places take some kilobytes.
+constexpr qint64 kSettingsFileMax = 1 << 20;
+
 QString nameOf(std::string_view name) {
   return QString::fromLocal8Bit(name.data(), static_cast<qsizetype>(name.size()));
 }
@@ -29,10 +32,12 @@ QSettingsStore::QSettingsStore(QString fileName) : m_fileName(std::move(fileName
 
 // A settings file that cannot be read is a key that cannot be opened: it holds nothing.
 // So is anything there but a regular file (a FIFO, a device, a socket, a directory),
-// which is never opened: a FIFO would block the open until a writer comes.
+// which is never opened: a FIFO would block the open until a writer comes. And so is a
+// file larger than any the program writes, which QSettings would hold several times
+// over in memory at each read.
 bool QSettingsStore::keyExists() {
   const QFileInfo file(m_fileName);
-  return file.isFile() && file.isReadable();
+  return file.isFile() && file.isReadable() && file.size() <= kSettingsFileMax;
 }
 
 bool QSettingsStore::createKey() {

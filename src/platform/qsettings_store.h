@@ -1,6 +1,7 @@
 // QSettingsStore: the settings store as an INI file of QSettings, organisation and
 // application "Quillonet" (~/.config/Quillonet/Quillonet.ini). The key exists when the
-// file does.
+// file does, as a regular file of at most 1 MiB that may be read; anything else there is
+// a key that cannot be opened: nothing is read from it, nor written to it.
 #pragma once
 
 #include <QString>

@@ -8,6 +8,8 @@
 
 namespace quillonet::platform {
 
+struct FileIdentity;
+
 // The program's error code for an errno of a failed open (or create, when `creating`)
 // or of a failed read or write (`writing` picks 101 over 100 for unknown errors).
 std::int32_t errorCodeFromErrno(int error, bool creating, bool writing);
@@ -37,6 +39,9 @@ class RawFile {
   bool sync();
   // Closes the file; false (with `lastError()`) when closing reported an error.
   bool close();
+
+  // What identifies the open file now (see file_identity.h); false when none is open.
+  bool identify(FileIdentity& identity) const;
 
   bool isOpen() const { return m_fd >= 0; }
   std::int32_t lastError() const { return m_lastError; }

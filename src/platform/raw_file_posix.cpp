@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::platform {
@@ -156,6 +157,8 @@ bool RawFile::sync() {
   }
   return true;
 }
+
+bool RawFile::identify(FileIdentity& identity) const { return identifyDescriptor(m_fd, identity); }
 
 bool RawFile::close() {
   if (m_fd < 0) return true;

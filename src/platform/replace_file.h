@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_identity.h"
+
 namespace quillonet::platform {
 
 class FileReplacement {
@@ -17,10 +19,13 @@ class FileReplacement {
   // Removes a new file that was not committed.
   ~FileReplacement();
 
-  // Creates an empty new file ".<name>.XXXXXX" in the directory of `target` (a link is
-  // followed to the file it names). New files of earlier replacements of `target` whose
-  // process ended before they were committed (killed mid-way) are removed first; one
-  // that another process is still writing is left alone. 0, or the code of the create
+  // Creates an empty new file ".<name>.qlnew-" and 16 letters and digits (the last six a
+  // check of the rest) in the directory of `target` (a link is followed to the file it
+  // names), marked as this program's by an extended attribute where the file system
+  // keeps them. New files of earlier replacements of `target` whose process ended before
+  // they were committed (killed mid-way) are removed first: only files of this user with
+  // that name and mark; one that another process is still writing is left alone, and
+  // so is every other file, whatever its name. 0, or the code of the create
   // that failed: 3 for a missing directory, 5 for a directory that may not be written,
   // and 5 for a `target` that exists but may not be written or is not a regular file.
   std::int32_t begin(std::string_view target);
@@ -36,6 +41,10 @@ class FileReplacement {
   std::int32_t commit();
   // Removes the new file unless it was committed; nothing when there is none.
   void abandon();
+  // What identified the file in place of `target` when the last commit had put it there
+  // (a commit changes it: the permissions, the rename); false when there was none, or its
+  // facts could not be read.
+  bool committed(FileIdentity& identity) const;
 
  private:
   std::string m_target;
@@ -45,6 +54,8 @@ class FileReplacement {
   std::uint32_t m_targetMode = 0;  // permission bits
   std::uint32_t m_targetOwner = 0;
   std::uint32_t m_targetGroup = 0;
+  bool m_committed = false;
+  FileIdentity m_committedIdentity;
 };
 
 }  // namespace quillonet::platform

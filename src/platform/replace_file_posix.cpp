@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -21,10 +22,19 @@ namespace {
 // terminating NUL); the new file's name is cut to fit both.
 constexpr std::size_t kNameMax = 255;
 constexpr std::size_t kPathMax = 4095;
-// The new file is ".<name>." followed by this many letters and digits.
-constexpr std::size_t kUniqueChars = 6;
+// The new file is ".<name>." followed by this tag, random letters and digits, and a check
+// of all that went before it: a name that no user writes by hand, and that no other
+// program's temporary files have (rsync's, for one, are ".<name>." and six letters).
+constexpr std::string_view kTag = "qlnew-";
+constexpr std::size_t kRandomChars = 10;
+constexpr std::size_t kCheckChars = 6;
+constexpr std::size_t kSuffixChars = kTag.size() + kRandomChars + kCheckChars;
 constexpr std::string_view kUniqueAlphabet =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+// And it carries this extended attribute, whose value is the part of its name after the
+// tag, where the file system keeps such attributes. Only a file with both is taken for a
+// new file of this program that was left behind.
+constexpr char kMarkerAttribute[] = "user.quillonet.new-file";
 constexpr int kCreateTries = 100;
 
 constexpr std::int32_t kAccessDenied = 5;
@@ -52,17 +62,17 @@ std::string resolvedTarget(const std::string& target) {
 // ".<name>." with the name cut so that the new file's whole name, and its whole path after
 // the `leadingSize` characters of its directory, fit.
 std::string prefixOf(std::string_view name, std::size_t leadingSize) {
-  const std::size_t fixed = leadingSize + 2 + kUniqueChars;
+  const std::size_t fixed = leadingSize + 2 + kSuffixChars;
   const std::size_t room = kPathMax > fixed ? kPathMax - fixed : 0;
   std::string prefix = ".";
-  prefix.append(name.substr(0, std::min(kNameMax - 2 - kUniqueChars, room)));
+  prefix.append(name.substr(0, std::min(kNameMax - 2 - kSuffixChars, room)));
   prefix += '.';
   return prefix;
 }
 
 // Letters and digits that no other process is likely to pick at the same moment.
-std::string uniqueChars(int attempt) {
-  unsigned char bytes[kUniqueChars];
+std::string randomChars(int attempt) {
+  unsigned char bytes[kRandomChars];
   if (::getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
     timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
@@ -79,26 +89,63 @@ std::string uniqueChars(int attempt) {
   return chars;
 }
 
+// The check letters of a new file's name from everything before them.
+std::string checkChars(std::string_view before) {
+  std::uint64_t h = 0xCBF29CE484222325ull;
+  for (const char c : before) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001B3ull;
+  h ^= h >> 29;
+  std::string chars;
+  for (std::size_t i = 0; i < kCheckChars; ++i, h /= kUniqueAlphabet.size())
+    chars += kUniqueAlphabet[h % kUniqueAlphabet.size()];
+  return chars;
+}
+
+// Whether `name` is one that begin() gives a new file whose name starts with `prefix`.
+bool isNewFileName(std::string_view name, std::string_view prefix) {
+  if (name.size() != prefix.size() + kSuffixChars || name.substr(0, prefix.size()) != prefix ||
+      name.substr(prefix.size(), kTag.size()) != kTag)
+    return false;
+  const std::string_view random = name.substr(prefix.size() + kTag.size(), kRandomChars);
+  return random.find_first_not_of(kUniqueAlphabet) == std::string_view::npos &&
+         name.substr(name.size() - kCheckChars) ==
+             checkChars(name.substr(0, name.size() - kCheckChars));
+}
+
+// The value of the marker attribute of the new file `name`.
+std::string_view markerOf(std::string_view name) {
+  return name.substr(name.size() - kRandomChars - kCheckChars);
+}
+
+// Whether the open file carries the marker of the new file `name`, or lies on a file
+// system that keeps no such attributes, where its name alone tells.
+bool carriesMarker(int fd, std::string_view name) {
+  char value[kRandomChars + kCheckChars + 1];
+  const ssize_t size = ::fgetxattr(fd, kMarkerAttribute, value, sizeof value);
+  if (size < 0) return errno == ENOTSUP;
+  return std::string_view(value, static_cast<std::size_t>(size)) == markerOf(name);
+}
+
 // Removes the new files that replacements of the same target left behind when their
 // process ended before the commit. A process that is still writing holds the lock of
-// its file; the system drops the lock of a process that was killed.
+// its file; the system drops the lock of a process that was killed. What does not have
+// both the name and the marker of such a file is the user's, or another program's, and
+// stays: so do the files that versions before the marker left, which looked like many
+// a user's ".notes.qlx.2024v1" and like rsync's files in the middle of a transfer.
 void removeAbandoned(const std::string& directory, const std::string& leading,
                      const std::string& prefix) {
   DIR* dir = ::opendir(directory.c_str());
   if (dir == nullptr) return;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name.size() != prefix.size() + kUniqueChars || name.substr(0, prefix.size()) != prefix ||
-        name.substr(prefix.size()).find_first_not_of(kUniqueAlphabet) != std::string_view::npos)
-      continue;
+    if (!isNewFileName(name, prefix)) continue;
     const std::string path = leading + std::string(name);
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) continue;
     struct stat opened;
     struct stat named;
     if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
-        sameFile(opened, named))
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && carriesMarker(fd, name) &&
+        ::lstat(path.c_str(), &named) == 0 && sameFile(opened, named))
       ::unlink(path.c_str());
     ::close(fd);
   }
@@ -127,6 +174,7 @@ FileReplacement::~FileReplacement() { abandon(); }
 
 std::int32_t FileReplacement::begin(std::string_view targetArgument) {
   abandon();
+  m_committed = false;
   m_target = resolvedTarget(std::string(targetArgument));
   const std::size_t slash = m_target.rfind('/');
   const std::string leading = slash == std::string::npos ? "" : m_target.substr(0, slash + 1);
@@ -151,7 +199,8 @@ std::int32_t FileReplacement::begin(std::string_view targetArgument) {
   const std::string prefix = prefixOf(name, leading.size());
   removeAbandoned(directoryOf(m_target), leading, prefix);
   for (int attempt = 0; attempt < kCreateTries; ++attempt) {
-    const std::string candidate = leading + prefix + uniqueChars(attempt);
+    std::string candidate = leading + prefix + std::string(kTag) + randomChars(attempt);
+    candidate += checkChars(std::string_view(candidate).substr(leading.size()));
     // A new target gets the permissions of any newly created file (the umask applies);
     // a replaced one gets its own at the commit.
     const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
@@ -163,6 +212,10 @@ std::int32_t FileReplacement::begin(std::string_view targetArgument) {
     // Locked at once, so that another replacement of the same target never takes this
     // file for one left behind. A file system without locks leaves such files alone.
     ::flock(fd, LOCK_EX | LOCK_NB);
+    // Where the file system keeps no attributes, or refuses this one, the file goes
+    // without: then only its name tells.
+    const std::string_view marker = markerOf(candidate);
+    ::fsetxattr(fd, kMarkerAttribute, marker.data(), marker.size(), 0);
     struct stat opened;
     struct stat named;
     if (::fstat(fd, &opened) != 0 || ::lstat(candidate.c_str(), &named) != 0 ||
@@ -185,6 +238,7 @@ void FileReplacement::startWriteback() {
 }
 
 std::int32_t FileReplacement::commit() {
+  m_committed = false;
   if (m_fd < 0) return kFileNotOpen;
   if (m_targetExisted) {
     // The owner first: changing it may clear set-id bits, which the mode puts back. A
@@ -205,11 +259,20 @@ std::int32_t FileReplacement::commit() {
     abandon();
     return code;
   }
+  // The file in place is no new file any more; should this fail, the attribute is
+  // harmless on a file of another name.
+  ::fremovexattr(m_fd, kMarkerAttribute);
   syncDirectory(directoryOf(m_target));
+  m_committed = identifyDescriptor(m_fd, m_committedIdentity);
   ::close(m_fd);
   m_fd = -1;
   m_temporary.clear();
   return 0;
+}
+
+bool FileReplacement::committed(FileIdentity& identity) const {
+  if (m_committed) identity = m_committedIdentity;
+  return m_committed;
 }
 
 void FileReplacement::abandon() {

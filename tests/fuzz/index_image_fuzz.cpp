@@ -3,7 +3,7 @@
 // index file, so that the image is taken for its own), and the image is sealed again so
 // that the checks behind its checksum see the alterations. Whatever the image holds, the
 // load succeeds with a sound index (the text's when the image is refused, the image's
-// when it passes every check), a search on it ends, and no file stays open.
+// when it passes every check), a search on it ends, it saves, and no file stays open.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -83,6 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     previous = d;
   }
   if (genuine) require(indexOf(store) == expected, "the genuine image gave another index");
+  // What was loaded is saved: each row's line is made in a buffer for the longest word a
+  // row holds.
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i)
+    require(store.entryWord(i).size() <= quillonet::WORD_LENGTH_MAX, "a word longer than a row");
+  static const std::string copy = scratch + "/image-copy.qlx";
+  require(quillonet::saveIndexFile(t.program, copy), "what was loaded cannot be saved");
   // A search on what was loaded ends, through the search aids or the rows.
   for (const char* query : {"alpha", "a* beta", "*", "zz*"}) {
     t.mainWindow.setQueryText(query);

@@ -43,9 +43,9 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
   std::remove(IndexImage::imagePath(path).c_str());
   const std::size_t size = testing::readFile(path).size();
 
-  // In the counts, in the settings, in a word row, in a number row, in the paths, and
-  // at the last byte.
-  for (const std::size_t after : {5u, 20u, 40u, 47u, 70u, static_cast<unsigned>(size - 1)}) {
+  // In the first buffer, in the counts, in the settings, in a word row, in a number row,
+  // in the paths, and at the last byte.
+  for (const std::size_t after : {0u, 5u, 20u, 40u, 47u, 70u, static_cast<unsigned>(size - 1)}) {
     SCOPED_TRACE("read fails after " + std::to_string(after) + " bytes");
     TestProgram t(kSmallTables);
     putIntoStore(kInMemory, t.store);

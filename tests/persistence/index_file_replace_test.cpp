@@ -11,6 +11,7 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
+#include "platform/replace_file.h"
 #include "testing/child_process.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
@@ -140,8 +142,8 @@ TEST(IndexFileReplace, ReplacesTheOldFileWholeAndKeepsItsPermissions) {
 }
 
 TEST(IndexFileReplace, ANameOfTheWholeLengthInTheCurrentDirectory) {
-  // The new file's name, ".<name>.XXXXXX", would pass the longest name a directory
-  // holds; it is cut to fit.
+  // The new file's name, ".<name>." and 22 more characters, would pass the longest name
+  // a directory holds; it is cut to fit.
   TempDir dir;
   const std::string name(250, 'n');
   const ChildOutcome child = runInChild([&](std::string& report) {
@@ -354,27 +356,69 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
   EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
 }
 
-TEST(IndexFileReplace, ANewFileThatAnotherSaveIsWritingIsLeftAlone) {
+// The new file of a replacement of `target` begun by a process that ended before the
+// commit, as a killed save leaves it.
+std::string abandonedNewFile(const std::string& target) {
+  return runInChild([&](std::string& report) {
+           // Never abandoned: the process ends with the replacement under way.
+           auto* replacement = new platform::FileReplacement;
+           if (replacement->begin(target) == 0) report = replacement->temporaryPath();
+         })
+      .report;
+}
+
+constexpr char kMarker[] = "user.quillonet.new-file";
+
+TEST(IndexFileReplace, ASaveRemovesOnlyTheNewFilesThatEarlierSavesLeftBehind) {
   TempDir dir;
-  const std::string path = dir.write("index.qlx", kOldBytes);
-  // Another process's save in progress holds the lock of its new file; one whose
-  // process ended holds none. Files of other names, or not of this form, are not ours.
-  const std::string busy = dir.write(".index.qlx.Busy01", "partial");
-  const std::string abandoned = dir.write(".index.qlx.Gone01", "partial");
-  dir.write(".other.qlx.Gone02", "partial");
-  dir.write(".index.qlx.toolong1", "partial");
-  dir.write(".index.qlx.bad-01", "partial");
-  const int holder = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  const std::string path = dir.write("notes.qlx", kOldBytes);
+  // A save still under way in this process holds the lock of its new file.
+  platform::FileReplacement busy;
+  ASSERT_EQ(busy.begin(path), 0);
+  // Where the file system keeps no extended attributes, a new file's name alone tells.
+  const std::string probe = abandonedNewFile(dir.file("probe.qlx"));
+  const bool marked = ::getxattr(probe.c_str(), kMarker, nullptr, 0) > 0;
+  std::filesystem::remove(probe);
+
+  const struct {
+    const char* what;
+    std::string file;
+    bool kept;
+  } cases[] = {
+      {"a new file whose save was killed", abandonedNewFile(path), false},
+      {"a new file another save is writing", busy.temporaryPath(), true},
+      {"a new file of another index file", abandonedNewFile(dir.file("other.qlx")), true},
+      {"the user's .backup", dir.write(".notes.qlx.backup", "mine"), true},
+      {"the user's .2024v1", dir.write(".notes.qlx.2024v1", "mine"), true},
+      {"the user's .bak", dir.write(".notes.qlx.bak", "mine"), true},
+      {"six letters, as other programs name their files", dir.write(".notes.qlx.Gone01", "x"),
+       true},
+      {"seven letters", dir.write(".notes.qlx.toolong1", "x"), true},
+      {"not letters", dir.write(".notes.qlx.bad-01", "x"), true},
+  };
+  // A file given a new file's name by hand, without its mark.
+  std::string unmarked = abandonedNewFile(path);
+  ::removexattr(unmarked.c_str(), kMarker);
+  // A new file's name with one letter changed, marked to match: its check fails.
+  std::string altered = abandonedNewFile(path);
+  std::string renamed = altered;
+  renamed[renamed.size() - 8] = renamed[renamed.size() - 8] == 'A' ? 'B' : 'A';
+  std::filesystem::rename(altered, renamed);
+  const std::string mark = renamed.substr(renamed.size() - 16);
+  ::setxattr(renamed.c_str(), kMarker, mark.data(), mark.size(), XATTR_REPLACE);
 
   TestProgram t(kSmallTables);
   putIntoStore(kNewIndex, t.store);
-  EXPECT_TRUE(saveIndexFile(t.program, path));
-  ::close(holder);
-  EXPECT_EQ(joinedNames(dir.path()),
-            ".index.qlx.Busy01 .index.qlx.bad-01 .index.qlx.toolong1 .other.qlx.Gone02 index.qlx");
-  EXPECT_FALSE(std::filesystem::exists(abandoned));
+  ASSERT_TRUE(saveIndexFile(t.program, path));
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    ASSERT_FALSE(row.file.empty());
+    EXPECT_EQ(std::filesystem::exists(row.file), row.kept) << row.file;
+  }
+  EXPECT_EQ(std::filesystem::exists(unmarked), marked) << "unmarked " << unmarked;
+  EXPECT_TRUE(std::filesystem::exists(renamed)) << renamed;
+  EXPECT_EQ(readFile(dir.file(".notes.qlx.backup")), "mine");
+  EXPECT_EQ(readFile(path), newIndexBytes());
 }
 
 }  // namespace

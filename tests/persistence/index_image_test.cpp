@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
@@ -84,16 +87,13 @@ TEST_F(IndexImageTest, ASaveMakesTheImageTheNextLoadUsesAndItLiesOutsideTheIndex
     EXPECT_EQ(testing::namesIn(m_dir.path()), std::vector<std::string>{"index.qlx"});
     EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
 
-    // The image, not the text, gave that load: with the text changed beyond its first
-    // bytes but its size and time put back, the image still answers.
-    struct stat before {};
-    ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    std::string text = readFile(path);
-    text.replace(text.rfind("/p6999"), 6, "/q6999");
-    { std::ofstream(path, std::ios::binary) << text; }
-    const timespec times[2] = {before.st_atim, before.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
-    EXPECT_EQ(loaded(path, StoreCapacities::large()), m_expected);
+    // The image, not the text, gave that load: it loads with every read of the text
+    // failing.
+    TestProgram t(StoreCapacities::large());
+    LineFile unreadable(t.program.pendingIoError);
+    unreadable.failReadsAfter(0, 100);
+    EXPECT_TRUE(loadIndexFile(t.program, path, unreadable));
+    EXPECT_EQ(snapshotOfLoaded(t), m_expected);
     // The next save holds other rows.
     index.entries.push_back({"DELTA", 3});
   }
@@ -161,6 +161,88 @@ TEST_F(IndexImageTest, AnImageIsNotUsedOnceItsFileChangedInItsHeadOrItsTime) {
   }
 }
 
+// Rewrites the byte at `offset` of the file in place, then puts its time of change back.
+void rewriteInPlace(const std::string& path, std::size_t offset, char byte) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  {
+    std::fstream file(path, std::ios::binary | std::ios::in | std::ios::out);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.put(byte);
+  }
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// The daily rebuild dialog is told the settings of a load once its text has been read,
+// before the image is made: a change to the file then comes between the two.
+class ChangingTimerDialog : public testing::RecordingTimerDialog {
+ public:
+  void setActivateTime(std::string_view text) override {
+    RecordingTimerDialog::setActivateTime(text);
+    if (change) std::exchange(change, nullptr)();
+  }
+  std::function<void()> change;
+};
+
+TEST_F(IndexImageTest, AChangedIndexFileIsNeverAnsweredFromAnImageOfItsOldRows) {
+  // Documents enough for a file longer than the first bytes the image keeps a sum of.
+  HandIndex large = kIndex;
+  for (int d = 0; d < 7000; ++d) large.paths.push_back("/docs/more/p" + std::to_string(d));
+  const HandIndex other{"/other", "07:30", true, {{"OTHER", 1}}, {"/other/one.txt"}};
+  auto headByte = [](const std::string& path) {
+    rewriteInPlace(path, readFile(path).find("ALPHA") + 4, 'X');
+  };
+  auto byteBeyondTheHead = [](const std::string& path) {
+    const std::size_t at = readFile(path).rfind("/p6999") + 1;
+    ASSERT_GT(at, 64u * 1024);
+    rewriteInPlace(path, at, 'q');
+  };
+  const struct {
+    const char* what;
+    bool whileTheTextIsRead;
+    std::function<void(const std::string&)> change;
+  } cases[] = {
+      {"another program saves over it", true,
+       [&](const std::string& path) {
+         TestProgram writer(StoreCapacities::large());
+         putIntoStore(other, writer.store);
+         ASSERT_TRUE(saveIndexFile(writer.program, path));
+       }},
+      {"a byte of its head rewritten in place, its time put back", true, headByte},
+      {"a byte beyond its head rewritten in place, its time put back", true, byteBeyondTheHead},
+      {"a byte beyond its head rewritten in place, its time put back", false, byteBeyondTheHead},
+  };
+  int number = 0;
+  for (const auto& row : cases) {
+    SCOPED_TRACE(std::string(row.what) + (row.whileTheTextIsRead ? ", while its text is read"
+                                                                 : ", after its image was made"));
+    const std::string path =
+        saved("index" + std::to_string(++number) + ".qlx", StoreCapacities::large(), large);
+    const std::string image = IndexImage::imagePath(path);
+    if (row.whileTheTextIsRead) {
+      // A load of the text, which a change interrupts once the rows are in.
+      std::filesystem::remove(image);
+      TestProgram t(StoreCapacities::large());
+      ChangingTimerDialog timer;
+      timer.change = [&] { row.change(path); };
+      Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
+      program.compatibility = t.program.compatibility;
+      ASSERT_TRUE(loadIndexFile(program, path));
+      ASSERT_EQ(timer.change, nullptr) << "the file was changed";
+      EXPECT_TRUE(snapshotOfLoaded(t) == m_expected) << "the load gives the file it read";
+    } else {
+      row.change(path);
+    }
+    // The next load gives the file as it is, as a load of its text does (the snapshots
+    // are long: compared whole, shown not).
+    const std::string next = loaded(path, StoreCapacities::large());
+    std::filesystem::remove(image);
+    EXPECT_TRUE(next == loaded(path, StoreCapacities::large())) << "the next load gave old rows";
+    EXPECT_TRUE(next != m_expected) << "the change changed the rows";
+  }
+}
+
 // The four numbers as the image holds a column of them.
 std::string column(std::initializer_list<std::uint32_t> values) {
   std::string bytes;
@@ -200,6 +282,34 @@ TEST_F(IndexImageTest, AnImageWhoseSearchColumnsPointOutsideIsNotUsed) {
     IndexSettings settings;
     EXPECT_FALSE(IndexImage::read(t.store, path, tables, settings));
     // The load passes over the image to the text, which gives the index as saved.
+    EXPECT_EQ(loaded(path), m_expected);
+  }
+}
+
+TEST_F(IndexImageTest, AnImageWithAWordLongerThanARowHoldsIsNotUsed) {
+  // Nine words of 30 characters, the longest a row holds: the dictionary's characters,
+  // each word after its length, leave room for a word of up to 278. An image altered to
+  // give the first word more passes every bound, but a save of what it gave would write
+  // past the lines it makes.
+  HandIndex longWords{"/docs", "07:30", true, {}, {"/docs/a.txt"}};
+  for (char c = 'A'; c < 'J'; ++c) longWords.entries.push_back({std::string(30, c), 1});
+  const std::string path = saved("index.qlx", {}, longWords);
+  const std::string image = IndexImage::imagePath(path);
+  const std::string good = readFile(image);
+  const std::string first = char{30} + std::string(30, 'A');
+  const std::size_t at = good.find(first);
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(good.find(first, at + 1), std::string::npos) << "the word is found once";
+  for (const int length : {31, 255}) {
+    SCOPED_TRACE(length);
+    std::string altered = good;
+    altered[at] = static_cast<char>(length);
+    { std::ofstream(image, std::ios::binary) << altered; }
+    ASSERT_TRUE(IndexImage::seal(image));
+    TestProgram t;
+    IndexTables tables;
+    IndexSettings settings;
+    EXPECT_FALSE(IndexImage::read(t.store, path, tables, settings));
     EXPECT_EQ(loaded(path), m_expected);
   }
 }

@@ -27,7 +27,7 @@ TEST(FileReplacement, TheNewFileTakesThePlaceOfTheOldOnlyAtTheCommit) {
   ASSERT_EQ(replacement.begin(target), 0);
   const std::string temporary = replacement.temporaryPath();
   EXPECT_EQ(temporary.rfind(dir.file(".index.qlx."), 0), 0u) << temporary;
-  EXPECT_EQ(temporary.size(), dir.file(".index.qlx.").size() + 6);
+  EXPECT_EQ(temporary.size(), dir.file(".index.qlx.qlnew-").size() + 16);
   std::ofstream(temporary, std::ios::binary) << "new";
   EXPECT_EQ(readFile(target), "old");
   ASSERT_EQ(replacement.commit(), 0);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,10 +81,9 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
   EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
 
-  // The same file, size and time again (here with other bytes in it): a click does not
-  // read it again, also after another document was shown...
-  dir.write("letter.pdf", letter);
-  fs::last_write_time(path, written);
+  // The same file, unchanged: a click does not read it again (what the reader said is
+  // kept with what identifies the file), also after another document was shown...
+  EXPECT_EQ(t.program.viewedDocument.unread.count(path), 1u);
   ListBox1Click(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   t.mainWindow.selected = 1;
@@ -99,8 +97,10 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   ListBox1Click(t.program);
   EXPECT_FALSE(memoHas(t.mainWindow.memo, "could not be read"));
   t.program.compatibility.rawDocuments = false;
-  // ...but once the file has changed, the next click or step reads it afresh.
-  fs::last_write_time(path, written + std::chrono::seconds(1));
+  // ...but once the file has changed, the next click or step reads it afresh: also when
+  // it was written again to the same size and its time put back.
+  dir.write("letter.pdf", letter);
+  fs::last_write_time(path, written);
   EXPECT_EQ(showQuickView(t.program), QuickViewResult::Stretch);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "Portable letter from the lighthouse keeper"));
 }

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 
 #include "platform/qsettings_store.h"
@@ -90,18 +92,54 @@ TEST(QSettingsStore, StoreThatCannotBeHadRefusesWithoutHarm) {
   EXPECT_FALSE(odd.read("menu_file_1").has_value());
 }
 
-TEST(QSettingsStore, AFifoAtTheSettingsPathIsAStoreThatCannotBeOpened) {
+// A settings file of some kilobytes, then this many bytes of comment lines.
+std::string settingsOfSize(std::size_t padding) {
+  std::string text = "[General]\nmenu_file_1=work\n";
+  const std::string line = "; " + std::string(1022, 'x') + "\n";
+  while (padding >= line.size()) {
+    text += line;
+    padding -= line.size();
+  }
+  return text;
+}
+
+TEST(QSettingsStore, WhatNoSettingsFileIsIsAStoreThatCannotBeOpened) {
   // Opened, a FIFO without a writer would block for ever; the test's time limit ends a
-  // store that opens it.
+  // store that opens it. A file larger than any settings file is never read: QSettings
+  // would hold it several times over at each read.
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a file of more than 1 MiB",
+       [](const std::string& path) {
+         std::ofstream(path, std::ios::binary) << settingsOfSize(std::size_t{1} << 20);
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    quillonet::testing::TempDir dir;
+    const std::string path = dir.file("Quillonet.ini");
+    row.make(path);
+    const std::filesystem::file_type type = std::filesystem::status(path).type();
+    const bool regular = type == std::filesystem::file_type::regular;
+    const std::string bytes = regular ? quillonet::testing::readFile(path) : "";
+    platform::QSettingsStore store(QString::fromStdString(path));
+    EXPECT_FALSE(store.keyExists());
+    EXPECT_FALSE(store.read("menu_file_1").has_value());
+    EXPECT_FALSE(store.createKey());
+    EXPECT_FALSE(store.write("menu_file_1", "notes"));
+    EXPECT_EQ(std::filesystem::status(path).type(), type) << "left as it was";
+    if (regular) {
+      EXPECT_TRUE(quillonet::testing::readFile(path) == bytes) << "nothing written";
+    }
+  }
+  // A file of 1 MiB is still a settings file.
   quillonet::testing::TempDir dir;
-  const std::string fifo = dir.file("Quillonet.ini");
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  platform::QSettingsStore store(QString::fromStdString(fifo));
-  EXPECT_FALSE(store.keyExists());
-  EXPECT_FALSE(store.read("menu_file_1").has_value());
-  EXPECT_FALSE(store.createKey());
-  EXPECT_FALSE(store.write("menu_file_1", "work"));
-  EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO is left as it was";
+  const std::string path =
+      dir.write("Quillonet.ini", settingsOfSize((std::size_t{1} << 20) - 1100));
+  EXPECT_EQ(platform::QSettingsStore(QString::fromStdString(path)).read("menu_file_1"), "work");
 }
 
 }  // namespace

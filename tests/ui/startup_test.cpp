@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -107,19 +108,44 @@ TEST(Startup, RecentFilesOfTheSettingsFileBecomeMenuItems) {
   EXPECT_TRUE(child<QAction>(run.mainForm(), "MNU_linebefore_lastfiles")->isVisible());
 }
 
-TEST(Startup, AFifoAtTheSettingsPathStartsWithoutRecentFilesAndWithoutHanging) {
-  forgetSettings();
-  platform::makeDirectories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quillonet");
-  ASSERT_EQ(::mkfifo(settingsFileName().c_str(), 0600), 0);
-  {
-    RunningProgram run({}, StoreCapacities{1000, 100, 100});
-    run.start();
-    for (const char* name : {"MNU_lastfile1", "MNU_linebefore_lastfiles"}) {
-      SCOPED_TRACE(name);
-      EXPECT_FALSE(child<QAction>(run.mainForm(), name)->isVisible());
+TEST(Startup, WhatNoSettingsFileIsStartsWithoutRecentFilesAndWithoutHangingOrWriting) {
+  // A FIFO would block the start until a writer came; a file larger than any settings
+  // file (here one whose recent files would show) would cost the start several times
+  // its size in memory.
+  const std::string recentFiles =
+      "[General]\nmenu_path_1=/srv/idx\nmenu_file_1=work\nmenu_ext_1=qlx\n";
+  const struct {
+    const char* what;
+    std::function<void(const std::string& path)> make;
+  } cases[] = {
+      {"a FIFO", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"a file of more than 1 MiB",
+       [&](const std::string& path) {
+         std::ofstream(path, std::ios::binary)
+             << recentFiles << "padding=" << std::string(std::size_t{1} << 20, 'x') << "\n";
+       }},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.what);
+    forgetSettings();
+    platform::makeDirectories(std::string(std::getenv("XDG_CONFIG_HOME")) + "/Quillonet");
+    row.make(settingsFileName());
+    const bool fifo = std::filesystem::is_fifo(settingsFileName());
+    const std::string bytes = fifo ? "" : quillonet::testing::readFile(settingsFileName());
+    {
+      RunningProgram run({}, StoreCapacities{1000, 100, 100});
+      run.start();
+      for (const char* name : {"MNU_lastfile1", "MNU_linebefore_lastfiles"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(child<QAction>(run.mainForm(), name)->isVisible());
+      }
+    }
+    if (fifo) {
+      EXPECT_TRUE(std::filesystem::is_fifo(settingsFileName())) << "nothing written in its place";
+    } else {
+      EXPECT_TRUE(quillonet::testing::readFile(settingsFileName()) == bytes) << "nothing written";
     }
   }
-  EXPECT_TRUE(std::filesystem::is_fifo(settingsFileName())) << "nothing written in its place";
   forgetSettings();
 }
 
