@@ -85,9 +85,10 @@ ZipEntries documentOfText(std::size_t megabytes) {
   return {{"[Content_Types].xml", testing::kContentTypes}, {"word/document.xml", body}};
 }
 
-// AddressSanitizer makes each part's allocations about six times as slow: fewer parts
-// keep its run of the suite within the budget on a busy machine.
-constexpr int kManyItems = (testing::kAddressSanitizer || testing::kThreadSanitizer) ? 10'000 : 30'000;
+// The sanitizers make each part's allocations several times as slow: fewer parts keep
+// their runs of the suite within the budget on a busy machine.
+constexpr int kManyItems =
+    (testing::kAddressSanitizer || testing::kThreadSanitizer) ? 10'000 : 30'000;
 
 TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   const struct {
@@ -119,7 +120,9 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    if (row.limits.addressSpaceMegabytes > 0 && (testing::kAddressSanitizer || testing::kThreadSanitizer)) continue;
+    if (row.limits.addressSpaceMegabytes > 0 &&
+        (testing::kAddressSanitizer || testing::kThreadSanitizer))
+      continue;
     const TempDir dir;
     dir.mkdir("tree");
     testing::writeZip(dir.file("tree/") + row.file, row.entries());
