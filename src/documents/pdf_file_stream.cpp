@@ -11,8 +11,7 @@ PdfFileStream::PdfFileStream(platform::RawFile& file, std::uint64_t fileSize, Re
                     Object(objNull)) {}
 
 PdfFileStream::PdfFileStream(platform::RawFile& file, std::uint64_t fileSize, ReadWatch& watch,
-                             Goffset start, bool limited, Goffset streamLength,
-                             Object&& streamDict)
+                             Goffset start, bool limited, Goffset streamLength, Object&& streamDict)
     : BaseStream(std::move(streamDict), streamLength),
       m_file(file),
       m_fileSize(fileSize),

@@ -49,7 +49,8 @@ void ReadWatch::watch() {
       m_ended.store(true, std::memory_order_relaxed);
       return;
     }
-    const Clock::time_point next = m_stop ? std::min(m_deadline, Clock::now() + kStopPoll) : m_deadline;
+    const Clock::time_point next =
+        m_stop ? std::min(m_deadline, Clock::now() + kStopPoll) : m_deadline;
     m_finished.wait_until(lock, next);
   }
 }

@@ -66,9 +66,8 @@ std::string packedBlanksPdf(int megabytes) {
 }
 
 std::string hugeStringPdf(int megabytes) {
-  return pagePdf({{"BT /F1 12 Tf 72 720 Td (", 1},
-                  {std::string(1 << 20, 'a'), megabytes},
-                  {") Tj ET\n", 1}});
+  return pagePdf(
+      {{"BT /F1 12 Tf 72 720 Td (", 1}, {std::string(1 << 20, 'a'), megabytes}, {") Tj ET\n", 1}});
 }
 
 std::string unindexedPdf(std::size_t lineEnds) {
