@@ -1,6 +1,7 @@
 #include "cli/commands.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <string_view>
 #include <system_error>
@@ -29,6 +30,9 @@
 
 namespace quillonet::cli {
 namespace {
+
+// How long a build may take to end by itself after a stop signal.
+constexpr std::chrono::milliseconds kStopGrace{500};
 
 // Unchecked here: the stream keeps its error, and standard output's is checked once at
 // the end of the command; a failed message to standard error has nowhere to go.
@@ -115,15 +119,27 @@ int runBuild(const CommandLine& line) {
   // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a
   // build that was not stopped.
   catchStopSignals();
+  const auto stoppedWords = [&line](int signal) {
+    return "build stopped by signal " + decimal(signal) + "; '" + line.indexFile +
+           "' is left as it was";
+  };
   // The save that follows makes the search aids while the new file goes to the disk.
   terminal.program().searchAidsAfterBuild = false;
-  const BuildOutcome outcome = buildIndex(terminal.program());
+  BuildOutcome outcome = BuildOutcome::Finished;
+  {
+    // The readers of documents give up at a stop; whatever one is doing that does not
+    // ask, the build still ends within a second of the signal.
+    const StopDeadline deadline(kStopGrace, [&](int signal) {
+      complain(stoppedWords(signal));
+      return kExitSignalBase + signal;
+    });
+    outcome = buildIndex(terminal.program());
+  }
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
   if (outcome == BuildOutcome::Stopped || stopSignal() != 0) {
     terminal.progress().clear();
-    complain("build stopped by signal " + decimal(stopSignal()) + "; '" + line.indexFile +
-             "' is left as it was");
+    complain(stoppedWords(stopSignal()));
     return kExitSignalBase + stopSignal();
   }
   const BuildReport& report = terminal.program().buildReport;

@@ -1,15 +1,27 @@
 #include "cli/stop_signals.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <csignal>
+#include <system_error>
+#include <utility>
 
 namespace quillonet::cli {
 namespace {
 
 // A signal handler can only leave a flag: this is the one state of the process that is
-// not handed around.
-volatile std::sig_atomic_t g_stopSignal = 0;
+// not handed around. Atomic and lock-free, so that the handler may set it and the
+// readers of documents on every thread may ask it.
+std::atomic<int> g_stopSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
-extern "C" void recordStopSignal(int signal) { g_stopSignal = signal; }
+extern "C" void recordStopSignal(int signal) {
+  g_stopSignal.store(signal, std::memory_order_relaxed);
+}
+
+// How often the deadline looks for a signal.
+constexpr std::chrono::milliseconds kSignalPoll{20};
 
 }  // namespace
 
@@ -21,6 +33,34 @@ void catchStopSignals() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int stopSignal() { return g_stopSignal; }
+int stopSignal() { return g_stopSignal.load(std::memory_order_relaxed); }
+
+StopDeadline::StopDeadline(std::chrono::milliseconds grace, std::function<int(int)> lastWords)
+    : m_grace(grace), m_lastWords(std::move(lastWords)) {
+  // Without a thread the work still stops by itself, only not by a deadline.
+  try {
+    m_watcher = std::thread([this] { watch(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+StopDeadline::~StopDeadline() {
+  if (!m_watcher.joinable()) return;
+  {
+    const std::lock_guard lock(m_mutex);
+    m_done = true;
+  }
+  m_ended.notify_one();
+  m_watcher.join();
+}
+
+void StopDeadline::watch() {
+  std::unique_lock lock(m_mutex);
+  while (!m_done && stopSignal() == 0) m_ended.wait_for(lock, kSignalPoll);
+  if (m_done || m_ended.wait_for(lock, m_grace, [this] { return m_done; })) return;
+  // Still under the lock: the work that ends now waits in the destructor and never
+  // speaks after these words.
+  ::_exit(m_lastWords(stopSignal()));
+}
 
 }  // namespace quillonet::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -23,6 +24,9 @@ constexpr std::string_view kWpdPattern = "*.WPD";
 
 // A share of kHeldBytesMax is taken this many bytes at a time.
 constexpr std::size_t kHeldStep = 4 * 1024;
+// How often the build, waiting for a document, lets `whileWaiting` run.
+constexpr std::chrono::milliseconds kWaitingInterval{20};
+
 // A buffer larger than this is given back when its document is done with.
 constexpr std::size_t kKeptBufferMax = 16 * 1024;
 
@@ -193,8 +197,9 @@ class DocumentPipeline::Worker {
 };
 
 DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWordDictionary& words,
-                                   const documents::DocumentSwitches& switches, int workers)
-    : m_walk(std::move(walk)) {
+                                   const documents::DocumentSwitches& switches, int workers,
+                                   std::function<void()> whileWaiting)
+    : m_walk(std::move(walk)), m_whileWaiting(std::move(whileWaiting)) {
   workers = std::max(workers, 1);
   m_slots.resize(kSlotsPerWorker * static_cast<std::size_t>(workers));
   // Without threads (the system has none left to give) the build walks and reads every
@@ -354,14 +359,27 @@ void DocumentPipeline::release() {
 // The oldest slot the build has not taken, once there is one; nullptr at the end of the
 // walk.
 DocumentPipeline::Slot* DocumentPipeline::head(std::unique_lock<std::mutex>& lock) {
-  while (!m_stopping && !m_walkEnded && m_consumed == m_produced) {
-    m_buildWaiting = true;
-    m_buildWaitsFor = m_consumed;
-    m_done.wait(lock);
-    m_buildWaiting = false;
-  }
+  while (!m_stopping && !m_walkEnded && m_consumed == m_produced) waitForSlot(lock, m_consumed);
   if (m_consumed == m_produced || m_stopping) return nullptr;
   return &m_slots[m_consumed % m_slots.size()];
+}
+
+void DocumentPipeline::waitForSlot(std::unique_lock<std::mutex>& lock, std::uint64_t sequence) {
+  m_buildWaiting = true;
+  m_buildWaitsFor = sequence;
+  if (!m_whileWaiting) {
+    m_done.wait(lock);
+    m_buildWaiting = false;
+    return;
+  }
+  const std::cv_status waited = m_done.wait_for(lock, kWaitingInterval);
+  m_buildWaiting = false;
+  if (waited == std::cv_status::no_timeout) return;
+  // A document that takes long to read: the build's thread may have more to do (the
+  // windows' events, among them their Stop) than wait.
+  lock.unlock();
+  m_whileWaiting();
+  lock.lock();
 }
 
 bool DocumentPipeline::nextDirectory(std::string& directory) {
@@ -387,12 +405,7 @@ const PreparedDocument* DocumentPipeline::nextDocument(std::size_t pattern) {
       drop(*slot);
       continue;
     }
-    while (!m_stopping && slot->state != Slot::State::Done) {
-      m_buildWaiting = true;
-      m_buildWaitsFor = slot->sequence;
-      m_done.wait(lock);
-      m_buildWaiting = false;
-    }
+    while (!m_stopping && slot->state != Slot::State::Done) waitForSlot(lock, slot->sequence);
     if (slot->state != Slot::State::Done) return nullptr;
     if (!slot->document.isDocument) {
       drop(*slot);

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -60,9 +61,11 @@ class DocumentPipeline {
   };
   // Walks as `walk` says and reads the documents through the document reader with
   // `switches` and the stop words of `store` on `workers` threads, adding their words to
-  // `words`. When no thread can be started, running() is false.
+  // `words`. When no thread can be started, running() is false. While the build waits
+  // for a document, `whileWaiting` runs every few milliseconds on the build's thread.
   DocumentPipeline(Walk walk, const IndexStore& store, SharedWordDictionary& words,
-                   const documents::DocumentSwitches& switches, int workers);
+                   const documents::DocumentSwitches& switches, int workers,
+                   std::function<void()> whileWaiting = {});
   DocumentPipeline(const DocumentPipeline&) = delete;
   DocumentPipeline& operator=(const DocumentPipeline&) = delete;
   // Stops the walk and the workers and waits for them.
@@ -104,8 +107,11 @@ class DocumentPipeline {
   void drop(Slot& slot);
   void vacate(Slot& slot);
   Slot* head(std::unique_lock<std::mutex>& lock);
+  // Waits until the slot of `sequence` may be done, or a while.
+  void waitForSlot(std::unique_lock<std::mutex>& lock, std::uint64_t sequence);
 
   const Walk m_walk;
+  const std::function<void()> m_whileWaiting;
   std::mutex m_mutex;
   std::condition_variable m_spaceFreed;
   std::condition_variable m_queued;

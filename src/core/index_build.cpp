@@ -108,7 +108,10 @@ class IndexBuilder final : public TreeVisitor {
         m_classic(program.compatibility.classicCapacity),
         m_assembler(program),
         m_switches(documents::documentSwitches(program.compatibility)),
-        m_patterns(std::move(patterns)) {}
+        m_patterns(std::move(patterns)) {
+    // Asked by the readers of documents, here and on the cores ahead, while they read.
+    m_switches.stopRequested = [&dialog = program.buildDialog] { return dialog.stopRequested(); };
+  }
 
   void build();
   // The memory for a document or a row was not there: the build stopped.
@@ -165,8 +168,10 @@ void IndexBuilder::build() {
     DocumentPipeline::Walk walk{m_store.indexedDirectory(),
                                 m_program.buildDialog.includeSubdirectories(), m_classic,
                                 m_patterns};
-    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
-                                                 m_store.shareDictionary(), m_switches, workers);
+    // While the build waits for a document, the dialog takes its events (its Stop).
+    m_ahead = std::make_unique<DocumentPipeline>(
+        std::move(walk), m_store, m_store.shareDictionary(), m_switches, workers,
+        [&dialog = m_program.buildDialog] { dialog.keepResponsive(); });
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
     m_ahead.reset();
@@ -290,7 +295,8 @@ void IndexBuilder::appendWords(const PreparedDocument& prepared) {
 // A format reader that gave up left only the name's words: the report says which and
 // why.
 void IndexBuilder::reportUnread(documents::ReadFailure failure, const std::string& path) {
-  if (failure == documents::ReadFailure::kNone) return;
+  // A reader that gave up because the build was stopped says nothing of its document.
+  if (failure == documents::ReadFailure::kNone || stopped()) return;
   const Message notRead = messages::documentNotRead(documents::failureReason(failure), path);
   m_program.buildReport.addProblem(path, withoutLeadingBlanks(notRead.line1));
 }

@@ -109,13 +109,19 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
   platform::RawFile file;
   result.openError = file.openForReading(path);
   if (result.openError != 0) return result;
+  return readDocument(std::move(file), path, switches);
+}
+
+DocumentBytes readDocument(platform::RawFile file, std::string_view path,
+                           const DocumentSwitches& switches) {
+  DocumentBytes result;
   std::string head(kEncodingSampleSize, '\0');
   head.resize(readFully(file, head.data(), head.size()));
 
-  const std::string pathText(path);
   std::string utf8;
   if (const std::size_t header = pdfHeader(head); header != std::string_view::npos) {
-    const ReadFailure failure = readPdfText(pathText, switches.limits.timeLimit, utf8);
+    const ReadFailure failure =
+        readPdfText(file, switches.limits.timeLimit, switches.stopRequested, utf8);
     // A header further in may be a text that speaks of PDF files: one that poppler
     // cannot read is read as text.
     if (header == 0 || failure != ReadFailure::kDamaged) {
@@ -126,17 +132,29 @@ DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switch
     utf8.clear();
   }
   if (isZip(head)) {
-    file.close();
-    ZipArchive archive(switches.limits);
-    if (!archive.open(pathText)) {
-      if (isPackageName(path)) takeText(result, ReadFailure::kDamaged, utf8);
-      return result;
+    // A zip file that is no document, or no readable one without a document's name, is
+    // read on byte for byte from where the look at its first bytes stopped.
+    bool read = false;
+    {
+      ZipArchive archive(switches.limits, switches.stopRequested);
+      if (archive.open(file)) {
+        const PackageKind kind = packageKind(archive);
+        if (kind != PackageKind::kNone) {
+          // The package's text is made in place, as the program reads text.
+          result.asIs = false;
+          result.failure = readPackageText(archive, kind, result.text);
+          read = true;
+        }
+      } else if (isPackageName(path)) {
+        takeText(result, ReadFailure::kDamaged, utf8);
+        read = true;
+      }
     }
-    const PackageKind kind = packageKind(archive);
-    if (kind != PackageKind::kNone) {
-      // The package's text is made in place, as the program reads text.
-      result.asIs = false;
-      result.failure = readPackageText(archive, kind, result.text);
+    if (read) {
+      file.close();
+    } else {
+      result.text = std::move(head);
+      result.rest = std::move(file);
     }
     return result;
   }

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "documents/read_failure.h"
+#include "documents/read_watch.h"
 #include "documents/text_decoding.h"
 #include "platform/raw_file.h"
 #include "support/compatibility.h"
@@ -23,6 +24,9 @@ struct DocumentSwitches {
   // Every document read byte for byte, whatever its content.
   bool rawDocuments = false;
   ReadLimits limits;
+  // The work that reads documents was asked to stop: a reader gives up at once
+  // (kTimeLimit), as past its time limit.
+  StopRequest stopRequested;
 };
 
 DocumentSwitches documentSwitches(const Compatibility& compatibility);
@@ -53,5 +57,12 @@ struct DocumentBytes {
 // failed read of the first bytes of a text leaves `rest` open with the failure's code in
 // its lastError(), for the reader of the text to see.
 DocumentBytes readDocument(std::string_view path, const DocumentSwitches& switches);
+
+// The same for the document already open in `file` (at its first byte), named `path`:
+// it is opened once, and every reader of it, poppler's and libzip's included, reads that
+// descriptor; the name is never opened again, so whatever takes its place meanwhile
+// (another file, a FIFO) is never read. Not for rawDocuments.
+DocumentBytes readDocument(platform::RawFile file, std::string_view path,
+                           const DocumentSwitches& switches);
 
 }  // namespace quillonet::documents

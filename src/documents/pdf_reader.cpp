@@ -9,13 +9,13 @@
 #include <goo/GooString.h>
 #include <poppler-global.h>
 
-#include <memory>
+#include <new>
 #include <string_view>
+
+#include "documents/pdf_file_stream.h"
 
 namespace quillonet::documents {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Poppler writes its complaints about damaged files to standard error unless it is given
 // somewhere else to put them; the program reports such files itself, once.
@@ -26,16 +26,37 @@ void appendToString(void* stream, const char* text, int length) {
   static_cast<GooString*>(stream)->append(text, length);
 }
 
+// The text of a page, which takes no more characters once the reading has ended: the
+// millions of characters of one string, shown by one operator, go by quickly.
+class PageTextDevice final : public TextOutputDev {
+ public:
+  PageTextDevice(GooString& output, const ReadWatch& watch)
+      // The reading order of pdftotext's default: neither the raw content order nor the
+      // physical layout.
+      : TextOutputDev(appendToString, &output, false, 0, false, false), m_watch(watch) {}
+
+  void drawChar(GfxState* state, double x, double y, double dx, double dy, double originX,
+                double originY, CharCode code, int bytes, const Unicode* unicode,
+                int unicodeLength) override {
+    if (!m_watch.ended())
+      TextOutputDev::drawChar(state, x, y, dx, dy, originX, originY, code, bytes, unicode,
+                              unicodeLength);
+  }
+
+ private:
+  const ReadWatch& m_watch;
+};
+
 // Asked by poppler every few operators while a page is drawn.
 struct PageDeadline {
-  Clock::time_point at;
+  ReadWatch& watch;
   TextOutputDev* device = nullptr;
   bool passed = false;
 };
 
 bool deadlinePassed(void* data) {
   auto& deadline = *static_cast<PageDeadline*>(data);
-  if (!deadline.passed && Clock::now() >= deadline.at) {
+  if (!deadline.passed && deadline.watch.check()) {
     deadline.passed = true;
     // The characters the page gave so far are dropped before the page ends: putting
     // millions of them in reading order could take as long again.
@@ -44,31 +65,21 @@ bool deadlinePassed(void* data) {
   return deadline.passed;
 }
 
-}  // namespace
-
-ReadFailure readPdfText(const std::string& path, std::chrono::milliseconds timeLimit,
-                        std::string& utf8) {
-  // Poppler's settings are one object for the process, made by the first reader and
-  // freed by the last under poppler's own lock, as poppler-cpp does for each document;
-  // any number of threads may read documents at once.
-  const GlobalParamsIniter popplerSettings(ignorePopplerMessage);
-  const Clock::time_point deadline = Clock::now() + timeLimit;
-  // Empty passwords, as poppler-cpp gives: a document that needs none still opens.
-  PDFDoc document(std::make_unique<GooString>(path.c_str()), GooString(""), GooString(""));
+// The text of every page into `text` (empty), or why there is none.
+ReadFailure readPages(PDFDoc& document, ReadWatch& watch, std::string& text) {
+  if (watch.check()) return ReadFailure::kTimeLimit;
   if (!document.isOk())
     return document.getErrorCode() == errEncrypted ? ReadFailure::kPasswordProtected
                                                    : ReadFailure::kDamaged;
 
-  std::string text;
   const int pages = document.getNumPages();
   for (int i = 0; i < pages; ++i) {
     if (document.getCatalog()->getPage(i + 1) != nullptr) {
       GooString pageOutput;
-      // The reading order of pdftotext's default: neither the raw content order nor the
-      // physical layout. At 72 dpi, unrotated, cropped, not for printing: poppler-cpp's
-      // page text, with the deadline asked while the page is drawn.
-      TextOutputDev device(appendToString, &pageOutput, false, 0, false, false);
-      PageDeadline pageDeadline{deadline, &device};
+      // At 72 dpi, unrotated, cropped, not for printing: poppler-cpp's page text, with
+      // the deadline asked while the page is drawn.
+      PageTextDevice device(pageOutput, watch);
+      PageDeadline pageDeadline{watch, &device};
       document.displayPage(&device, i + 1, 72, 72, 0, false, true, false, deadlinePassed,
                            &pageDeadline);
       if (pageDeadline.passed) return ReadFailure::kTimeLimit;
@@ -82,11 +93,37 @@ ReadFailure readPdfText(const std::string& path, std::chrono::milliseconds timeL
       text += pageText;
     }
     // Putting a page's text in order is not stopped part of the way through.
-    if (Clock::now() >= deadline) return ReadFailure::kTimeLimit;
+    if (watch.check()) return ReadFailure::kTimeLimit;
   }
   if (!text.empty()) text += '\n';
-  utf8 += text;
   return ReadFailure::kNone;
+}
+
+}  // namespace
+
+ReadFailure readPdfText(platform::RawFile& file, std::chrono::milliseconds timeLimit,
+                        const StopRequest& stop, std::string& utf8) {
+  std::uint64_t size = 0;
+  if (!file.size(size)) return ReadFailure::kDamaged;
+  // Poppler's settings are one object for the process, made by the first reader and
+  // freed by the last under poppler's own lock, as poppler-cpp does for each document;
+  // any number of threads may read documents at once.
+  const GlobalParamsIniter popplerSettings(ignorePopplerMessage);
+  std::string text;
+  ReadFailure failure = ReadFailure::kNone;
+  try {
+    ReadWatch watch(timeLimit, stop);
+    // Empty passwords, as poppler-cpp gives: a document that needs none still opens.
+    // The document owns its stream.
+    PDFDoc document(new PdfFileStream(file, size, watch), GooString(""), GooString(""));
+    failure = readPages(document, watch, text);
+  } catch (const std::bad_alloc&) {
+    // The memory ran out under poppler: a string or a page of the document holds more
+    // than there is room for.
+    failure = ReadFailure::kZipBomb;
+  }
+  if (failure == ReadFailure::kNone) utf8 += text;
+  return failure;
 }
 
 }  // namespace quillonet::documents

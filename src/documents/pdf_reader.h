@@ -1,21 +1,26 @@
 // readPdfText: the text of a PDF file through poppler, every page in reading order, within
-// a time limit that holds inside a page too.
+// a time limit that holds wherever poppler is, opening the file included.
 #pragma once
 
 #include <chrono>
 #include <string>
 
 #include "documents/read_failure.h"
+#include "documents/read_watch.h"
+#include "platform/raw_file.h"
 
 namespace quillonet::documents {
 
-// Appends the text of the PDF at `path` to `utf8`: a line end between lines and a blank
-// line between pages. kPasswordProtected when it needs a password, kDamaged when poppler
-// cannot load it, kTimeLimit when reading it took longer than `timeLimit` (then nothing is
-// appended). The limit is asked every few drawing operators of a page, so a page of
-// millions of them is cut off too; loading the file and putting one page's text in
-// reading order are not interrupted.
-ReadFailure readPdfText(const std::string& path, std::chrono::milliseconds timeLimit,
-                        std::string& utf8);
+// Appends the text of the PDF open in `file` to `utf8`: a line end between lines and a
+// blank line between pages. The file is read through its descriptor only, by position
+// (where read() goes on is left as it was). kPasswordProtected when it needs a password,
+// kDamaged when poppler cannot load it, kZipBomb when poppler ran out of memory on it,
+// kTimeLimit when reading it took longer than `timeLimit` or `stop` asked to stop (then
+// nothing is appended). The limit ends the bytes poppler reads from the file, which every
+// object, decoder and page of it comes through, and is asked every few drawing
+// operators: it holds while the file is opened, inside a page of millions of operators
+// or a string of a gigabyte, and over packed content that unpacks to gigabytes.
+ReadFailure readPdfText(platform::RawFile& file, std::chrono::milliseconds timeLimit,
+                        const StopRequest& stop, std::string& utf8);
 
 }  // namespace quillonet::documents

@@ -4,7 +4,7 @@ namespace quillonet::documents {
 
 ReadFailure TextParts::read(std::string_view name, bool* xmlFailed) {
   if (xmlFailed != nullptr) *xmlFailed = false;
-  if (m_archive.timeUp()) return ReadFailure::kTimeLimit;
+  if (m_archive.stopAsked()) return ReadFailure::kTimeLimit;
   if (m_used) m_parser.restart();
   m_used = true;
   m_text.expect(m_archive.declaredSize(name));

@@ -7,16 +7,85 @@
 
 namespace quillonet::documents {
 
-ZipArchive::ZipArchive(const ReadLimits& limits)
-    : m_limits(limits), m_deadline(std::chrono::steady_clock::now() + limits.timeLimit) {}
+// What libzip reads the archive from: the open file, by position.
+struct ZipArchive::FileSource {
+  platform::RawFile& file;
+  zip_uint64_t size = 0;
+  zip_uint64_t position = 0;
+  zip_error_t error;
+
+  static zip_int64_t serve(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command);
+};
+
+zip_int64_t ZipArchive::FileSource::serve(void* state, void* data, zip_uint64_t length,
+                                          zip_source_cmd_t command) {
+  auto& source = *static_cast<FileSource*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      source.position = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      const zip_uint64_t wanted =
+          std::min(length, source.size - std::min(source.size, source.position));
+      const std::size_t got = source.file.readAt(data, wanted, source.position);
+      if (got < wanted) {
+        zip_error_set(&source.error, ZIP_ER_READ, 0);
+        return -1;
+      }
+      source.position += got;
+      return static_cast<zip_int64_t>(got);
+    }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      auto* stat = static_cast<zip_stat_t*>(data);
+      zip_stat_init(stat);
+      stat->size = source.size;
+      stat->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&source.error, data, length);
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t at =
+          zip_source_seek_compute_offset(source.position, source.size, data, length, &source.error);
+      if (at < 0) return -1;
+      source.position = static_cast<zip_uint64_t>(at);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(source.position);
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+      zip_error_set(&source.error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
+ZipArchive::ZipArchive(const ReadLimits& limits, StopRequest stop)
+    : m_limits(limits), m_stop(std::move(stop)) {}
 
 ZipArchive::~ZipArchive() {
   if (m_zip != nullptr) zip_discard(m_zip);
+  if (m_source != nullptr) zip_error_fini(&m_source->error);
 }
 
-bool ZipArchive::open(const std::string& path) {
-  int error = 0;
-  m_zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+bool ZipArchive::open(platform::RawFile& file) {
+  std::uint64_t size = 0;
+  if (m_zip != nullptr || !file.size(size)) return false;
+  m_source.reset(new FileSource{file, size, 0, {}});
+  zip_error_init(&m_source->error);
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_function_create(&FileSource::serve, m_source.get(), &error);
+  if (source != nullptr) {
+    m_zip = zip_open_from_source(source, ZIP_RDONLY, &error);
+    // The archive owns its source once it is open.
+    if (m_zip == nullptr) zip_source_free(source);
+  }
+  zip_error_fini(&error);
   return m_zip != nullptr;
 }
 
@@ -24,7 +93,7 @@ bool ZipArchive::has(std::string_view name) const {
   return m_zip != nullptr && zip_name_locate(m_zip, std::string(name).c_str(), 0) >= 0;
 }
 
-bool ZipArchive::timeUp() const { return std::chrono::steady_clock::now() >= m_deadline; }
+bool ZipArchive::stopAsked() const { return m_stop && m_stop(); }
 
 std::uint64_t ZipArchive::declaredSize(std::string_view name) const {
   if (m_zip == nullptr) return 0;
@@ -78,7 +147,7 @@ ReadFailure ZipArchive::read(std::string_view name, const PieceConsumer& consume
   ReadFailure failure = ReadFailure::kNone;
   for (;;) {
     // A long entry is given up part of the way through.
-    if (unpacked >= kPiece && timeUp()) {
+    if (unpacked >= kPiece && stopAsked()) {
       failure = ReadFailure::kTimeLimit;
       break;
     }

@@ -31,6 +31,12 @@ class RawFile {
   // Reads up to `size` bytes; returns the count, 0 at the end of the file. A failed
   // read returns 0 and leaves its code in `lastError()`.
   std::size_t read(void* buffer, std::size_t size);
+  // Reads up to `size` bytes from byte `offset` on, leaving the position of read() as
+  // it was; the count, fewer only at the end of the file or at a failed read (whose
+  // code is then in `lastError()`). For readers that go back and forth in a file.
+  std::size_t readAt(void* buffer, std::size_t size, std::uint64_t offset);
+  // The size of the open file in bytes; false (with `lastError()`) on failure.
+  bool size(std::uint64_t& bytes);
   // Goes back to the first byte of the file; false (with `lastError()`) on failure.
   bool rewind();
   // Writes all `size` bytes; false (with `lastError()`) when they could not be written.

@@ -118,6 +118,40 @@ std::size_t RawFile::read(void* buffer, std::size_t size) {
   return total;
 }
 
+std::size_t RawFile::readAt(void* buffer, std::size_t size, std::uint64_t offset) {
+  if (m_fd < 0) {
+    m_lastError = 103;
+    return 0;
+  }
+  char* at = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t got = ::pread(m_fd, at + total, size - total, static_cast<off_t>(offset + total));
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      m_lastError = errorCodeFromErrno(errno, false, false);
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
+bool RawFile::size(std::uint64_t& bytes) {
+  if (m_fd < 0) {
+    m_lastError = 103;
+    return false;
+  }
+  struct stat info;
+  if (::fstat(m_fd, &info) != 0) {
+    m_lastError = errorCodeFromErrno(errno, false, false);
+    return false;
+  }
+  bytes = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
 bool RawFile::rewind() {
   if (m_fd < 0) {
     m_lastError = 103;

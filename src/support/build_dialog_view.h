@@ -13,8 +13,12 @@ class BuildDialogView {
   virtual void setStatusText(std::string_view text) = 0;
   // The check box CB_inclusief_subdirs.
   virtual bool includeSubdirectories() const = 0;
-  // True once the user asked the running build to stop; the build asks between entries.
+  // True once the user asked the running build to stop. The build asks between entries,
+  // and the readers of documents ask it from any thread while they read.
   virtual bool stopRequested() const = 0;
+  // The build waits for a document read on another thread: the dialog may let its
+  // events run, so that it repaints and sees a Stop.
+  virtual void keepResponsive() {}
 };
 
 }  // namespace quillonet

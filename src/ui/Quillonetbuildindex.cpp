@@ -123,6 +123,8 @@ void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
   m_status->show(text);
 }
 
+void TQuillonetbuildindex_form::keepResponsive() { m_status->keepPainted(); }
+
 QString TQuillonetbuildindex_form::statusText() const { return m_status->text(); }
 
 bool TQuillonetbuildindex_form::includeSubdirectories() const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,7 +43,8 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
-  bool stopRequested() const override { return m_stopRequested; }
+  bool stopRequested() const override { return m_stopRequested.load(std::memory_order_relaxed); }
+  void keepResponsive() override;
   // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
@@ -82,7 +84,8 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
 
   BusyCursor& m_cursor;
   bool m_building = false;
-  bool m_stopRequested = false;
+  // Set by Stop on the window's thread, asked by the readers of documents on theirs.
+  std::atomic<bool> m_stopRequested = false;
   // The directory of the index in memory before Find directory chose another one: a
   // stopped build leaves the index as it was, directory included.
   std::string m_directoryOfTheIndex;

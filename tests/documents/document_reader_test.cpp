@@ -3,14 +3,21 @@
 // it reports, and the limits it keeps.
 #include "documents/document_reader.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "documents/xml_text.h"
+#include "testing/hostile_pdf.h"
 #include "testing/package_parts.h"
 #include "testing/temp_dir.h"
 
@@ -163,12 +170,20 @@ TEST(DocumentReader, RawDocumentsAreNeverOpenedByTheReader) {
 TEST(DocumentReader, LimitsGiveUp) {
   DocumentSwitches switches;
   switches.limits.timeLimit = std::chrono::milliseconds(0);
-  // A package is given up before the next of its parts.
-  for (const char* file :
-       {"letter.pdf", "report.docx", "report.odt", "report.epub", "slides.pptx"}) {
+  EXPECT_EQ(read(kFixtures + "/letter.pdf", switches).failure, ReadFailure::kTimeLimit);
+  // A package has no time limit; a stop asked meanwhile gives it up before the next of
+  // its parts.
+  const char* const packages[] = {"report.docx", "report.odt", "report.epub", "slides.pptx"};
+  for (const char* file : packages) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(read(kFixtures + "/" + file, switches).failure, ReadFailure::kNone);
+  }
+  switches.stopRequested = [] { return true; };
+  for (const char* file : packages) {
     SCOPED_TRACE(file);
     EXPECT_EQ(read(kFixtures + "/" + file, switches).failure, ReadFailure::kTimeLimit);
   }
+  switches.stopRequested = {};
   // One page that would draw for hours is cut off part of the way through it.
   switches.limits.timeLimit = std::chrono::milliseconds(100);
   const DocumentBytes endless = read(kFixtures + "/broken/endless-page.pdf", switches);
@@ -185,6 +200,73 @@ TEST(DocumentReader, LimitsGiveUp) {
   switches.limits.ratioFreeBelow = 0;
   switches.limits.ratioMax = 1;
   EXPECT_EQ(read(kFixtures + "/report.docx", switches).failure, ReadFailure::kZipBomb);
+}
+
+TEST(DocumentReader, ThePdfTimeLimitAndStopHoldWhereverPopplerIs) {
+  // Without their limit each of these takes seconds: content that gives the page no
+  // operator to stop at, a string that is one token, a file poppler reads whole to open.
+  using std::chrono::milliseconds;
+  using Clock = std::chrono::steady_clock;
+  const testing::TempDir dir;
+  const struct {
+    const char* name;
+    std::string pdf;
+    milliseconds timeLimit;
+    milliseconds stopAfter;  // the user asks to stop after this long (never when 0)
+  } rows[] = {
+      {"packed-blanks", testing::packedBlanksPdf(200), milliseconds(100), milliseconds(0)},
+      {"huge-string", testing::hugeStringPdf(80), milliseconds(100), milliseconds(0)},
+      {"rebuilt-cross-reference", testing::unindexedPdf(30 << 20), milliseconds(100),
+       milliseconds(0)},
+      {"stopped", testing::packedBlanksPdf(200), milliseconds(60'000), milliseconds(100)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = dir.write(std::string(row.name) + ".pdf", row.pdf);
+    DocumentSwitches switches;
+    switches.limits.timeLimit = row.timeLimit;
+    const Clock::time_point start = Clock::now();
+    if (row.stopAfter.count() > 0)
+      switches.stopRequested = [&] { return Clock::now() - start >= row.stopAfter; };
+    const DocumentBytes bytes = read(path, switches);
+    EXPECT_LT(Clock::now() - start, milliseconds(1500));
+    EXPECT_EQ(bytes.failure, ReadFailure::kTimeLimit);
+    EXPECT_EQ(bytes.text, "");
+  }
+}
+
+TEST(DocumentReader, AnOpenDocumentIsReadThroughItsDescriptorOnly) {
+  // Once the file is open its name is taken by a FIFO: every reader, poppler's and
+  // libzip's too, goes on with the file it opened and none waits for a FIFO's writer.
+  const testing::TempDir dir;
+  const struct {
+    const char* file;
+    const char* words;
+  } rows[] = {
+      {"letter.pdf", "lighthouse keeper"},
+      {"report.docx", "forty barges"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const std::string path = dir.write(row.file, testing::readFile(kFixtures + "/" + row.file));
+    platform::RawFile file;
+    ASSERT_EQ(file.openForReading(path), 0);
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    auto reading = std::async(std::launch::async, [&] {
+      return readDocument(std::move(file), path, DocumentSwitches{});
+    });
+    const bool done = reading.wait_for(std::chrono::seconds(3)) == std::future_status::ready;
+    if (!done) {
+      // A reader that opened the FIFO by its name waits for a writer: one comes and goes.
+      const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    const DocumentBytes bytes = reading.get();
+    EXPECT_TRUE(done);
+    EXPECT_EQ(bytes.failure, ReadFailure::kNone);
+    EXPECT_NE(bytes.text.find(row.words), std::string::npos);
+  }
 }
 
 TEST(DocumentReader, PdfFilesAreReadOnSeveralThreadsAtOnce) {

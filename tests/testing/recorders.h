@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,15 +68,23 @@ class RecordingMainWindow : public MainWindowView {
 
 class RecordingBuildDialog : public BuildDialogView {
  public:
-  void setStatusText(std::string_view text) override { statusHistory.emplace_back(text); }
+  void setStatusText(std::string_view text) override {
+    const std::lock_guard lock(m_mutex);
+    statusHistory.emplace_back(text);
+  }
   bool includeSubdirectories() const override { return subdirectories; }
   // The user presses Stop once this many files have been tried (never when negative).
+  // Asked by the readers of documents on their threads too.
   bool stopRequested() const override {
+    const std::lock_guard lock(m_mutex);
     return stopAfterFiles >= 0 && statusHistory.size() >= static_cast<std::size_t>(stopAfterFiles);
   }
   bool subdirectories = true;
   int stopAfterFiles = -1;
   std::vector<std::string> statusHistory;
+
+ private:
+  mutable std::mutex m_mutex;
 };
 
 class RecordingTimerDialog : public TimerDialogView {

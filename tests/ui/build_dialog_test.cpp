@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "platform/file_system.h"
+#include "testing/hostile_pdf.h"
 #include "ui/build_report_form.h"
 #include "ui/elided_label.h"
 #include "ui_testing.h"
@@ -507,6 +508,32 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
     EXPECT_EQ(store.indexedDirectory(), before);
     EXPECT_FALSE(store.dataModified);
   }
+}
+
+TEST(BuildDialog, StopEndsABuildAtOnceWhileAReaderIsInsideASlowPdf) {
+  // Unstopped, the reader gives the document up at its time limit, 5 seconds in; the
+  // dialog takes the Stop while it waits for the reader.
+  StartedProgram started;
+  started.work().write("Tree/slow.pdf", quillonet::testing::packedBlanksPdf(600));
+  started.run().store().dataModified = false;
+  qint64 builtIn = -1;
+  QString status;
+  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    chooseDirectory(started.work().file("Tree"));
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    auto* close = child<QPushButton>(*shown, "B_Close");
+    QTimer::singleShot(500, shown, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    QElapsedTimer build;
+    build.start();
+    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    builtIn = build.elapsed();
+    status = shown->statusText();
+    QTest::mouseClick(close, Qt::LeftButton);
+  });
+  started.main().CreatenewIndex1Click();
+  // Stop is pressed half a second in.
+  EXPECT_LT(builtIn, 2500);
+  EXPECT_EQ(status, "  STOPPED: the index is the one of before");
 }
 
 TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
