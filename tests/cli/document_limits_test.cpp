@@ -83,8 +83,8 @@ TEST(DocumentLimitsCli, AStopSignalEndsTheBuildWhateverAReaderIsDoing) {
 }
 
 TEST(DocumentLimitsCli, APdfReaderOutOfMemoryLeavesItsDocumentReported) {
-  if (testing::kAddressSanitizer)
-    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit allows";
+  if (testing::kAddressSanitizer || testing::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizers need more address space than the limit allows";
   // One string of a gigabyte, in a file of a few kilobytes: its token outgrows 160 MB.
   TempDir dir;
   const std::string huge = dir.write("docs/huge.pdf", testing::hugeStringPdf(1024));
