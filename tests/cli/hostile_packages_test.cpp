@@ -85,10 +85,12 @@ ZipEntries documentOfText(std::size_t megabytes) {
   return {{"[Content_Types].xml", testing::kContentTypes}, {"word/document.xml", body}};
 }
 
-// The sanitizers make each part's allocations several times as slow: fewer parts keep
-// their runs of the suite within the budget on a busy machine.
-constexpr int kManyItems =
-    (testing::kAddressSanitizer || testing::kThreadSanitizer) ? 10'000 : 30'000;
+// The sanitizers' Debug builds make each part's allocations many times as slow: fewer
+// parts and a longer budget keep their runs of the suite clear of a busy machine's
+// pauses (the optimised build is the one that tells a table from a look-up item by item).
+constexpr bool kSanitized = testing::kAddressSanitizer || testing::kThreadSanitizer;
+constexpr int kManyItems = kSanitized ? 10'000 : 30'000;
+constexpr int kBudgetScale = kSanitized ? 4 : 1;
 
 TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   const struct {
@@ -120,15 +122,15 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);
-    if (row.limits.addressSpaceMegabytes > 0 &&
-        (testing::kAddressSanitizer || testing::kThreadSanitizer))
-      continue;
+    if (row.limits.addressSpaceMegabytes > 0 && kSanitized) continue;
+    CliLimits limits = row.limits;
+    limits.budget *= kBudgetScale;
     const TempDir dir;
     dir.mkdir("tree");
     testing::writeZip(dir.file("tree/") + row.file, row.entries());
     const std::string index = dir.file("x.qlx");
     const CliOutcome built = testing::runCliProgram(
-        kCli, {"build", dir.file("tree"), "--lists", kLists, "-o", index}, dir.path(), row.limits);
+        kCli, {"build", dir.file("tree"), "--lists", kLists, "-o", index}, dir.path(), limits);
     EXPECT_TRUE(built.inTime) << "killed at the end of its budget";
     if (!built.inTime) continue;
     EXPECT_EQ(built.exitCode, 0) << built.err;
