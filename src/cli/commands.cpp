@@ -155,7 +155,8 @@ int runBuild(const CommandLine& line) {
   const bool saved = saveIndexFile(terminal.program(), line.indexFile);
   // A signal during the save lets it finish (the file is whole either way), then counts.
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
-  return saved ? kExitOk : kExitIndexFileFailed;
+  if (saved) return kExitOk;
+  return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
 // Loads the index file of `line` and runs the search of its query.
