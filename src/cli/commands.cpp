@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -278,7 +279,15 @@ int runCommandLine(const std::vector<std::string>& arguments) {
     write(stderr, "Try '" + std::string(kProgramName) + " --help' for more information.\n");
     return kExitUsage;
   }
-  const int code = runCommand(parsed.commandLine);
+  int code = kExitOk;
+  // Whatever a command needs memory for beyond the index (a search's results, the text
+  // of a document to view) ends it the same way when it is not there.
+  try {
+    code = runCommand(parsed.commandLine);
+  } catch (const std::bad_alloc&) {
+    complain("out of memory");
+    code = kExitOutOfMemory;
+  }
   // What was printed must have reached its place: a write that failed, or the flush of
   // what is left, fails the command whatever it found.
   errno = 0;
