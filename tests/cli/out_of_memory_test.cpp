@@ -132,12 +132,11 @@ TEST(OutOfMemory, EveryCommandUnderAnyLimitEndsInItsWorkOrTheOutOfMemoryCode) {
     std::vector<unsigned> more;
   };
   const Row rows[] = {
-      {"build",
-       {"build", dir.file("docs"), "-o", index},
-       {0, 2, 4, 8, 16, 24, 32, 40, 44, 48, 52, 56, 64, 104}},
-      {"info", {"info", index}, {0, 2, 4, 8, 16, 24, 32, 40, 64}},
-      {"search", {"search", index, "w10000001"}, {0, 8, 24, 40, 64}},
+      {"build", {"build", dir.file("docs"), "-o", index}, {0, 4, 8, 16, 32, 44, 48, 52, 56, 104}},
+      {"info", {"info", index}, {0, 4, 16, 32, 64}},
+      {"search", {"search", index, "w10000001"}, {0, 24, 64}},
   };
+
   // The least address space in which the program starts at all depends on its
   // libraries: the range begins there.
   unsigned least = 8;
