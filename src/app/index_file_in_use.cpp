@@ -33,9 +33,8 @@ bool rebuildKeepsIndexFile(const Program& program) {
 }
 
 void indexBuilt(Program& program, BuildOutcome outcome) {
-  const bool replaced = outcome == BuildOutcome::Finished || outcome == BuildOutcome::OutOfMemory;
-  if (!replaced) return;
-  if (outcome == BuildOutcome::Finished && rebuildKeepsIndexFile(program)) return;
+  // Only a finished build replaces the index; any other leaves the one of before.
+  if (outcome != BuildOutcome::Finished || rebuildKeepsIndexFile(program)) return;
   IndexStore& store = program.store;
   program.indexedDirectoryOfFile.reset();
   store.indexFileName = proposedIndexFileName(store.indexedDirectory(), store.indexFileDirectory);

@@ -264,13 +264,15 @@ as stored.
 
 Exit status:
   0   success; for search and view: a document was found
-  1   the query found no document, or the memory for the index ran out
+  1   the query found no document
   2   the index FILE could not be read (build: could not be written)
   3   a list file could not be opened
   4   view: the document found is gone (deleted, or no longer a regular file)
   5   view: the document holds no occurrence K (--hit beyond the last one)
   64  usage error: unknown command or option, missing or bad argument, a build
       DIR longer than the index can hold, or an --item beyond the documents found
+  71  out of memory: the index could not be built, loaded or saved; FILE was left
+      as it was
   74  standard output could not be written
   130, 143  build: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";

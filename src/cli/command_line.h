@@ -14,7 +14,6 @@ inline constexpr std::string_view kProgramName = "quillonet-cli";
 // Exit codes.
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitNothingFound = 1;
-inline constexpr int kExitOutOfMemory = 1;
 inline constexpr int kExitIndexFileFailed = 2;
 // A list file could not be opened: the build ended before it touched FILE.
 inline constexpr int kExitListFileMissing = 3;
@@ -25,6 +24,9 @@ inline constexpr int kExitSignalBase = 128;
 inline constexpr int kExitDocumentGone = 4;
 inline constexpr int kExitNoSuchOccurrence = 5;
 inline constexpr int kExitUsage = 64;
+// The memory ran out for the index a build, load or save needed (a file is left as it
+// was); a value of its own, so that a script tells it from a query that found nothing.
+inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written or flushed (a full disk, a closed pipe's end).
 inline constexpr int kExitOutputFailed = 74;
 

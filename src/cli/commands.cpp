@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string_view>
 #include <system_error>
 
@@ -155,7 +156,8 @@ int runBuild(const CommandLine& line) {
   const bool saved = saveIndexFile(terminal.program(), line.indexFile);
   // A signal during the save lets it finish (the file is whole either way), then counts.
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
-  return saved ? kExitOk : kExitIndexFileFailed;
+  if (saved) return kExitOk;
+  return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
 // Loads the index file of `line` and runs the search of its query.
@@ -277,7 +279,15 @@ int runCommandLine(const std::vector<std::string>& arguments) {
     write(stderr, "Try '" + std::string(kProgramName) + " --help' for more information.\n");
     return kExitUsage;
   }
-  const int code = runCommand(parsed.commandLine);
+  int code = kExitOk;
+  // Whatever a command needs memory for beyond the index (a search's results, the text
+  // of a document to view) ends it the same way when it is not there.
+  try {
+    code = runCommand(parsed.commandLine);
+  } catch (const std::bad_alloc&) {
+    complain("out of memory");
+    code = kExitOutOfMemory;
+  }
   // What was printed must have reached its place: a write that failed, or the flush of
   // what is left, fails the command whatever it found.
   errno = 0;

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -41,6 +42,7 @@ StopDeadline::StopDeadline(std::chrono::milliseconds grace, std::function<int(in
   try {
     m_watcher = std::thread([this] { watch(); });
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

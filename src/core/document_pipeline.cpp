@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "core/block_file.h"
@@ -209,16 +210,30 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
     // change during a build.
     for (int i = 0; i < workers; ++i) {
       m_threads.emplace_back([this, &store, &words, switches] {
-        Worker worker(store, words, switches, m_walk.classic, m_heldBytes);
-        work(worker);
+        // A worker without the memory for its word tables takes its documents all the
+        // same and leaves each one to the build.
+        std::optional<Worker> worker;
+        try {
+          worker.emplace(store, words, switches, m_walk.classic, m_heldBytes);
+        } catch (const std::bad_alloc&) {
+        }
+        work(worker ? &*worker : nullptr);
       });
     }
     m_threads.emplace_back([this] {
-      Walker walker(*this);
-      walkTree(m_walk.root, m_walk.classic, walker);
+      // A walk that cannot go on for the lack of memory ends the build out of memory:
+      // the directories after it would be missing from the index.
+      try {
+        Walker walker(*this);
+        walkTree(m_walk.root, m_walk.classic, walker);
+      } catch (const std::bad_alloc&) {
+        m_outOfMemory.store(true);
+      }
       walkEnded();
     });
   } catch (const std::system_error&) {
+    stop();
+  } catch (const std::bad_alloc&) {
     stop();
   }
 }
@@ -302,7 +317,7 @@ void DocumentPipeline::walkEnded() {
   m_done.notify_all();
 }
 
-void DocumentPipeline::work(Worker& worker) {
+void DocumentPipeline::work(Worker* worker) {
   const std::size_t size = m_slots.size();
   std::unique_lock lock(m_mutex);
   for (;;) {
@@ -318,7 +333,10 @@ void DocumentPipeline::work(Worker& worker) {
     if (slot.sequence != sequence || slot.state != Slot::State::Queued) continue;
     slot.state = Slot::State::Working;
     lock.unlock();
-    worker.prepare(slot.skipHeader, m_reading, slot.document);
+    if (worker != nullptr)
+      worker->prepare(slot.skipHeader, m_reading, slot.document);
+    else
+      slot.document.isDocument = isDocumentEntry(slot.document.path);
     lock.lock();
     if (slot.abandoned) {
       vacate(slot);

@@ -72,6 +72,8 @@ class DocumentPipeline {
   ~DocumentPipeline();
 
   bool running() const { return !m_threads.empty(); }
+  // The walk ran out of memory: it ended early, and the index would miss directories.
+  bool outOfMemory() const { return m_outOfMemory.load(); }
   // From now on the documents are only found, not read: the build reads each one
   // itself (its word table is full, and a full table stops every document early).
   void stopReading() { m_reading.store(false, std::memory_order_relaxed); }
@@ -100,7 +102,8 @@ class DocumentPipeline {
   Slot* freeSlot(std::unique_lock<std::mutex>& lock);
   void wakeWorkers();
   void walkEnded();
-  void work(Worker& worker);
+  // `worker` is nullptr when it could not be made: the build reads every document itself.
+  void work(Worker* worker);
   void stop();
   // Build side, under the lock.
   void release();
@@ -132,6 +135,7 @@ class DocumentPipeline {
   // The bytes of words held by documents not yet taken, out of kHeldBytesMax.
   std::atomic<std::size_t> m_heldBytes = 0;
   std::atomic<bool> m_reading = true;
+  std::atomic<bool> m_outOfMemory = false;
   std::vector<std::thread> m_threads;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -29,7 +30,8 @@ constexpr std::string_view kCreatingStatus = "  Creating index";
 constexpr std::string_view kCreatedStatus = "  New index created for ";
 constexpr std::string_view kStoppedStatus = "  Build stopped: the index is the one of before";
 constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
-constexpr std::string_view kOutOfMemoryStatus = "  No new index: out of memory";
+constexpr std::string_view kOutOfMemoryStatus =
+    "  No new index: out of memory; the index is the one of before";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 
 // The free lines between the version line and the entries of each list file.
@@ -182,6 +184,7 @@ void IndexBuilder::build() {
   std::string directory;
   while (!outOfMemory() && !stopped() && m_ahead->nextDirectory(directory))
     indexDirectory(directory, nullptr);
+  if (m_ahead->outOfMemory()) m_outOfMemory = true;
   // The workers are gone before the dictionary is the store's alone again.
   m_ahead.reset();
   m_store.endSharing();
@@ -365,31 +368,31 @@ BuildOutcome buildIndex(Program& program) {
   store.dataModified = true;
   bool outOfMemory = false;
   bool stopped = false;
-  {
+  try {
+    // Its word tables, the walk ahead and their threads are gone when it is.
     IndexBuilder builder(program, std::move(patterns));
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
+  } catch (const std::bad_alloc&) {
+    outOfMemory = true;
   }
 
   program.mainWindow.setBusyCursor(false);
-  if (stopped && !outOfMemory) {
+  if (stopped || outOfMemory) {
+    // What was built is no index of the directory: the index of before comes back.
+    const std::int32_t documents = store.documentCount();
+    store.endSharing();
     store.replaceTables(std::move(previous));
     store.dataModified = modifiedBefore;
-    program.mainWindow.setStatusText(kStoppedStatus);
     program.buildInProgress = false;
-    return BuildOutcome::Stopped;
-  }
-  if (outOfMemory) {
-    // What was built is no index of the directory: it goes, and with it its memory.
-    const std::int32_t documents = store.documentCount();
-    previous = IndexTables();
-    store.resetForBuild();
-    store.indexPresent = false;
+    if (!outOfMemory) {
+      program.mainWindow.setStatusText(kStoppedStatus);
+      return BuildOutcome::Stopped;
+    }
     program.outOfMemory = true;
     program.mainWindow.setStatusText(kOutOfMemoryStatus);
     program.dialog.show(messages::outOfMemoryWhileBuilding(documents));
-    program.buildInProgress = false;
     return BuildOutcome::OutOfMemory;
   }
   // Without the memory for them, a search passes over the rows instead. The windows are

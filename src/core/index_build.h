@@ -16,8 +16,8 @@ inline constexpr std::string_view kPatternFileName = "file_extensions_for_index.
 enum class BuildOutcome {
   Finished,        // the new index is in the store
   ListFileFailed,  // a list file could not be opened (its message shown); nothing changed
-  // The memory for the index ran out: the build stopped, its rows are gone, the store
-  // holds no index (indexPresent false) and the lack of memory has been shown.
+  // The memory for the index ran out: the build stopped, its rows are gone, the index
+  // is the one that was there before, and the lack of memory has been shown.
   OutOfMemory,
   Stopped,  // the user stopped it: the index is the one that was there before
 };

@@ -1,8 +1,8 @@
 #include "core/word_hash_set.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace quillonet {
 namespace {
@@ -19,14 +19,11 @@ std::size_t slotCountFor(std::size_t maxWords, std::size_t firstSlots) {
 constexpr std::size_t kFirstShortSlots = 512;
 constexpr std::size_t kFirstLongSlots = 64;
 
-// Zero-filled lanes. Without memory for them the build cannot run at all.
+// Zero-filled lanes. Without memory for them the table cannot be made: the build that
+// wanted it ends out of memory.
 std::uint64_t* allocateLanes(std::size_t count) {
   void* memory = std::calloc(std::max<std::size_t>(count, 1), sizeof(std::uint64_t));
-  if (memory == nullptr) {
-    (void)std::fprintf(stderr, "quillonet: out of memory for the word tables of a build\n");
-    // A reader thread ends the process here: the build has no outcome for it yet.
-    std::exit(1);  // NOLINT(concurrency-mt-unsafe)
-  }
+  if (memory == nullptr) throw std::bad_alloc();
   return static_cast<std::uint64_t*>(memory);
 }
 

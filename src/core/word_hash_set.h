@@ -203,7 +203,7 @@ inline constexpr ShortShapes kShortShapes = [] {
 // cache, and a clear only zeroes what was in use.
 class WordHashSet {
  public:
-  // Room for `maxWords` keys.
+  // Room for `maxWords` keys; std::bad_alloc when the memory for them is not there.
   explicit WordHashSet(std::size_t maxWords);
 
   // Empties the set.

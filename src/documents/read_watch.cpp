@@ -1,6 +1,7 @@
 #include "documents/read_watch.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -22,6 +23,7 @@ ReadWatch::ReadWatch(std::chrono::milliseconds timeLimit, StopRequest stop)
   try {
     m_watcher = std::thread([this] { watch(); });
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
 }
 

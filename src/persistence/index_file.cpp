@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -82,6 +83,26 @@ bool readIndexImage(Program& program, std::string_view path) {
   return true;
 }
 
+// The image of an index just loaded; the next load reads the text again when there is
+// no memory to make it.
+void cacheImageIfMemory(const IndexStore& store, const IndexImage::Subject& subject) {
+  try {
+    cacheIndexImage(store, settingsOf(store), subject);
+  } catch (const std::bad_alloc&) {
+  }
+}
+
+// What a load or a save that ran out of memory leaves: its message, the window as after
+// it, and the program told (the files and the store are as they were).
+void endOutOfMemory(Program& program, const Message& message) {
+  (void)program.pendingIoError.take();
+  program.outOfMemory = true;
+  MainWindowView& window = program.mainWindow;
+  window.setBusyCursor(false);
+  program.dialog.show(message);
+  window.setStatusText(kReadyStatus);
+}
+
 // Gathers lines into a large buffer and hands it to the file in big pieces.
 class PathWriter {
  public:
@@ -118,7 +139,10 @@ class PathWriter {
 
 }  // namespace
 
-bool saveIndexFile(Program& program, std::string_view pathArgument) {
+// Without the memory for a step of the save, the new file is removed on the way out and
+// the old one stays.
+bool saveIndexFile(Program& program, std::string_view pathArgument) try {
+  program.outOfMemory = false;
   const IndexInUse inUse(program);
   const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
@@ -173,16 +197,24 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     IndexImage::Pending image;
     const std::string imagePath = IndexImage::imagePath(pathArgument);
     const std::string resolved = platform::resolvedPath(pathArgument);
+    // Both only speed up what comes next: without the memory for them the file is saved
+    // all the same.
     auto makeAhead = [&] {
-      if (!prepared) prepared = store.prepareSearch();
-      if (prepared && !imagePath.empty())
-        image.write(store, settingsOf(store), imagePath, resolved);
+      try {
+        if (!prepared) prepared = store.prepareSearch();
+        if (prepared && !imagePath.empty())
+          image.write(store, settingsOf(store), imagePath, resolved);
+      } catch (const std::bad_alloc&) {
+        prepared = false;
+      }
     };
-    std::thread ahead;
+    // Joined on every way out, the lack of memory's among them.
+    std::jthread ahead;
     if (code == 0) {
       try {
-        ahead = std::thread(makeAhead);
+        ahead = std::jthread(makeAhead);
       } catch (const std::system_error&) {
+      } catch (const std::bad_alloc&) {
       }
       code = replacement.commit();
     }
@@ -212,6 +244,11 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
   window.setBusyCursor(false);
   window.setStatusText(kReadyStatus);
   return saved;
+} catch (const std::bad_alloc&) {
+  program.mainWindow.setQueryText(kQueryBoxAfterSave);
+  endOutOfMemory(program,
+                 messages::outOfMemoryWhileSaving(heldPath(program.compatibility, pathArgument)));
+  return false;
 }
 
 bool loadIndexFile(Program& program, std::string_view pathArgument) {
@@ -219,7 +256,9 @@ bool loadIndexFile(Program& program, std::string_view pathArgument) {
   return loadIndexFile(program, pathArgument, file);
 }
 
-bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
+// Without the memory for the index of the file, the store keeps the index before it.
+bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) try {
+  program.outOfMemory = false;
   const IndexInUse inUse(program);
   const std::string path(heldPath(program.compatibility, pathArgument));
   IndexStore& store = program.store;
@@ -238,7 +277,7 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
     loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
                            readIndexBody(program, file, path));
     if (loaded && !fromImage && identified)
-      cacheIndexImage(store, settingsOf(store), IndexImage::subjectOf(pathArgument, opened));
+      cacheImageIfMemory(store, IndexImage::subjectOf(pathArgument, opened));
   }
   if (loaded) {
     window.setCaption(mainWindowCaption(path));
@@ -249,6 +288,11 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   window.setStatusText(kReadyStatus);
   window.focusQueryBox();
   return loaded;
+} catch (const std::bad_alloc&) {
+  file.close();
+  endOutOfMemory(program,
+                 messages::outOfMemoryWhileLoading(heldPath(program.compatibility, pathArgument)));
+  return false;
 }
 
 }  // namespace quillonet

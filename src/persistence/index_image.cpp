@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -216,6 +217,7 @@ bool readAndSum(const std::vector<Piece>& pieces, const platform::ReadOnlyFile* 
   try {
     for (; started < threads; ++started) pool.emplace_back(work, started);
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
   for (unsigned t = started; t < threads; ++t) work(t);
   work(0);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -162,6 +163,7 @@ void writeRowLines(const IndexTables& tables, const std::function<void(std::stri
       threads.emplace_back([&ring] { ring.make(); });
   } catch (const std::system_error&) {
     // Fewer threads than asked for make the pieces.
+  } catch (const std::bad_alloc&) {
   }
   if (threads.empty()) {
     // A small index, or no thread to be had: this one makes each piece and writes it.

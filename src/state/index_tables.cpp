@@ -5,6 +5,7 @@
 #include <cassert>
 #include <chrono>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -135,6 +136,7 @@ void runParts(unsigned parts, const Part& part) {
   try {
     for (; started < parts; ++started) threads.emplace_back(part, started);
   } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
   }
   for (unsigned p = started; p < parts; ++p) part(p);
   part(0);
@@ -182,6 +184,8 @@ bool IndexTables::prepareSearch(const std::function<void()>& alive) {
   try {
     sorter = std::thread(sortWords);
   } catch (const std::system_error&) {
+    sortWords();
+  } catch (const std::bad_alloc&) {
     sortWords();
   }
 

@@ -124,11 +124,17 @@ Message damagedIndexFile(std::string_view fileName, std::string_view problem) {
 Message outOfMemoryWhileBuilding(std::int32_t documents) {
   return notice(kMessageCaption, "  Out of memory: the index could not be built.",
                 "The build stopped after " + decimal(documents) +
-                    " documents; no index is kept. Index fewer files, or close other programs.");
+                    " documents; the index is the one of before. Index fewer files, or close "
+                    "other programs.");
 }
 
 Message outOfMemoryWhileLoading(std::string_view fileName) {
   return notice(kMessageCaption, "  Out of memory: the index file could not be loaded.",
+                std::string(fileName));
+}
+
+Message outOfMemoryWhileSaving(std::string_view fileName) {
+  return notice(kMessageCaption, "  Out of memory: the index file could not be saved.",
                 std::string(fileName));
 }
 

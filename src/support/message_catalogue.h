@@ -52,11 +52,13 @@ Message notFoundInIndex();
 Message damagedIndexFile(std::string_view fileName, std::string_view problem);
 
 // The memory for the index ran out during a build after `documents` documents; the
-// rows built so far are gone.
+// rows built so far are gone, the index is the one before.
 Message outOfMemoryWhileBuilding(std::int32_t documents);
 // The memory for the index of `fileName` ran out during its load; the index in memory
 // is the one before.
 Message outOfMemoryWhileLoading(std::string_view fileName);
+// The memory for the save of `fileName` ran out; the file is as it was.
+Message outOfMemoryWhileSaving(std::string_view fileName);
 
 // The one message of the platform's standard message box (directory change failed).
 inline constexpr std::string_view kCannotFindDirectory = "Cannot find directory";

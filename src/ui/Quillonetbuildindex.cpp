@@ -220,8 +220,11 @@ bool TQuillonetbuildindex_form::runBuild() {
   indexBuilt(m_program, outcome);
   setBuilding(false);
   IndexStore& store = m_program.store;
+  // A build that did not finish leaves the index of before, and with it its directory.
+  if (m_directoryChosen &&
+      (outcome == BuildOutcome::Stopped || outcome == BuildOutcome::OutOfMemory))
+    store.setIndexedDirectory(m_directoryOfTheIndex);
   if (outcome == BuildOutcome::Stopped) {
-    if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex);
     setStatusText("  STOPPED: the index is the one of before");
     m_status->flush();
     m_buildIndex->setEnabled(true);
@@ -230,8 +233,8 @@ bool TQuillonetbuildindex_form::runBuild() {
   }
   m_directoryChosen = false;
   if (outcome != BuildOutcome::Finished) {
-    // The message has named the list file (the index is the one that was there) or said
-    // that the memory ran out (there is no index; a daily rebuild saves nothing).
+    // The message has named the list file or said that the memory ran out; either way
+    // the index is the one that was there, and a daily rebuild saves nothing.
     m_buildIndex->setEnabled(true);
     m_close->setFocus(Qt::OtherFocusReason);
     return false;

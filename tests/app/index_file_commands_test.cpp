@@ -373,9 +373,9 @@ TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsT
 // Save and Save as
 
 // What Save writes: the index file in use only while it holds the index in memory. An
-// index that never had a file, or the new index of another directory (or none, when the
-// memory ran out), is saved as Save as does, under a name proposed from its directory
-// that replaces no file.
+// index that never had a file, or the new index of another directory, is saved as Save
+// as does, under a name proposed from its directory that replaces no file; a build that
+// ran out of memory left the index of the file in use, which Save writes in place.
 TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
   enum class Build { None, OtherDirectory, DirectoryNamedDoc, OutOfMemory };
   struct Row {
@@ -426,9 +426,9 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
        true,
        Build::OutOfMemory,
        nullptr,
-       {"a"},
+       {},
        nullptr,
-       "Quillonet   [untitled index of /d/a]",
+       "Quillonet   [<dir>/doc.qlx]",
        "doc"},
   };
   const std::string docText = testing::indexFileText("/d/a", "KEPT");
@@ -469,7 +469,9 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     Save1Click(c);
 
     EXPECT_EQ(asked.saveShownWith, row.dialogShownWith);
-    EXPECT_EQ(asked.saveStartDirectories, std::vector<std::string>(1, dir));
+    EXPECT_EQ(asked.saveStartDirectories, row.dialogShownWith.empty()
+                                              ? std::vector<std::string>()
+                                              : std::vector<std::string>(1, dir));
     std::vector<std::string> names = testing::namesIn(dir);
     std::sort(names.begin(), names.end());
     std::sort(expectedNames.begin(), expectedNames.end());
@@ -477,7 +479,9 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     if (row.docOpen) {
       EXPECT_EQ(readFile(dir + "/doc.qlx"), docText);
     }
-    EXPECT_EQ(t.store.dataModified, row.written == nullptr && row.build != Build::None);
+    // Modified still when the dialog was cancelled.
+    EXPECT_EQ(t.store.dataModified,
+              row.written == nullptr && row.build != Build::None && !row.dialogShownWith.empty());
     EXPECT_EQ(t.mainWindow.caption, withDir(row.caption));
     const bool noRecent = std::string_view(row.recent1) == "noname";
     const Slot expected =

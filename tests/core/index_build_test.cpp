@@ -2,19 +2,23 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/byte_classes.h"
+#include "core/word_extraction.h"
 #include "persistence/io_error_text.h"
 #include "platform/file_attributes.h"
 #include "support/message_catalogue.h"
+#include "testing/child_process.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
@@ -487,6 +491,81 @@ TEST_F(IndexBuildTest, StoppedBuildKeepsThePreviousIndexUntouched) {
   m_test.buildDialog.stopAfterFiles = -1;
   EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
   EXPECT_EQ(store().documentCount(), 4);
+}
+
+// A million stop words give every word assembler tables of about 300 MB of address
+// space (zero pages, never touched), so that a limit can leave room for one of them or
+// for none, whatever the test process already holds.
+class LargeStopWordTablesBuildTest : public IndexBuildTest {
+ protected:
+  LargeStopWordTablesBuildTest()
+      : IndexBuildTest(StoreCapacities{ENTRY_CAPACITY, DOCUMENT_CAPACITY, 1'000'000}) {}
+};
+
+// The address space this process maps, in bytes (0 when it cannot be read).
+std::uint64_t mappedBytes() {
+  unsigned long pages = 0;
+  if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%lu", &pages) != 1) pages = 0;
+    (void)std::fclose(statm);
+  }
+  return std::uint64_t{pages} * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// Without the memory for the word tables the build ends out of memory and the index of
+// before comes back, as after a stop; the readers ahead that find no room for theirs
+// leave every document to the build, which makes the same index as on one thread.
+TEST_F(LargeStopWordTablesBuildTest, WordTablesWithoutTheMemoryForThem) {
+  if (testing::kAddressSanitizer || testing::kThreadSanitizer)
+    GTEST_SKIP() << "the sanitizer needs more address space than the limit allows";
+  doc("a.txt", "alpha");
+  doc("b.txt", "beta");
+  ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  store().dataModified = false;
+  doc("c.txt", "gamma");
+  struct Row {
+    const char* name;
+    std::int32_t threads;
+    unsigned halfTables;  // the room given beyond what is mapped, in halves of one assembler
+    const char* report;
+  };
+  const Row rows[] = {
+      {"no room for the build's tables", 1, 1,
+       "out of memory: 2 documents, ALPHA/BETA; the index is the one of before"},
+      {"room for the build's tables, none for the readers'", 3, 3,
+       "finished: 3 documents, ALPHA/BETA/GAMMA, modified"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const testing::ChildOutcome outcome = testing::runInChild([&](std::string& report) {
+      const std::uint64_t before = mappedBytes();
+      std::uint64_t tables = 0;
+      {
+        const WordAssembler probe(m_test.program);
+        tables = mappedBytes() - before;
+      }
+      const std::uint64_t room = mappedBytes() + tables / 2 * row.halfTables;
+      const rlimit limit{room, room};
+      if (before == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return;
+      m_test.program.buildThreads = row.threads;
+      const BuildOutcome built = buildIndex(m_test.program);
+      report = built == BuildOutcome::OutOfMemory ? "out of memory: "
+               : built == BuildOutcome::Finished  ? "finished: "
+                                                  : "other: ";
+      // In the order of the words, not of the walk.
+      std::vector<std::string> words;
+      for (std::int32_t d = 1; d <= store().documentCount(); ++d) words.push_back(rowsOf(d));
+      std::sort(words.begin(), words.end());
+      report += std::to_string(store().documentCount()) + " documents";
+      for (std::size_t w = 0; w < words.size(); ++w) report += (w == 0 ? ", " : "/") + words[w];
+      if (store().dataModified) report += ", modified";
+      if (m_test.mainWindow.status.find("the index is the one of before") != std::string::npos)
+        report += "; the index is the one of before";
+    });
+    ASSERT_TRUE(outcome.exited) << outcome.signal;
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.report, row.report);
+  }
 }
 
 TEST_F(IndexBuildTest, TrailingSlashIsDropped) {
