@@ -38,6 +38,9 @@ bool saveIndexFile(Program& program, std::string_view path) {
     window.setQueryText(kQueryBoxWhileSaving);
   };
   const IndexFileOutcome outcome = writeIndexFile(program, path, steps);
+  // A file that could not be created is named as it was given, whole.
+  if (outcome.result == IndexFileOutcome::Result::OpenFailed)
+    program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), path));
   if (outcome.result == IndexFileOutcome::Result::WriteFailed) {
     window.setBusyCursor(false);
     program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), outcome.path));
@@ -73,10 +76,24 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
     program.timerDialog.setDoOnTimer(program.store.autoBuildEnabled);
   };
   const IndexFileOutcome outcome = readIndexFile(program, pathArgument, file, steps);
-  if (outcome.result == IndexFileOutcome::Result::OutOfMemory)
-    program.dialog.show(messages::outOfMemoryWhileLoading(path));
-  if (outcome.result == IndexFileOutcome::Result::Damaged)
-    program.dialog.show(messages::damagedIndexFile(path, outcome.problem));
+  switch (outcome.result) {
+    case IndexFileOutcome::Result::OpenFailed:
+      // A file that could not be opened is named as it was given, whole.
+      program.dialog.show(messages::fileOpenFailed(ioErrorText(outcome.ioError), pathArgument));
+      break;
+    case IndexFileOutcome::Result::WrongVersion:
+      program.dialog.show(messages::wrongVersion(path));
+      break;
+    case IndexFileOutcome::Result::OutOfMemory:
+      program.dialog.show(messages::outOfMemoryWhileLoading(path));
+      break;
+    case IndexFileOutcome::Result::Damaged:
+      program.dialog.show(messages::damagedIndexFile(path, outcome.problem));
+      break;
+    case IndexFileOutcome::Result::Done:
+    case IndexFileOutcome::Result::WriteFailed:
+      break;
+  }
   if (outcome.done()) window.setCaption(mainWindowCaption(path));
   window.setScanPathText(joined("Document-directory: \"", program.store.indexedDirectory(), "\""));
   window.setStatusText(kReadyStatus);

@@ -12,6 +12,7 @@
 #include "persistence/image_cache.h"
 #include "persistence/index_body.h"
 #include "persistence/index_image.h"
+#include "persistence/io_error_text.h"
 #include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
@@ -107,8 +108,8 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
   // The rows go to a new file beside the old one, which stays whole until the new one
   // is complete on the disk.
   platform::FileReplacement replacement;
-  if (!openTextForReplacing(program, file, replacement, pathArgument)) {
-    outcome.result = IndexFileOutcome::Result::Shown;
+  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
     return outcome;
   }
   file.writeInteger(FORMAT_VERSION);
@@ -193,8 +194,8 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;
-  if (!openTextForReading(program, file, pathArgument)) {
-    outcome.result = IndexFileOutcome::Result::Shown;
+  if (!openTextForReading(program, file, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
     return outcome;
   }
   // The image of the file as it is now, when there is a sound one, holds what the text
@@ -206,10 +207,17 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
   const bool fromImage = readIndexImage(program, pathArgument);
   if (fromImage) {
     file.close();
-  } else if (!checkFormatVersion(program, file, outcome.path, FORMAT_VERSION)) {
-    outcome.result = IndexFileOutcome::Result::Shown;
-    return outcome;
   } else {
+    const VersionCheck version = checkFormatVersion(program, file, FORMAT_VERSION);
+    if (version.result == VersionCheck::Result::Unread) {
+      outcome.result = IndexFileOutcome::Result::Damaged;
+      outcome.problem = unreadFileProblem(version.readError);
+      return outcome;
+    }
+    if (version.result == VersionCheck::Result::Wrong) {
+      outcome.result = IndexFileOutcome::Result::WrongVersion;
+      return outcome;
+    }
     readIndexBody(program, file, steps, outcome);
     if (!outcome.done()) return outcome;
   }

@@ -13,16 +13,16 @@
 
 namespace quillonet {
 
-// How a save or a load went. The messages of a file that could not be opened, and of a
-// first line that is not this format's version, have been shown by the open and the check
-// (Shown); the others are for the caller to present.
+// How a save or a load went; the caller says it to the user.
 struct IndexFileOutcome {
   enum class Result {
     Done,
-    // The open or the version check failed and said so.
-    Shown,
+    // The file could not be opened (a save: created) (ioError).
+    OpenFailed,
     // A save's write failed after the open (ioError); the old file is as it was.
     WriteFailed,
+    // A load's first line is not this format's version.
+    WrongVersion,
     // The memory for the rows of a load ran out.
     OutOfMemory,
     // A load found the file damaged or could not read it to its end (problem).

@@ -40,21 +40,20 @@ void expectNothingPainted(const TestProgram& t) {
   EXPECT_EQ(t.timerDialog.time, "untouched");
 }
 
-// The load says how it went and paints nothing; only the open and the version check show
-// their messages themselves.
-TEST(IndexFileOutcome, ALoadReturnsHowItWentAndPaintsNothing) {
+// The load says how it went and shows nothing.
+TEST(IndexFileOutcome, ALoadReturnsHowItWentAndShowsNothing) {
   const std::string versionLine = kWorkedExample.substr(0, kWorkedExample.find('\n') + 1);
   struct Case {
     const char* name;
     std::string bytes;  // empty: no file at all
     Result result;
-    std::size_t messages;
+    std::int32_t ioError;
     std::vector<std::string> steps;
   };
   const Case cases[] = {
       {"sound", kWorkedExample, Result::Done, 0, {"rows begin", "rows end", "adopted"}},
-      {"missing", "", Result::Shown, 1, {}},
-      {"another version", "999\r\n", Result::Shown, 1, {}},
+      {"missing", "", Result::OpenFailed, 2, {}},
+      {"another version", "999\r\n", Result::WrongVersion, 0, {}},
       {"damaged", versionLine + "x\r\n", Result::Damaged, 0, {"rows begin", "rows end"}},
   };
   for (const Case& c : cases) {
@@ -70,24 +69,25 @@ TEST(IndexFileOutcome, ALoadReturnsHowItWentAndPaintsNothing) {
     EXPECT_EQ(outcome.result, c.result);
     EXPECT_EQ(outcome.path, path);
     EXPECT_EQ(outcome.problem.empty(), c.result != Result::Damaged);
-    EXPECT_EQ(t.dialog.shown.size(), c.messages);
+    EXPECT_EQ(outcome.ioError, c.ioError);
+    EXPECT_TRUE(t.dialog.shown.empty());
     EXPECT_EQ(log.steps, c.steps);
     EXPECT_EQ(t.store.indexPresent, c.result == Result::Done);
     expectNothingPainted(t);
   }
 }
 
-TEST(IndexFileOutcome, ASaveReturnsHowItWentAndPaintsNothing) {
+TEST(IndexFileOutcome, ASaveReturnsHowItWentAndShowsNothing) {
   struct Case {
     const char* name;
     const char* file;
     Result result;
-    std::size_t messages;
+    std::int32_t ioError;
     std::vector<std::string> steps;
   };
   const Case cases[] = {
       {"written", "index.qlx", Result::Done, 0, {"rows begin"}},
-      {"directory missing", "no/such/index.qlx", Result::Shown, 1, {}},
+      {"directory missing", "no/such/index.qlx", Result::OpenFailed, 3, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -98,7 +98,8 @@ TEST(IndexFileOutcome, ASaveReturnsHowItWentAndPaintsNothing) {
     StepLog log;
     const IndexFileOutcome outcome = writeIndexFile(t.program, dir.file(c.file), log.hooks());
     EXPECT_EQ(outcome.result, c.result);
-    EXPECT_EQ(t.dialog.shown.size(), c.messages);
+    EXPECT_EQ(outcome.ioError, c.ioError);
+    EXPECT_TRUE(t.dialog.shown.empty());
     EXPECT_EQ(log.steps, c.steps);
     EXPECT_EQ(t.store.dataModified, c.result != Result::Done);
     expectNothingPainted(t);
