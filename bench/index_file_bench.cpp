@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
+#include "app/index_load_and_save.h"
 #include "bench_program.h"
 #include "floors.h"
-#include "persistence/index_file.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::bench {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "bench_program.h"
-#include "persistence/index_file.h"
 #include "query/query.h"
 
 namespace quillonet::bench {

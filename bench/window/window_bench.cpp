@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/index_file.h"
+#include "app/index_load_and_save.h"
 #include "ui/startup.h"
 
 namespace {

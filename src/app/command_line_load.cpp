@@ -1,7 +1,7 @@
 #include "app/command_line_load.h"
 
 #include "app/index_file_in_use.h"
-#include "persistence/index_file.h"
+#include "app/index_load_and_save.h"
 #include "platform/process.h"
 #include "support/fold_upper.h"
 #include "support/path_capacity.h"

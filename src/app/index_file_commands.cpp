@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/index_file_in_use.h"
-#include "persistence/index_file.h"
+#include "app/index_load_and_save.h"
 #include "platform/process.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"

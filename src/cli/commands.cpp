@@ -6,18 +6,20 @@
 #include <new>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/build_report_text.h"
 #include "app/index_info.h"
+#include "app/index_load_and_save.h"
 #include "cli/directory_argument.h"
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
-#include "persistence/index_file.h"
 #include "platform/file_attributes.h"
 #include "platform/process.h"
+#include "query/index_search.h"
 #include "query/query.h"
 #include "query/quick_view.h"
 #include "state/index_store.h"
@@ -160,19 +162,30 @@ int runBuild(const CommandLine& line) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
+// The documents of the query of `line` in the loaded index. The short-word notice and
+// "not found" are printed as the windows show them, in the same order.
+std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
+  const ParsedQuery parsed = parseQueryText(queryText(line.query));
+  if (parsed.blank) return {};
+  Program& program = terminal.program();
+  program.queryWords = parsed.words;
+  if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  if (parsed.words.count == 0) return {};
+  std::vector<FoundDocument> found = searchIndex(terminal.store(), parsed.words);
+  if (found.empty()) program.dialog.show(messages::notFoundInIndex());
+  return found;
+}
+
 // Loads the index file of `line` and runs the search of its query.
 struct SearchOutcome {
   bool loaded = false;
-  bool found = false;
+  std::vector<FoundDocument> found;
 };
 
 SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) {
   SearchOutcome outcome;
   outcome.loaded = loadIndexFile(terminal.program(), line.indexFile);
-  if (!outcome.loaded) return outcome;
-  terminal.mainWindow().setQueryText(queryText(line.query));
-  B_searchClick(terminal.program());
-  outcome.found = terminal.mainWindow().resultCount() > 0;
+  if (outcome.loaded) outcome.found = searchQuery(terminal, line);
   return outcome;
 }
 
@@ -186,11 +199,11 @@ int runSearch(const CommandLine& line) {
   if (!outcome.loaded) return failedLoadExit(terminal);
   // A path may hold a line feed; a NUL it cannot hold.
   const char end = line.nullEnded ? '\0' : '\n';
-  for (const std::string& path : terminal.mainWindow().results()) {
-    write(stdout, path);
+  for (const FoundDocument& document : outcome.found) {
+    write(stdout, terminal.store().documentPath(document.number));
     (void)std::fputc(end, stdout);
   }
-  return outcome.found ? kExitOk : kExitNothingFound;
+  return outcome.found.empty() ? kExitNothingFound : kExitOk;
 }
 
 int runInfo(const CommandLine& line) {
@@ -207,14 +220,20 @@ int runView(const CommandLine& line) {
   TerminalProgram terminal(line, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
-  if (!outcome.found) return kExitNothingFound;
-  TerminalMainWindow& window = terminal.mainWindow();
-  if (line.item > window.resultCount()) {
-    complain("--item " + decimal(line.item) + " is beyond the " + decimal(window.resultCount()) +
+  if (outcome.found.empty()) return kExitNothingFound;
+  const auto foundCount = static_cast<std::int64_t>(outcome.found.size());
+  if (line.item > foundCount) {
+    complain("--item " + decimal(line.item) + " is beyond the " + decimal(foundCount) +
              " documents found");
     return kExitUsage;
   }
-  window.selectResult(line.item - 1);
+  // The quick view shows the selected document of the result list, which holds the one
+  // document it is to show.
+  TerminalMainWindow& window = terminal.mainWindow();
+  window.clearResults();
+  window.appendResult(
+      terminal.store().documentPath(outcome.found[static_cast<std::size_t>(line.item - 1)].number));
+  window.selectResult(0);
   terminal.program().hitNumber = line.hit;
   const QuickViewResult result = showQuickView(terminal.program());
   std::vector<std::string> memo = window.memoLines();

@@ -1,6 +1,6 @@
 // The windows of the program as quillonet-cli stands them in on a terminal: the message
 // dialog prints each message as one line on standard error and answers OK; the main
-// window collects the result list and the quick view's lines; the build dialog turns its
+// window holds the document the quick view shows and collects its lines; the build dialog turns its
 // status texts into the progress line.
 #pragma once
 
@@ -65,7 +65,6 @@ class TerminalMainWindow : public MainWindowView {
 
   void setBusyCursor(bool) override {}
 
-  const std::vector<std::string>& results() const { return m_results; }
   const std::vector<std::string>& memoLines() const { return m_memo; }
   // The occurrence the quick view marked last (length 0: none).
   const MemoMark& memoMark() const { return m_mark; }

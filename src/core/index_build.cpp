@@ -22,6 +22,7 @@
 #include "platform/memory_info.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
+#include "support/path_capacity.h"
 
 namespace quillonet {
 namespace {
@@ -61,12 +62,15 @@ ListRead readListEntries(Program& program, const Text250& path, int freeLines,
                          std::vector<std::string>& entries) {
   documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
   if (list.openError != 0) {
-    reportOpenFailure(program, path, list.openError);
+    program.dialog.show(messages::fileOpenFailed(ioErrorText(list.openError), path));
     return ListRead::kNotOpened;
   }
   const std::string_view versionLine =
       list.lines.empty() ? std::string_view() : std::string_view(list.lines.front());
-  if (!checkVersionLine(program, versionLine, path, FORMAT_VERSION)) return ListRead::kWrongVersion;
+  if (!versionLineMatches(versionLine, FORMAT_VERSION)) {
+    program.dialog.show(messages::wrongVersion(heldPath(program.compatibility, path)));
+    return ListRead::kWrongVersion;
+  }
   const std::size_t first = 1 + static_cast<std::size_t>(freeLines);
   entries.clear();
   for (std::size_t i = first; i < list.lines.size(); ++i) {

@@ -250,7 +250,7 @@ class BodyCheck {
 std::uint64_t loadMemoryLimit() { return platform::physicalMemoryBytes(); }
 
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress,
-                       std::uint64_t memoryBytes) {
+                       std::uint64_t memoryBytes, const std::function<void()>& alive) {
   IndexStore& store = program.store;
   BodyLoad load;
   IndexTables tables;
@@ -263,9 +263,9 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& pro
     load.problem = unreadFileProblem(code);
   // On any failure the new tables go and the store is untouched.
   if (!load.problem.empty()) return load;
-  // Without the memory for them, a search passes over the rows instead. The windows are
-  // painted meanwhile: the aids of a large index take most of a second.
-  tables.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
+  // Without the memory for them, a search passes over the rows instead. The caller is
+  // told that the load is alive meanwhile: the aids of a large index take most of a second.
+  tables.prepareSearch(alive);
 
   adoptIndex(program, std::move(tables),
              IndexSettings{check.settings[0], check.settings[1], check.settings[2]});
@@ -282,11 +282,7 @@ void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& set
   store.replaceTables(std::move(tables));
   store.setIndexedDirectory(settings.directory);
   store.autoBuildTime = settings.time;
-  // A copy: the dialog's change handler writes autoBuildTime while it runs.
-  const Text250 time = store.autoBuildTime;
-  program.timerDialog.setActivateTime(time);
   store.autoBuildEnabled = foldUpper(settings.switchLine) == kEnabledText;
-  program.timerDialog.setDoOnTimer(store.autoBuildEnabled);
 }
 
 }  // namespace quillonet

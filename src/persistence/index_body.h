@@ -23,8 +23,7 @@ struct IndexSettings {
 // The settings of the index in the store, as a save writes them.
 IndexSettings settingsOf(const IndexStore& store);
 
-// `tables` and `settings` take the place of the store's rows, counts and settings; the
-// settings are handed on to the daily rebuild dialog, whose change handlers may run.
+// `tables` and `settings` take the place of the store's rows, counts and settings.
 void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& settings);
 
 // The memory a load may count on: the computer's physical memory.
@@ -43,12 +42,13 @@ struct BodyLoad {
 
 // Reads the body of an open file positioned at line 2 in one pass into new tables,
 // checking that it is sound; the file is then at its end. Only a sound body read to the end of its
-// file takes the place of the store's rows, counts and settings (the settings are handed on to the
-// daily rebuild dialog, whose change handlers may run). A failure of any kind leaves the store
-// exactly as it was. `progress`, when given, is told every 262,144 rows how many of them, in
-// percent, are in.
+// file takes the place of the store's rows, counts and settings. A failure of any kind leaves
+// the store exactly as it was. `progress`, when given, is told every 262,144 rows how many of
+// them, in percent, are in; `alive`, when given, is called often while the search aids are
+// made.
 using LoadProgress = std::function<void(int percent)>;
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress = {},
-                       std::uint64_t memoryBytes = loadMemoryLimit());
+                       std::uint64_t memoryBytes = loadMemoryLimit(),
+                       const std::function<void()>& alive = {});
 
 }  // namespace quillonet

@@ -20,11 +20,7 @@
 #include "platform/cache_file.h"
 #include "platform/file_identity.h"
 #include "platform/replace_file.h"
-#include "support/bounded_string.h"
-#include "support/decimal.h"
-#include "support/message_catalogue.h"
 #include "support/path_capacity.h"
-#include "support/program_texts.h"
 
 namespace quillonet {
 namespace {
@@ -37,40 +33,24 @@ constexpr std::size_t kSaveBufferSize = 1024 * 1024;
 // The disk is asked to take the rows written every this many bytes.
 constexpr std::size_t kWritebackBytes = 32u << 20;
 
-constexpr std::string_view kReadyStatus = "  Ready";
-constexpr std::string_view kQueryBoxWhileSaving = "  loading . . . ";
-constexpr std::string_view kQueryBoxAfterSave = " ";
-
-Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
-  Text255 text(a);
-  text.append(b);
-  text.append(c);
-  return text;
-}
-
 // Lines 2 to the end of an open file positioned at line 2, in one pass through the
 // file's buffer, so that a file of any size is never held whole in memory. The rows go
 // into new tables that take the store's place only once the whole body is found sound;
-// a damaged file is shown to the user with what is wrong and changes nothing. The file
-// is closed in every case.
-bool readIndexBody(Program& program, LineFile& file, std::string_view path) {
-  program.mainWindow.setBusyCursor(true);
-  // A large file shows how far its load is, and the windows stay painted meanwhile.
-  const BodyLoad load = loadIndexBody(program, file, [&program, &path](int percent) {
-    program.mainWindow.setStatusText(joined("  Loading ", decimal(percent) + " %  ", path));
-  });
+// a damaged file changes nothing. The file is closed in every case.
+void readIndexBody(Program& program, LineFile& file, const IndexFileSteps& steps,
+                   IndexFileOutcome& outcome) {
+  if (steps.rowsBegin) steps.rowsBegin();
+  const BodyLoad load =
+      loadIndexBody(program, file, steps.progress, loadMemoryLimit(), steps.alive);
   file.close();
-  program.mainWindow.setBusyCursor(false);
+  if (steps.rowsEnd) steps.rowsEnd();
   program.outOfMemory = load.outOfMemory;
   if (load.outOfMemory) {
-    program.dialog.show(messages::outOfMemoryWhileLoading(path));
-    return false;
+    outcome.result = IndexFileOutcome::Result::OutOfMemory;
+  } else if (!load.problem.empty()) {
+    outcome.result = IndexFileOutcome::Result::Damaged;
+    outcome.problem = load.problem;
   }
-  if (!load.problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(path, load.problem));
-    return false;
-  }
-  return true;
 }
 
 // The index as the image of the file holds it, when there is a sound image of the file as
@@ -92,15 +72,13 @@ void cacheImageIfMemory(const IndexStore& store, const IndexImage::Subject& subj
   }
 }
 
-// What a load or a save that ran out of memory leaves: its message, the window as after
-// it, and the program told (the files and the store are as they were).
-void endOutOfMemory(Program& program, const Message& message) {
+// A load or a save that ran out of memory: the files and the store are as they were.
+IndexFileOutcome outOfMemory(Program& program, std::string_view pathArgument) {
   (void)program.pendingIoError.take();
-  program.outOfMemory = true;
-  MainWindowView& window = program.mainWindow;
-  window.setBusyCursor(false);
-  program.dialog.show(message);
-  window.setStatusText(kReadyStatus);
+  IndexFileOutcome outcome;
+  outcome.path = heldPath(program.compatibility, pathArgument);
+  outcome.result = IndexFileOutcome::Result::OutOfMemory;
+  return outcome;
 }
 
 // Gathers lines into a large buffer and hands it to the file in big pieces.
@@ -141,158 +119,150 @@ class PathWriter {
 
 // Without the memory for a step of the save, the new file is removed on the way out and
 // the old one stays.
-bool saveIndexFile(Program& program, std::string_view pathArgument) try {
-  program.outOfMemory = false;
+IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
+                                const IndexFileSteps& steps) try {
   const IndexInUse inUse(program);
-  const std::string path(heldPath(program.compatibility, pathArgument));
+  IndexFileOutcome outcome;
+  outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;
-  MainWindowView& window = program.mainWindow;
-  window.setStatusText(joined("  Saving ", path, "  . . ."));
   LineFile file(program.pendingIoError);
   // The rows go to a new file beside the old one, which stays whole until the new one
   // is complete on the disk.
   platform::FileReplacement replacement;
-  bool saved = false;
-  if (openTextForReplacing(program, file, replacement, pathArgument)) {
-    file.writeInteger(FORMAT_VERSION);
-    file.endLine();
-    file.writeInteger(store.entryCount());
-    file.endLine();
-    file.writeInteger(store.documentCount());
-    file.endLine();
-    file.writeText(store.indexedDirectory());
-    file.endLine();
-    file.writeText(store.autoBuildTime);
-    file.endLine();
-    file.writeText(store.autoBuildEnabled ? kEnabledText : kDisabledText);
-    file.endLine();
-    window.setBusyCursor(true);
-    window.setQueryText(kQueryBoxWhileSaving);
-    // The disk is given what is written as it comes, so that the commit waits for less.
-    std::size_t unsynced = 0;
-    writeRowLines(store.tables(), [&](std::string_view text) {
-      file.writeText(text);
-      unsynced += text.size();
-      if (unsynced >= kWritebackBytes) {
-        replacement.startWriteback();
-        unsynced = 0;
-      }
-    });
-    {
-      PathWriter paths(file);
-      for (std::int32_t d = 1; d <= store.documentCount(); ++d)
-        paths.textLine(store.documentPath(d));
-    }
-    file.close();
-    // The open cleared any older code, so whatever is recorded now is this file's: a
-    // write that failed after the open (a full disk, a file-size limit). The new file is
-    // then removed, the old one kept, and the index counts as unsaved.
-    std::int32_t code = program.pendingIoError.take();
-    // The next load of this file copies its image instead of reading its text. The image
-    // holds the search aids, made first when the store has none; both are made while
-    // the new file goes to the disk, all but what identifies the file in place, which
-    // the commit changes and which is added after it. A new file is named by no
-    // resolved path before the commit: its image is made after it.
-    bool prepared = store.tables().searchPrepared();
-    IndexImage::Pending image;
-    const std::string imagePath = IndexImage::imagePath(pathArgument);
-    const std::string resolved = platform::resolvedPath(pathArgument);
-    // Both only speed up what comes next: without the memory for them the file is saved
-    // all the same.
-    auto makeAhead = [&] {
-      try {
-        if (!prepared) prepared = store.prepareSearch();
-        if (prepared && !imagePath.empty())
-          image.write(store, settingsOf(store), imagePath, resolved);
-      } catch (const std::bad_alloc&) {
-        prepared = false;
-      }
-    };
-    // Joined on every way out, the lack of memory's among them.
-    std::jthread ahead;
-    if (code == 0) {
-      try {
-        ahead = std::jthread(makeAhead);
-      } catch (const std::system_error&) {
-      } catch (const std::bad_alloc&) {
-      }
-      code = replacement.commit();
-    }
-    if (ahead.joinable()) {
-      ahead.join();
-    } else if (code == 0) {
-      makeAhead();
-    }
-    platform::FileIdentity written;
-    if (code == 0) {
-      store.dataModified = false;
-      saved = true;
-      if (prepared && replacement.committed(written)) {
-        const IndexImage::Subject subject = IndexImage::subjectOf(pathArgument, written);
-        if (image.written())
-          cacheIndexImage(image, subject);
-        else
-          cacheIndexImage(store, settingsOf(store), subject);
-      }
-    } else {
-      replacement.abandon();
-      window.setBusyCursor(false);
-      program.dialog.show(messages::fileWriteFailed(ioErrorText(code), path));
-    }
+  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
+    return outcome;
   }
-  window.setQueryText(kQueryBoxAfterSave);
-  window.setBusyCursor(false);
-  window.setStatusText(kReadyStatus);
-  return saved;
+  file.writeInteger(FORMAT_VERSION);
+  file.endLine();
+  file.writeInteger(store.entryCount());
+  file.endLine();
+  file.writeInteger(store.documentCount());
+  file.endLine();
+  file.writeText(store.indexedDirectory());
+  file.endLine();
+  file.writeText(store.autoBuildTime);
+  file.endLine();
+  file.writeText(store.autoBuildEnabled ? kEnabledText : kDisabledText);
+  file.endLine();
+  if (steps.rowsBegin) steps.rowsBegin();
+  // The disk is given what is written as it comes, so that the commit waits for less.
+  std::size_t unsynced = 0;
+  writeRowLines(store.tables(), [&](std::string_view text) {
+    file.writeText(text);
+    unsynced += text.size();
+    if (unsynced >= kWritebackBytes) {
+      replacement.startWriteback();
+      unsynced = 0;
+    }
+  });
+  {
+    PathWriter paths(file);
+    for (std::int32_t d = 1; d <= store.documentCount(); ++d) paths.textLine(store.documentPath(d));
+  }
+  file.close();
+  // The open cleared any older code, so whatever is recorded now is this file's: a
+  // write that failed after the open (a full disk, a file-size limit). The new file is
+  // then removed, the old one kept, and the index counts as unsaved.
+  std::int32_t code = program.pendingIoError.take();
+  // The next load of this file copies its image instead of reading its text. The image
+  // holds the search aids, made first when the store has none; both are made while
+  // the new file goes to the disk, all but what identifies the file in place, which
+  // the commit changes and which is added after it. A new file is named by no
+  // resolved path before the commit: its image is made after it.
+  bool prepared = store.tables().searchPrepared();
+  IndexImage::Pending image;
+  const std::string imagePath = IndexImage::imagePath(pathArgument);
+  const std::string resolved = platform::resolvedPath(pathArgument);
+  // Both only speed up what comes next: without the memory for them the file is saved
+  // all the same.
+  auto makeAhead = [&] {
+    try {
+      if (!prepared) prepared = store.prepareSearch();
+      if (prepared && !imagePath.empty())
+        image.write(store, settingsOf(store), imagePath, resolved);
+    } catch (const std::bad_alloc&) {
+      prepared = false;
+    }
+  };
+  // Joined on every way out, the lack of memory's among them.
+  std::jthread ahead;
+  if (code == 0) {
+    try {
+      ahead = std::jthread(makeAhead);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    code = replacement.commit();
+  }
+  if (ahead.joinable()) {
+    ahead.join();
+  } else if (code == 0) {
+    makeAhead();
+  }
+  if (code != 0) {
+    replacement.abandon();
+    outcome.result = IndexFileOutcome::Result::WriteFailed;
+    outcome.ioError = code;
+    return outcome;
+  }
+  store.dataModified = false;
+  platform::FileIdentity written;
+  if (prepared && replacement.committed(written)) {
+    const IndexImage::Subject subject = IndexImage::subjectOf(pathArgument, written);
+    if (image.written())
+      cacheIndexImage(image, subject);
+    else
+      cacheIndexImage(store, settingsOf(store), subject);
+  }
+  return outcome;
 } catch (const std::bad_alloc&) {
-  program.mainWindow.setQueryText(kQueryBoxAfterSave);
-  endOutOfMemory(program,
-                 messages::outOfMemoryWhileSaving(heldPath(program.compatibility, pathArgument)));
-  return false;
-}
-
-bool loadIndexFile(Program& program, std::string_view pathArgument) {
-  LineFile file(program.pendingIoError);
-  return loadIndexFile(program, pathArgument, file);
+  return outOfMemory(program, pathArgument);
 }
 
 // Without the memory for the index of the file, the store keeps the index before it.
-bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) try {
-  program.outOfMemory = false;
+IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, LineFile& file,
+                               const IndexFileSteps& steps) try {
   const IndexInUse inUse(program);
-  const std::string path(heldPath(program.compatibility, pathArgument));
+  IndexFileOutcome outcome;
+  outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;
-  MainWindowView& window = program.mainWindow;
-  window.setStatusText(joined("  Loading ", path, "  . . ."));
-  bool loaded = false;
-  if (openTextForReading(program, file, pathArgument)) {
-    // The image of the file as it is now, when there is a sound one, holds what the
-    // text would give; otherwise the text is read, and its image made for next time: of
-    // the file this open reads, and only while the path names it as it was when opened
-    // (another process may save over it meanwhile, or change it in place).
-    platform::FileIdentity opened;
-    const bool identified = file.identify(opened);
-    const bool fromImage = readIndexImage(program, pathArgument);
-    if (fromImage) file.close();
-    loaded = fromImage || (checkFormatVersion(program, file, path, FORMAT_VERSION) &&
-                           readIndexBody(program, file, path));
-    if (loaded && !fromImage && identified)
-      cacheImageIfMemory(store, IndexImage::subjectOf(pathArgument, opened));
+  if (!openTextForReading(program, file, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
+    return outcome;
   }
-  if (loaded) {
-    window.setCaption(mainWindowCaption(path));
-    store.dataModified = false;
-    store.indexPresent = true;
+  // The image of the file as it is now, when there is a sound one, holds what the text
+  // would give; otherwise the text is read, and its image made for next time: of the file
+  // this open reads, and only while the path names it as it was when opened (another
+  // process may save over it meanwhile, or change it in place).
+  platform::FileIdentity opened;
+  const bool identified = file.identify(opened);
+  const bool fromImage = readIndexImage(program, pathArgument);
+  if (fromImage) {
+    file.close();
+  } else {
+    const VersionCheck version = checkFormatVersion(program, file, FORMAT_VERSION);
+    if (version.result == VersionCheck::Result::Unread) {
+      outcome.result = IndexFileOutcome::Result::Damaged;
+      outcome.problem = unreadFileProblem(version.readError);
+      return outcome;
+    }
+    if (version.result == VersionCheck::Result::Wrong) {
+      outcome.result = IndexFileOutcome::Result::WrongVersion;
+      return outcome;
+    }
+    readIndexBody(program, file, steps, outcome);
+    if (!outcome.done()) return outcome;
   }
-  window.setScanPathText(joined("Document-directory: \"", store.indexedDirectory(), "\""));
-  window.setStatusText(kReadyStatus);
-  window.focusQueryBox();
-  return loaded;
+  if (steps.adopted) steps.adopted();
+  if (!fromImage && identified)
+    cacheImageIfMemory(store, IndexImage::subjectOf(pathArgument, opened));
+  store.dataModified = false;
+  store.indexPresent = true;
+  return outcome;
 } catch (const std::bad_alloc&) {
   file.close();
-  endOutOfMemory(program,
-                 messages::outOfMemoryWhileLoading(heldPath(program.compatibility, pathArgument)));
-  return false;
+  return outOfMemory(program, pathArgument);
 }
 
 }  // namespace quillonet

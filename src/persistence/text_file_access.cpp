@@ -1,8 +1,6 @@
 #include "persistence/text_file_access.h"
 
-#include "persistence/io_error_text.h"
 #include "support/bounded_string.h"
-#include "support/message_catalogue.h"
 #include "support/path_capacity.h"
 #include "support/version_line.h"
 
@@ -14,48 +12,39 @@ constexpr std::size_t kVersionLineMax = 250;
 
 }  // namespace
 
-bool openTextForReading(Program& program, LineFile& file, std::string_view name) {
+bool openTextForReading(Program& program, LineFile& file, std::string_view name,
+                        std::int32_t& failure) {
   // An error left by an earlier, unchecked operation must not be taken for this one.
   program.pendingIoError.take();
   // A name longer than the program holds is refused whole: cut, it would name another
-  // file. The message names the whole of it.
-  std::int32_t code = kPathTooLongError;
+  // file.
+  failure = kPathTooLongError;
   if (pathHeldWhole(program.compatibility, name)) {
     file.assign(name);
     file.openForReading();
-    code = program.pendingIoError.take();
+    failure = program.pendingIoError.take();
   }
-  if (code == 0) return true;
-  reportOpenFailure(program, name, code);
-  return false;
+  return failure == 0;
 }
 
-bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
-                        std::int32_t expected) {
+VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected) {
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
   file.skipLine();
+  VersionCheck check;
   // A first buffer that could not be read says nothing of the version.
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0) {
-    program.dialog.show(
-        messages::damagedIndexFile(heldPath(program.compatibility, name), unreadFileProblem(code)));
-    file.close();
-    return false;
+    check.result = VersionCheck::Result::Unread;
+    check.readError = code;
+  } else if (!versionLineMatches(firstLine, expected)) {
+    check.result = VersionCheck::Result::Wrong;
   }
-  if (checkVersionLine(program, firstLine, name, expected)) return true;
-  file.close();
-  return false;
+  if (check.result != VersionCheck::Result::Matches) file.close();
+  return check;
 }
 
-bool checkVersionLine(Program& program, std::string_view line, std::string_view name,
-                      std::int32_t expected) {
-  if (isVersionLine(line.substr(0, kVersionLineMax), expected)) return true;
-  program.dialog.show(messages::wrongVersion(heldPath(program.compatibility, name)));
-  return false;
-}
-
-void reportOpenFailure(Program& program, std::string_view name, std::int32_t code) {
-  program.dialog.show(messages::fileOpenFailed(ioErrorText(code), name));
+bool versionLineMatches(std::string_view line, std::int32_t expected) {
+  return isVersionLine(line.substr(0, kVersionLineMax), expected);
 }
 
 }  // namespace quillonet

@@ -1,5 +1,5 @@
-// The guarded open of a text file for reading and the version check of its first line. A
-// failure is shown in the message dialog; the caller decides what follows.
+// The guarded open of a text file for reading and the version check of its first line.
+// They show nothing: a failure comes back as its code, and the caller says it.
 #pragma once
 
 #include <cstdint>
@@ -10,22 +10,30 @@
 
 namespace quillonet {
 
-// Opens `name` for reading; true when open. On failure shows "  Check while file open
-// procedure" with ioErrorText and the whole name; a name longer than the program holds
+// Opens `name` for reading; true when open. On failure `failure` holds the code of the
+// failed open (ioErrorText says it); a name longer than the program holds
 // (support/path_capacity.h) is refused with code 3 without being opened.
-bool openTextForReading(Program& program, LineFile& file, std::string_view name);
-// Reads the first line (at most 250 characters) and skips to the second. True when it
-// holds exactly the integer `expected` (blanks and a sign allowed before the digits).
-// Otherwise shows the wrong-version message, closes the file and returns false; when
-// the read itself failed, the message of a load whose file could not be read instead.
-bool checkFormatVersion(Program& program, LineFile& file, std::string_view name,
-                        std::int32_t expected);
-// The same check of a first line already read (its first 250 characters are judged);
-// shows the wrong-version message when it fails. Nothing is closed.
-bool checkVersionLine(Program& program, std::string_view line, std::string_view name,
-                      std::int32_t expected);
-// Shows the failed open for reading of `name` with the text of `code`, as a guarded open
-// does.
-void reportOpenFailure(Program& program, std::string_view name, std::int32_t code);
+bool openTextForReading(Program& program, LineFile& file, std::string_view name,
+                        std::int32_t& failure);
+
+// What the first line of a text file says of its version.
+struct VersionCheck {
+  enum class Result {
+    Matches,
+    // The line is not the expected version.
+    Wrong,
+    // The first buffer could not be read (readError): the line says nothing.
+    Unread,
+  };
+  Result result = Result::Matches;
+  std::int32_t readError = 0;
+};
+
+// Reads the first line (at most 250 characters) and skips to the second. It matches when
+// it holds exactly the integer `expected` (blanks and a sign allowed before the digits).
+// Otherwise the file is closed.
+VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected);
+// The same check of a first line already read (its first 250 characters are judged).
+bool versionLineMatches(std::string_view line, std::int32_t expected);
 
 }  // namespace quillonet

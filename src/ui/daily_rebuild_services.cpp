@@ -1,6 +1,6 @@
 #include "ui/daily_rebuild_services.h"
 
-#include "persistence/index_file.h"
+#include "app/index_load_and_save.h"
 #include "platform/qt_clock.h"
 #include "support/event_pump.h"
 #include "ui/Quillonetbuildindex.h"

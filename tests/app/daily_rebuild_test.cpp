@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/index_file_in_use.h"
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "query/query.h"
 #include "testing/recorders.h"

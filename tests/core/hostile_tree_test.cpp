@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "core/byte_classes.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"

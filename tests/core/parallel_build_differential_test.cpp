@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "core/document_pipeline.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/index_load_and_save.h"
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
 #include "persistence/index_image.h"

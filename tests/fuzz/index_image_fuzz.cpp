@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/index_load_and_save.h"
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
 #include "persistence/index_image.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
 #include "testing/recorders.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "persistence/line_file.h"
 #include "support/fold_upper.h"

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_body.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
 #include "testing/child_process.h"

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
 #include "platform/replace_file.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file_fixture.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "persistence/index_file_fixture.h"
 #include "testing/recorders.h"

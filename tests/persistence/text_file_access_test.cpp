@@ -15,32 +15,28 @@ using testing::TestProgram;
 
 constexpr StoreCapacities kSmall{10, 10, 10};
 
-TEST(OpenTextForReading, OpensAnExistingFileWithoutADialog) {
+TEST(OpenTextForReading, OpensAnExistingFile) {
   TempDir dir;
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
-  ASSERT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "x\r\n")));
+  std::int32_t failure = -1;
+  ASSERT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "x\r\n"), failure));
+  EXPECT_EQ(failure, 0);
   EXPECT_TRUE(file.isOpenForReading());
-  EXPECT_TRUE(t.dialog.shown.empty());
   EXPECT_EQ(file.readLine(5), "x");
   file.close();
 }
 
-TEST(OpenTextForReading, ShowsAMissingFileAndGoesOn) {
+TEST(OpenTextForReading, GivesTheCodeOfAMissingFileAndShowsNothing) {
   TempDir dir;
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   const std::string name = dir.file("missing.qlx");
-  EXPECT_FALSE(openTextForReading(t.program, file, name));
+  std::int32_t failure = 0;
+  EXPECT_FALSE(openTextForReading(t.program, file, name, failure));
+  EXPECT_EQ(failure, 2);
   EXPECT_FALSE(file.isOpen());
-  ASSERT_EQ(t.dialog.shown.size(), 1u);
-  const Message& m = t.dialog.shown[0];
-  EXPECT_EQ(m.caption, "  Check while file open procedure");
-  EXPECT_EQ(m.line1, "Error 2: file not found");
-  EXPECT_EQ(m.line2, name);
-  EXPECT_EQ(m.okCaption, "OK");
-  EXPECT_EQ(m.secondCaption, "Cancel");
-  EXPECT_FALSE(m.secondVisible);
+  EXPECT_TRUE(t.dialog.shown.empty());
   EXPECT_EQ(t.program.pendingIoError.peek(), 0) << "the guarded open took the code";
 }
 
@@ -49,9 +45,10 @@ TEST(GuardedOpen, AnEarlierUncheckedErrorDoesNotFailTheNextOpen) {
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   t.program.pendingIoError.record(106);
-  EXPECT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "1\r\n")));
+  std::int32_t failure = -1;
+  EXPECT_TRUE(openTextForReading(t.program, file, dir.write("a.txt", "1\r\n"), failure));
+  EXPECT_EQ(failure, 0);
   file.close();
-  EXPECT_TRUE(t.dialog.shown.empty());
 }
 
 TEST(GuardedOpen, ANameLongerThan250CharactersIsRefusedWhole) {
@@ -61,17 +58,16 @@ TEST(GuardedOpen, ANameLongerThan250CharactersIsRefusedWhole) {
   std::string name = dir.path() + "/";
   name += std::string(250 - name.size(), 'n');
   dir.write(name.substr(dir.path().size() + 1), "ok\r\n");
-  EXPECT_TRUE(openTextForReading(t.program, file, name));
+  std::int32_t failure = -1;
+  EXPECT_TRUE(openTextForReading(t.program, file, name, failure));
   EXPECT_EQ(file.readLine(5), "ok");
   file.close();
 
   // Its first 250 characters name the file above: it is not opened.
   const std::string longer = name + "_beyond_250";
-  EXPECT_FALSE(openTextForReading(t.program, file, longer));
+  EXPECT_FALSE(openTextForReading(t.program, file, longer, failure));
   EXPECT_FALSE(file.isOpen());
-  ASSERT_EQ(t.dialog.shown.size(), 1u);
-  EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
-  EXPECT_EQ(t.dialog.shown[0].line2, longer);
+  EXPECT_EQ(failure, 3) << "path not found";
 }
 
 struct VersionCase {
@@ -112,22 +108,18 @@ TEST(CheckFormatVersion, JudgesTheWholeFirstLine) {
     TestProgram t(kSmall);
     LineFile file(t.program.pendingIoError);
     const std::string name = dir.write("v.qlx", row.bytes);
-    ASSERT_TRUE(openTextForReading(t.program, file, name));
-    EXPECT_EQ(checkFormatVersion(t.program, file, name, 10), row.passes);
+    std::int32_t failure = -1;
+    ASSERT_TRUE(openTextForReading(t.program, file, name, failure));
+    const VersionCheck check = checkFormatVersion(t.program, file, 10);
+    EXPECT_EQ(check.result,
+              row.passes ? VersionCheck::Result::Matches : VersionCheck::Result::Wrong);
     if (row.passes) {
-      EXPECT_TRUE(t.dialog.shown.empty());
       EXPECT_EQ(file.readLine(250), "second") << "positioned at the second line";
       file.close();
     } else {
       EXPECT_FALSE(file.isOpen()) << "a failed check closes the file";
-      ASSERT_EQ(t.dialog.shown.size(), 1u);
-      const Message& m = t.dialog.shown[0];
-      EXPECT_EQ(m.caption, "  Check ");
-      EXPECT_EQ(m.line1, " Verkeerde versie van de file: ");
-      EXPECT_EQ(m.line2, name);
-      EXPECT_EQ(m.okCaption, "OK ");
-      EXPECT_FALSE(m.secondVisible);
     }
+    EXPECT_TRUE(t.dialog.shown.empty());
   }
 }
 
@@ -136,8 +128,9 @@ TEST(CheckFormatVersion, ComparesWithTheExpectedValue) {
   TestProgram t(kSmall);
   LineFile file(t.program.pendingIoError);
   const std::string name = dir.write("v.txt", "-3\r\n");
-  ASSERT_TRUE(openTextForReading(t.program, file, name));
-  EXPECT_TRUE(checkFormatVersion(t.program, file, name, -3));
+  std::int32_t failure = -1;
+  ASSERT_TRUE(openTextForReading(t.program, file, name, failure));
+  EXPECT_EQ(checkFormatVersion(t.program, file, -3).result, VersionCheck::Result::Matches);
   file.close();
 }
 

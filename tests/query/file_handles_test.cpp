@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "app/index_load_and_save.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
 #include "query/query.h"

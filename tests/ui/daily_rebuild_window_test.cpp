@@ -10,6 +10,7 @@
 
 #include "app/daily_rebuild.h"
 #include "app/index_file_in_use.h"
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "platform/clock.h"
 #include "platform/qt_clock.h"

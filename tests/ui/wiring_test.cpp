@@ -20,6 +20,7 @@
 
 #include "app/daily_rebuild.h"
 #include "app/index_file_in_use.h"
+#include "app/index_load_and_save.h"
 #include "persistence/index_file.h"
 #include "platform/qt_clock.h"
 #include "support/message_catalogue.h"

@@ -1,0 +1,26 @@
+// Loading and saving the index file as the user sees it: the load and the save of
+// persistence/ with the status texts, the query box, the busy cursor, the daily rebuild
+// dialog and the messages that go with them.
+#pragma once
+
+#include <string_view>
+
+#include "persistence/line_file.h"
+#include "state/program.h"
+
+namespace quillonet {
+
+// Saves the store to `path` (see writeIndexFile). The status text says "Saving" while it
+// runs and "Ready" after; the query box shows "loading" while the rows are written. True
+// when the file was written; a failure has been shown.
+bool saveIndexFile(Program& program, std::string_view path);
+// Replaces the store with the file `path` (see readIndexFile) and brings the main window
+// and the daily rebuild dialog up to date. True on success; a failure of any kind has
+// been shown to the user (a damaged file with what is wrong and where) and leaves the
+// caption as it was.
+bool loadIndexFile(Program& program, std::string_view path);
+// The same through a LineFile of the caller's, not yet open, for tests that stand in a
+// file that fails part way.
+bool loadIndexFile(Program& program, std::string_view path, LineFile& file);
+
+}  // namespace quillonet
