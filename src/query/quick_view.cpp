@@ -12,6 +12,7 @@
 #include "core/block_file.h"
 #include "core/byte_classes.h"
 #include "core/document_file.h"
+#include "core/index_build.h"
 #include "documents/document_reader.h"
 #include "persistence/io_error_text.h"
 #include "platform/cache_file.h"
@@ -28,7 +29,7 @@
 namespace quillonet {
 namespace {
 
-enum class DocumentKind { kOther, kDoc, kWpd, kRtf };
+enum class DocumentKind { kOther, kDoc, kRtf };
 
 // Word-processor files get their own rules; the kind comes from the name's last four
 // characters, whatever their case.
@@ -36,7 +37,6 @@ DocumentKind documentKind(std::string_view path) {
   if (path.size() < 4) return DocumentKind::kOther;
   const Text250 ending = foldUpper(path.substr(path.size() - 4));
   if (ending == std::string_view(".DOC")) return DocumentKind::kDoc;
-  if (ending == std::string_view(".WPD")) return DocumentKind::kWpd;
   if (ending == std::string_view(".RTF")) return DocumentKind::kRtf;
   return DocumentKind::kOther;
 }
@@ -92,11 +92,11 @@ QuickViewResult showReadError(MainWindowView& view, std::string_view path, std::
 enum class Opened { kOpened, kMissing, kUnread };
 
 // Opens the document through the document reader and passes over the header of a .WPD
-// file; kMissing when it cannot be opened, kUnread when the reader gave up on it (now, or
-// before while its file stays the same). The text a format reader took out of a document
-// (or a converted text that its first bytes hold whole) is made once for the selected
-// document and kept, so that stepping through its occurrences does not extract it again.
-Opened openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
+// file when the build did (`skipHeader`); kMissing when it cannot be opened, kUnread when the
+// reader gave up on it (now, or before while its file stays the same). The text a format reader
+// took out of a document (or a converted text that its first bytes hold whole) is made once for the
+// selected document and kept, so that stepping through its occurrences does not extract it again.
+Opened openDocument(Program& program, BlockFile& file, std::string_view path, bool skipHeader) {
   ViewedDocument& viewed = program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
@@ -138,7 +138,7 @@ Opened openDocument(Program& program, BlockFile& file, std::string_view path, Do
   } else {
     file.openBytes(viewed.text);
   }
-  if (kind == DocumentKind::kWpd) skipWpdHeader(file);
+  if (skipHeader) skipWpdHeader(file);
   return Opened::kOpened;
 }
 
@@ -547,8 +547,10 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   status += path;
   view.setStatusText(status);
   const DocumentKind kind = documentKind(path);
+  // The words of the document are looked for where the build took them from.
+  const bool skipHeader = foundWithWpdPattern(program, path);
 
-  const Opened opened = openDocument(program, file, path, kind);
+  const Opened opened = openDocument(program, file, path, skipHeader);
   if (opened == Opened::kUnread) return QuickViewResult::UnreadDocument;
   if (opened == Opened::kMissing) {
     showMissingDocument(view, path);
@@ -562,7 +564,7 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
     return QuickViewResult::NoMoreMatches;
   }
 
-  if (openDocument(program, file, path, kind) != Opened::kOpened) {
+  if (openDocument(program, file, path, skipHeader) != Opened::kOpened) {
     // Never the bytes of the first pass as if they were the stretch.
     showMissingDocument(view, path);
     return QuickViewResult::MissingDocument;
