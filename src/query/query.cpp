@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/byte_classes.h"
+#include "core/word_splitter.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
@@ -19,10 +19,7 @@
 namespace quillonet {
 namespace {
 
-bool isQueryWordChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return isWordChar(b) || b == '*';
-}
+bool isQueryWordChar(char c) { return wordSplitter().inQueryWord(static_cast<unsigned char>(c)); }
 
 // One query word made ready for the pass over the rows: the numbers of the dictionary's
 // words it matches, as one bit each, worked out once per search instead of once per row.

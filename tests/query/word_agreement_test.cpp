@@ -25,7 +25,9 @@ std::string listFile(int freeLines, const Words& entries) {
 }
 
 // `words` at the start of the 4,242 bytes of a .WPD header, blanks after them.
-std::string header(const std::string& words) { return words + std::string(4242 - words.size(), ' '); }
+std::string header(const std::string& words) {
+  return words + std::string(4242 - words.size(), ' ');
+}
 
 struct Row {
   const char* name;
@@ -85,15 +87,35 @@ class WordAgreementTest : public ::testing::Test {
 
 TEST_F(WordAgreementTest, BuildQueryAndViewSplitTheSameWords) {
   const Row rows[] = {
-      {"blanks and punctuation end words", "a.txt", {"*.TXT"}, "", "alpha, beta;gamma\tdelta", {},
+      {"blanks and punctuation end words",
+       "a.txt",
+       {"*.TXT"},
+       "",
+       "alpha, beta;gamma\tdelta",
+       {},
        {"ALPHA", "BETA", "GAMMA", "DELTA"}},
       {"digits are word bytes", "a.txt", {"*.TXT"}, "", "abc123 4567", {}, {"ABC123", "4567"}},
-      {"the letters above 127 are word bytes, other codes end a word", "a.txt", {"*.TXT"}, "",
-       "M\xFCller caf\xE9ine gro\xDF", {}, {"M\xFCLLER", "CAF", "INE", "GRO\xDF"}},
-      {"a .wpd found with another pattern is read from its start", "a.wpd", {"*.WP?"},
-       header("headerword"), " bodyword", {"HEADERWORD"}, {"BODYWORD"}},
-      {"a .wpd found with \"*.WPD\" has its header passed over", "a.wpd", {"*.WPD"},
-       header("headerword"), " bodyword", {}, {"BODYWORD"}},
+      {"the letters above 127 are word bytes, other codes end a word",
+       "a.txt",
+       {"*.TXT"},
+       "",
+       "M\xFCller caf\xE9ine gro\xDF",
+       {},
+       {"M\xFCLLER", "CAF", "INE", "GRO\xDF"}},
+      {"a .wpd found with another pattern is read from its start",
+       "a.wpd",
+       {"*.WP?"},
+       header("headerword"),
+       " bodyword",
+       {"HEADERWORD"},
+       {"BODYWORD"}},
+      {"a .wpd found with \"*.WPD\" has its header passed over",
+       "a.wpd",
+       {"*.WPD"},
+       header("headerword"),
+       " bodyword",
+       {},
+       {"BODYWORD"}},
   };
   int number = 0;
   for (const Row& row : rows) {
