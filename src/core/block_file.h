@@ -90,6 +90,12 @@ class BlockFile {
 // The first 4,242 bytes of a file found with "*.WPD" are its header, passed over by both
 // word extraction and the quick view: 146 bytes, then four blocks.
 void skipWpdHeader(BlockFile& file);
+// The one pattern whose files have that header: "*.WPD" exactly, after folding. A file
+// found with another pattern that matches it too ("*.WP?", "*.*") is read from its start.
+inline constexpr std::string_view kWpdPattern = "*.WPD";
+inline bool patternHasWpdHeader(std::string_view foldedPattern) {
+  return foldedPattern == kWpdPattern;
+}
 
 // Bytes that stand for "no block yet": a cursor's view is never null, and a scan may read
 // kBlockPadding bytes past its end as after any block.

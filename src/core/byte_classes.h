@@ -1,5 +1,5 @@
-// The byte classes that say what a word is, shared by word extraction, the query parser
-// and the quick view, as one 256-entry table.
+// The byte classes as one 256-entry table: what makes a word in the program's word model
+// (core/word_splitter.h; every reader of words asks it), and what the quick view shows.
 #pragma once
 
 #include <array>

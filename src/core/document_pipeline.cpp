@@ -21,7 +21,6 @@ namespace {
 // Slots per worker: enough that every worker finds a document while the build waits for
 // the oldest one, or goes through a run of directories without documents.
 constexpr std::size_t kSlotsPerWorker = 64;
-constexpr std::string_view kWpdPattern = "*.WPD";
 
 // A share of kHeldBytesMax is taken this many bytes at a time.
 constexpr std::size_t kHeldStep = 4 * 1024;
@@ -290,7 +289,7 @@ bool DocumentPipeline::push(const std::string& directory, const std::vector<Entr
       slot->kind = Slot::Kind::Document;
       slot->state = Slot::State::Queued;
       slot->pattern = entry.pattern;
-      slot->skipHeader = m_walk.patterns[entry.pattern] == kWpdPattern;
+      slot->skipHeader = patternHasWpdHeader(m_walk.patterns[entry.pattern].view());
       slot->document.path.assign(entry.path);
     }
     ++m_produced;

@@ -19,10 +19,12 @@
 #include "persistence/io_error_text.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
+#include "platform/directory_search.h"
 #include "platform/memory_info.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
+#include "support/version_line.h"
 
 namespace quillonet {
 namespace {
@@ -39,8 +41,6 @@ constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 constexpr int kStopWordFileFreeLines = 5;
 constexpr int kPatternFileFreeLines = 10;
 constexpr std::size_t kListLineMax = 250;
-// The pattern whose files begin with a 4,242-byte header.
-constexpr std::string_view kWpdPattern = "*.WPD";
 
 Text250 listFilePath(const Program& program, std::string_view fileName) {
   Text250 path(program.programDirectory);
@@ -206,7 +206,7 @@ void IndexBuilder::indexDirectory(const std::string& directory,
 
 void IndexBuilder::indexMatchingFiles(const std::string& directory, std::size_t patternNumber,
                                       const platform::DirectoryListing* listing) {
-  const bool skipHeader = m_patterns[patternNumber] == kWpdPattern;
+  const bool skipHeader = patternHasWpdHeader(m_patterns[patternNumber].view());
   m_assembler.beginScan();
   if (listing == nullptr) {
     while (const PreparedDocument* document = m_ahead->nextDocument(patternNumber))
@@ -323,6 +323,24 @@ bool readPatterns(Program& program, std::vector<Text250>& patterns) {
 }
 
 }  // namespace
+
+bool foundWithWpdPattern(const Program& program, std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  // Only a name the pattern matches can have been found with it; the file is read then.
+  if (!platform::matchesMask(kWpdPattern, name)) return false;
+  const documents::ListFile list = documents::readListFile(
+      listFilePath(program, kPatternFileName).view(), program.compatibility.rawDocuments);
+  if (list.openError != 0 || list.lines.empty() ||
+      !isVersionLine(std::string_view(list.lines.front()).substr(0, kListLineMax), FORMAT_VERSION))
+    return false;
+  for (std::size_t i = 1 + static_cast<std::size_t>(kPatternFileFreeLines); i < list.lines.size();
+       ++i) {
+    const std::string_view line = std::string_view(list.lines[i]).substr(0, kListLineMax);
+    if (patternHasWpdHeader(foldUpper(line).view())) return true;
+  }
+  return false;
+}
 
 bool loadStopWords(Program& program) {
   IndexStore& store = program.store;

@@ -38,4 +38,10 @@ BuildOutcome buildIndex(Program& program);
 // message shown; the list is left as it was).
 bool loadStopWords(Program& program);
 
+// Whether the build passes over the header of the document at `path`: a pattern of
+// "file_extensions_for_index.txt" that has that header (core/block_file.h) finds it.
+// Read quietly: a pattern file that cannot be opened, or has a wrong version line,
+// finds nothing.
+bool foundWithWpdPattern(const Program& program, std::string_view path);
+
 }  // namespace quillonet

@@ -6,10 +6,6 @@
 #include <cstring>
 #include <string>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "documents/text_decoding.h"
 #include "support/fold_upper.h"
 
@@ -23,20 +19,9 @@ constexpr std::string_view kPlaceholderWord = "FAKE";
 // The most characters of a path that name a document.
 constexpr std::size_t kDocumentPathMax = 250;
 
-// The byte classes as two bits for the block loop: a word byte, and a separator (a byte
-// that is neither a word byte nor a dropped one). Dropped bytes carry neither.
-constexpr std::uint8_t kSplitWord = 1;
-constexpr std::uint8_t kSplitSeparator = 2;
-constexpr std::array<std::uint8_t, 256> kSplitClasses = [] {
-  std::array<std::uint8_t, 256> table{};
-  for (int b = 0; b < 256; ++b) {
-    const auto c = static_cast<unsigned char>(b);
-    table[b] = isDroppedChar(c) ? 0 : isWordChar(c) ? kSplitWord : kSplitSeparator;
-  }
-  return table;
-}();
-
 constexpr std::size_t kChunk = 64;
+// The runs of 64 bytes the splitter classifies at a time: a block of 1,024 bytes.
+constexpr std::size_t kClassifiedChunks = 16;
 
 // Bits of positions a..b-1 (a <= b <= 64).
 inline std::uint64_t positions(std::size_t a, std::size_t b) {
@@ -45,57 +30,12 @@ inline std::uint64_t positions(std::size_t a, std::size_t b) {
   return upToB & ~upToA;
 }
 
-// The word and dropped positions of 64 bytes, one bit each.
-inline void classifyChunk(const unsigned char* bytes, std::uint64_t& words,
-                          std::uint64_t& dropped) {
-#if defined(__SSE2__)
-  // Digits, letters, '.' and byte 31 by vector compares; the few bytes above 127
-  // through the table.
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  // Unsigned "x < n" as a signed compare of both sides with the high bit flipped.
-  auto below = [&](__m128i x, int n) {
-    return _mm_cmplt_epi8(_mm_xor_si128(x, flip), _mm_set1_epi8(static_cast<char>(n - 128)));
-  };
-  std::uint64_t w = 0;
-  std::uint64_t d = 0;
-  std::uint64_t high = 0;
-  for (int part = 0; part < 4; ++part) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    const __m128i digit = below(_mm_sub_epi8(v, _mm_set1_epi8('0')), 10);
-    const __m128i letter =
-        below(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 26);
-    const __m128i drop =
-        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(31)));
-    const int shift = 16 * part;
-    w |= static_cast<std::uint64_t>(
-             static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digit, letter))))
-         << shift;
-    d |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(drop))) << shift;
-    high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v))) << shift;
-  }
-  for (; high != 0; high &= high - 1) {
-    const int i = std::countr_zero(high);
-    w |= static_cast<std::uint64_t>(kSplitClasses[bytes[i]] & kSplitWord) << i;
-  }
-  words = w;
-  dropped = d;
-#else
-  std::uint64_t w = 0;
-  std::uint64_t d = 0;
-  for (std::size_t i = 0; i < kChunk; ++i) {
-    const std::uint64_t split = kSplitClasses[bytes[i]];
-    w |= (split & kSplitWord) << i;
-    d |= static_cast<std::uint64_t>(split == 0) << i;
-  }
-  words = w;
-  dropped = d;
-#endif
-}
-
 }  // namespace
 
 WordAssembler::WordAssembler(Program& program)
-    : m_store(program.store),
+    : m_splitter(wordSplitter()),
+      m_roles(m_splitter.roles()),
+      m_store(program.store),
       m_storeSink(program),
       m_sink(*m_storeSink),
       m_rawDocuments(program.compatibility.rawDocuments),
@@ -105,8 +45,11 @@ WordAssembler::WordAssembler(Program& program)
   reloadStopWords();
 }
 
-WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments)
-    : m_store(store),
+WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments,
+                             const WordSplitter& splitter)
+    : m_splitter(splitter),
+      m_roles(m_splitter.roles()),
+      m_store(store),
       m_sink(sink),
       m_rawDocuments(rawDocuments),
       m_stopWords(static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))),
@@ -179,7 +122,7 @@ void WordAssembler::recordNew(const WordKey& key, std::uint64_t hash,
 // most its first 30 bytes.
 void WordAssembler::appendBytes(const unsigned char* bytes, std::size_t a, std::size_t b) {
   for (std::size_t i = a; i < b && m_length < WORD_LENGTH_MAX; ++i)
-    if (isWordChar(bytes[i])) m_word[m_length++] = static_cast<char>(bytes[i]);
+    if (m_roles[bytes[i]] == WordByte::kPart) m_word[m_length++] = static_cast<char>(bytes[i]);
 }
 
 // feedByte over a whole block, 64 bytes at a time: the bytes are classified into bit
@@ -199,12 +142,17 @@ void WordAssembler::feedBlock(std::string_view block) {
   std::size_t pendingStart = 0;
   bool pendingDropped = false;
 
+  std::uint64_t classifiedWords[kClassifiedChunks];
+  std::uint64_t classifiedDropped[kClassifiedChunks];
   for (std::size_t base = 0; base < size; base += kChunk) {
     const unsigned char* chunk = bytes + base;
     const std::size_t count = std::min(kChunk, size - base);
-    std::uint64_t words;
-    std::uint64_t dropped;
-    classifyChunk(chunk, words, dropped);
+    const std::size_t classified = (base / kChunk) % kClassifiedChunks;
+    if (classified == 0)
+      m_splitter.classify(chunk, std::min(kClassifiedChunks, (size - base + kChunk - 1) / kChunk),
+                          classifiedWords, classifiedDropped);
+    std::uint64_t words = classifiedWords[classified];
+    std::uint64_t dropped = classifiedDropped[classified];
     const std::uint64_t valid = count == kChunk ? ~0ull : (1ull << count) - 1;
     words &= valid;
     dropped &= valid;

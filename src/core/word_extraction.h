@@ -4,15 +4,16 @@
 // reset per scan and per document as the build asks.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "core/block_file.h"
-#include "core/byte_classes.h"
 #include "core/word_hash_set.h"
 #include "core/word_sink.h"
+#include "core/word_splitter.h"
 #include "state/program.h"
 
 namespace quillonet {
@@ -26,9 +27,10 @@ class WordAssembler {
   // Takes the stop words 1..stopWordCount of the program's store as they are now; the
   // words go to the store.
   explicit WordAssembler(Program& program);
-  // The same with the stop words of `store`, the words going to `sink`, and file names
-  // taken byte for byte when `rawDocuments`.
-  WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments);
+  // The same with the stop words of `store`, the words going to `sink`, file names taken
+  // byte for byte when `rawDocuments`, and the words of `splitter`.
+  WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments,
+                const WordSplitter& splitter = wordSplitter());
   WordAssembler(const WordAssembler&) = delete;
   WordAssembler& operator=(const WordAssembler&) = delete;
 
@@ -40,14 +42,14 @@ class WordAssembler {
   // documentWords becomes empty; call right after the store registered a document.
   void beginDocument();
 
-  // One byte of a name or of a document: '.' and byte 31 are passed over, a word byte
-  // is appended while the word holds fewer than 30 bytes, any other byte ends the word
-  // (recordWord) and empties it.
+  // One byte of a name or of a document, by its role in the splitter's words: a byte
+  // passed over changes nothing, a word byte is appended while the word holds fewer than
+  // 30 bytes, a byte that ends the word records it (recordWord) and empties it.
   void feedByte(unsigned char b) {
-    const std::uint8_t kind = kByteClasses[b];
-    if (kind & byte_class::kWord) {
+    const WordByte role = m_roles[b];
+    if (role == WordByte::kPart) {
       if (m_length < WORD_LENGTH_MAX) m_word[m_length++] = static_cast<char>(b);
-    } else if (!(kind & byte_class::kDropped)) {
+    } else if (role == WordByte::kEnds) {
       recordWord();
       m_length = 0;
     }
@@ -110,6 +112,9 @@ class WordAssembler {
   void recordKey(const WordKey& key);
   void recordNew(const WordKey& key, std::uint64_t hash, const WordHashSet::Probe& probe);
 
+  const WordSplitter& m_splitter;
+  // m_splitter's roles, for the bytes taken one by one.
+  std::array<WordByte, 256> m_roles;
   const IndexStore& m_store;
   // The store's own sink, when the words go to the store.
   std::optional<StoreWordSink> m_storeSink;

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/byte_classes.h"
+#include "core/word_splitter.h"
 #include "query/index_search.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -18,10 +18,7 @@
 namespace quillonet {
 namespace {
 
-bool isQueryWordChar(char c) {
-  const auto b = static_cast<unsigned char>(c);
-  return isWordChar(b) || b == '*';
-}
+bool isQueryWordChar(char c) { return wordSplitter().inQueryWord(static_cast<unsigned char>(c)); }
 
 }  // namespace
 

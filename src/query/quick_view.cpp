@@ -1,6 +1,7 @@
 #include "query/quick_view.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,8 @@
 #include "core/block_file.h"
 #include "core/byte_classes.h"
 #include "core/document_file.h"
+#include "core/index_build.h"
+#include "core/word_splitter.h"
 #include "documents/document_reader.h"
 #include "persistence/io_error_text.h"
 #include "platform/cache_file.h"
@@ -28,7 +31,7 @@
 namespace quillonet {
 namespace {
 
-enum class DocumentKind { kOther, kDoc, kWpd, kRtf };
+enum class DocumentKind { kOther, kDoc, kRtf };
 
 // Word-processor files get their own rules; the kind comes from the name's last four
 // characters, whatever their case.
@@ -36,7 +39,6 @@ DocumentKind documentKind(std::string_view path) {
   if (path.size() < 4) return DocumentKind::kOther;
   const Text250 ending = foldUpper(path.substr(path.size() - 4));
   if (ending == std::string_view(".DOC")) return DocumentKind::kDoc;
-  if (ending == std::string_view(".WPD")) return DocumentKind::kWpd;
   if (ending == std::string_view(".RTF")) return DocumentKind::kRtf;
   return DocumentKind::kOther;
 }
@@ -92,11 +94,11 @@ QuickViewResult showReadError(MainWindowView& view, std::string_view path, std::
 enum class Opened { kOpened, kMissing, kUnread };
 
 // Opens the document through the document reader and passes over the header of a .WPD
-// file; kMissing when it cannot be opened, kUnread when the reader gave up on it (now, or
-// before while its file stays the same). The text a format reader took out of a document
-// (or a converted text that its first bytes hold whole) is made once for the selected
-// document and kept, so that stepping through its occurrences does not extract it again.
-Opened openDocument(Program& program, BlockFile& file, std::string_view path, DocumentKind kind) {
+// file when the build did (`skipHeader`); kMissing when it cannot be opened, kUnread when the
+// reader gave up on it (now, or before while its file stays the same). The text a format reader
+// took out of a document (or a converted text that its first bytes hold whole) is made once for the
+// selected document and kept, so that stepping through its occurrences does not extract it again.
+Opened openDocument(Program& program, BlockFile& file, std::string_view path, bool skipHeader) {
   ViewedDocument& viewed = program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
@@ -138,7 +140,7 @@ Opened openDocument(Program& program, BlockFile& file, std::string_view path, Do
   } else {
     file.openBytes(viewed.text);
   }
-  if (kind == DocumentKind::kWpd) skipWpdHeader(file);
+  if (skipHeader) skipWpdHeader(file);
   return Opened::kOpened;
 }
 
@@ -285,19 +287,24 @@ class FirstBytes {
   bool m_scannable = false;
 };
 
+// The roles of the bytes in the words of the splitter, for the passes that take the bytes
+// one by one.
+using ByteRoles = std::array<WordByte, 256>;
+
 // Whether a word is in progress after the bytes [from, to), none of them a backslash,
-// when `inWord` told it before them: the last byte that is not dropped decides.
-bool inWordAfter(const unsigned char* bytes, std::int32_t from, std::int32_t to, bool inWord) {
+// when `inWord` told it before them: the last byte that is not passed over decides.
+bool inWordAfter(const ByteRoles& roles, const unsigned char* bytes, std::int32_t from,
+                 std::int32_t to, bool inWord) {
   for (std::int32_t i = to; i > from; --i)
-    if (!isDroppedChar(bytes[i - 1])) return isWordChar(bytes[i - 1]);
+    if (roles[bytes[i - 1]] != WordByte::kPassedOver) return roles[bytes[i - 1]] == WordByte::kPart;
   return inWord;
 }
 
 // The first pass: reads only as far as the wanted occurrence. True when it was found,
 // with its byte count in `hitPosition` (the byte after the word) and that of its first
 // byte in `hitStart`.
-bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber,
-             std::int64_t& hitPosition, std::int64_t& hitStart) {
+bool findHit(const ByteRoles& roles, BlockFile& file, const QueryWordList& words,
+             std::int32_t hitNumber, std::int64_t& hitPosition, std::int64_t& hitStart) {
   BlockCursor cursor;
   readNextBlock(cursor, file);
   HitCounter counter(words, hitNumber);
@@ -317,7 +324,7 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
         const auto* bytes = reinterpret_cast<const unsigned char*>(cursor.buffer);
         const std::int32_t next = firsts.next(bytes, cursor.position, cursor.filled);
         if (next > cursor.position) {
-          inWord = inWordAfter(bytes, cursor.position, next, inWord);
+          inWord = inWordAfter(roles, bytes, cursor.position, next, inWord);
           c += next - cursor.position;
           cursor.position = next;
           if (next == cursor.filled) break;
@@ -326,10 +333,11 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;
-      if (isDroppedChar(b) || skipSoftHyphen(cursor, file)) {
-        // A word runs on across a '.' or a byte 31; a soft hyphen and the byte after it
-        // belong to no word and are not counted.
-      } else if (isSeparatorChar(b)) {
+      const WordByte role = roles[b];
+      if (role == WordByte::kPassedOver || skipSoftHyphen(cursor, file)) {
+        // A word runs on across a byte passed over ('.', byte 31); a soft hyphen and the
+        // byte after it belong to no word and are not counted.
+      } else if (role == WordByte::kEnds) {
         if (candidate) counter.check({word, wordLength}, c);
         inWord = false;
         candidate = false;
@@ -355,8 +363,8 @@ bool findHit(BlockFile& file, const QueryWordList& words, std::int32_t hitNumber
 
 // The second pass up to the start of the shown stretch: about VIEW_CHARS_BEFORE bytes
 // before the occurrence, counted as the first pass counted them.
-void passOverToStretch(BlockCursor& cursor, BlockFile& file, std::int64_t hitPosition,
-                       std::int64_t& c) {
+void passOverToStretch(const ByteRoles& roles, BlockCursor& cursor, BlockFile& file,
+                       std::int64_t hitPosition, std::int64_t& c) {
   const std::int64_t start = hitPosition - VIEW_CHARS_BEFORE;
   for (;;) {
     while (cursor.position < cursor.filled && c <= start) {
@@ -378,7 +386,7 @@ void passOverToStretch(BlockCursor& cursor, BlockFile& file, std::int64_t hitPos
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;
-      if (!isDroppedChar(b)) skipSoftHyphen(cursor, file);
+      if (roles[b] != WordByte::kPassedOver) skipSoftHyphen(cursor, file);
     }
     // Also when the run stopped one byte before the end of the block: that last byte is
     // then never shown, and the stretch starts with the next block.
@@ -547,8 +555,10 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   status += path;
   view.setStatusText(status);
   const DocumentKind kind = documentKind(path);
+  // The words of the document are looked for where the build took them from.
+  const bool skipHeader = foundWithWpdPattern(program, path);
 
-  const Opened opened = openDocument(program, file, path, kind);
+  const Opened opened = openDocument(program, file, path, skipHeader);
   if (opened == Opened::kUnread) return QuickViewResult::UnreadDocument;
   if (opened == Opened::kMissing) {
     showMissingDocument(view, path);
@@ -556,13 +566,14 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   }
   std::int64_t hitPosition = 0;
   std::int64_t hitStart = 0;
-  if (!findHit(file, program.queryWords, program.hitNumber, hitPosition, hitStart)) {
+  const ByteRoles roles = wordSplitter().roles();
+  if (!findHit(roles, file, program.queryWords, program.hitNumber, hitPosition, hitStart)) {
     if (file.readError() != 0) return showReadError(view, path, file.readError());
     showNoMoreMatches(view);
     return QuickViewResult::NoMoreMatches;
   }
 
-  if (openDocument(program, file, path, kind) != Opened::kOpened) {
+  if (openDocument(program, file, path, skipHeader) != Opened::kOpened) {
     // Never the bytes of the first pass as if they were the stretch.
     showMissingDocument(view, path);
     return QuickViewResult::MissingDocument;
@@ -570,7 +581,7 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   BlockCursor cursor;
   readNextBlock(cursor, file);
   std::int64_t c = 0;
-  if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(cursor, file, hitPosition, c);
+  if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(roles, cursor, file, hitPosition, c);
   view.clearMemo();
   StretchPrinter printer(cursor, file, kind, view);
   printer.print(hitPosition, hitStart, c);

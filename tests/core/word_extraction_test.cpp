@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_classes.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 #include "testing/recorders.h"

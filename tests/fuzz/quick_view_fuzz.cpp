@@ -44,6 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillonet::fuzzing::writeWholeFile(path, document);
 
   quillonet::testing::TestProgram t(quillonet::StoreCapacities{4, 2, 2});
+  // The .WPD documents are found with "*.WPD": the view passes over their header.
+  t.program.programDirectory = quillonet::fuzzing::scratchDirectory();
+  static const bool patternsWritten = [&] {
+    quillonet::fuzzing::writeWholeFile(
+        std::string(t.program.programDirectory.view()) + "/file_extensions_for_index.txt",
+        "10\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n*.WPD\r\n");
+    return true;
+  }();
+  (void)patternsWritten;
   t.mainWindow.results = {path};
   t.mainWindow.query = std::string(query);
   quillonet::parseQuery(t.program);

@@ -57,6 +57,12 @@ std::string spacedWords(std::initializer_list<std::string_view> words) {
 
 class QuickViewTest : public ::testing::Test {
  protected:
+  // The .wpd documents are found with "*.WPD", so their header is passed over.
+  QuickViewTest() {
+    t.program.programDirectory = dir.mkdir("program");
+    dir.write("program/file_extensions_for_index.txt",
+              "10\r\n1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\n8\r\n9\r\n10\r\n*.TXT\r\n*.WPD\r\n");
+  }
   // Lists one document holding `bytes` and selects none.
   std::string list(std::string_view name, std::string_view bytes) {
     const std::string path = dir.write(name, bytes);
