@@ -55,16 +55,14 @@ class ByteClassSplitter final : public WordSplitter {
       const __m128i digit = below(_mm_sub_epi8(v, _mm_set1_epi8('0')), 10);
       const __m128i letter =
           below(_mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a')), 26);
-      const __m128i drop = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')),
-                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(31)));
+      const __m128i drop =
+          _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('.')), _mm_cmpeq_epi8(v, _mm_set1_epi8(31)));
       const int shift = 16 * part;
       w |= static_cast<std::uint64_t>(
                static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_or_si128(digit, letter))))
            << shift;
-      d |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(drop)))
-           << shift;
-      high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v)))
-              << shift;
+      d |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(drop))) << shift;
+      high |= static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(v))) << shift;
     }
     for (; high != 0; high &= high - 1) {
       const int i = std::countr_zero(high);

@@ -67,9 +67,12 @@ TEST(WordSplitterTest, TheBuildTakesItsWordsFromTheModelItIsGiven) {
     std::vector<std::string> words;
   };
   const Row rows[] = {
-      {"the content, within a block", "/d/x.txt", "well-known end.point",
+      {"the content, within a block",
+       "/d/x.txt",
+       "well-known end.point",
        {"WELL-KNOWN", "END", "POINT"}},
-      {"the content, across a block end", "/d/x.txt",
+      {"the content, across a block end",
+       "/d/x.txt",
        std::string(1020, ' ') + "cross-block",
        {"CROSS-BLOCK"}},
       {"the file name", "/d/first-draft.txt", "", {"FIRST-DRAFT"}},
