@@ -19,6 +19,7 @@
 #include "platform/cache_file.h"
 #include "platform/file_identity.h"
 #include "platform/replace_file.h"
+#include "search_aids/make_search_aids.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/message_catalogue.h"
@@ -174,7 +175,7 @@ bool saveIndexFile(Program& program, std::string_view pathArgument) {
     const std::string imagePath = IndexImage::imagePath(pathArgument);
     const std::string resolved = platform::resolvedPath(pathArgument);
     auto makeAhead = [&] {
-      if (!prepared) prepared = store.prepareSearch();
+      if (!prepared) prepared = prepareSearch(store);
       if (prepared && !imagePath.empty())
         image.write(store, settingsOf(store), imagePath, resolved);
     };
