@@ -2,11 +2,11 @@
 # Fails when an include of src/ runs up a ring, in either form ("core/x.h" or <core/x.h>),
 # or when the logic includes Qt.
 # The rings, lowest first:
-#   platform < support < state < documents, persistence < core < query < app < ui, cli
-# documents/ and persistence/ are siblings that never include each other; core/ and query/
-# may include both; ui/ and cli/ are two skins that never include each other. Qt is
-# included only by ui/ and by the platform files that wrap a Qt service (qsettings_store,
-# desktop_launcher, qt_clock).
+#   platform < support < state < search_aids < persistence < core < query < app < ui, cli
+# documents/ lies above state/ beside search_aids/ and persistence/: they never include
+# each other; core/ and query/ may include all three; ui/ and cli/ are two skins that
+# never include each other. Qt is included only by ui/ and by the platform files that
+# wrap a Qt service (qsettings_store, desktop_launcher, qt_clock).
 # Usage: scripts/check-rings.sh [SRC_DIR]   (default: the src/ beside this script)
 set -euo pipefail
 src=${1:-$(dirname "$0")/../src}
@@ -17,12 +17,13 @@ declare -A below=(
   [support]="platform"
   [state]="platform support"
   [documents]="platform support state"
-  [persistence]="platform support state"
-  [core]="platform support state documents persistence"
-  [query]="platform support state documents persistence core"
-  [app]="platform support state documents persistence core query"
-  [cli]="platform support state documents persistence core query app"
-  [ui]="platform support state documents persistence core query app"
+  [search_aids]="platform support state"
+  [persistence]="platform support state search_aids"
+  [core]="platform support state documents persistence search_aids"
+  [query]="platform support state documents persistence search_aids core"
+  [app]="platform support state documents persistence search_aids core query"
+  [cli]="platform support state documents persistence search_aids core query app"
+  [ui]="platform support state documents persistence search_aids core query app"
 )
 qt_wrappers='^platform/(qsettings_store|desktop_launcher|qt_clock)\.(h|cpp)$'
 

@@ -13,6 +13,7 @@
 #include "core/tree_walk.h"
 #include "core/word_extraction.h"
 #include "core/word_sink.h"
+#include "state/shared_word_dictionary.h"
 #include "state/word_dictionary.h"
 
 namespace quillonet {

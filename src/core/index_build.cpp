@@ -21,6 +21,7 @@
 #include "platform/directory_listing.h"
 #include "platform/directory_search.h"
 #include "platform/memory_info.h"
+#include "search_aids/make_search_aids.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
 #include "support/path_capacity.h"
@@ -420,7 +421,7 @@ BuildOutcome buildIndex(Program& program) {
   // Without the memory for them, a search passes over the rows instead. The windows are
   // painted meanwhile: the aids of a large index take most of a second.
   if (program.searchAidsAfterBuild)
-    store.prepareSearch([&program] { program.mainWindow.keepResponsive(); });
+    prepareSearch(store, [&program] { program.mainWindow.keepResponsive(); });
   Text255 status(kCreatedStatus);
   status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);

@@ -6,6 +6,7 @@
 #include "persistence/io_error_text.h"
 #include "persistence/number_text.h"
 #include "platform/memory_info.h"
+#include "search_aids/make_search_aids.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"
@@ -265,7 +266,7 @@ BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& pro
   if (!load.problem.empty()) return load;
   // Without the memory for them, a search passes over the rows instead. The caller is
   // told that the load is alive meanwhile: the aids of a large index take most of a second.
-  tables.prepareSearch(alive);
+  prepareSearch(tables, alive);
 
   adoptIndex(program, std::move(tables),
              IndexSettings{check.settings[0], check.settings[1], check.settings[2]});

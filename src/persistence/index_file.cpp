@@ -20,6 +20,7 @@
 #include "platform/cache_file.h"
 #include "platform/file_identity.h"
 #include "platform/replace_file.h"
+#include "search_aids/make_search_aids.h"
 #include "support/path_capacity.h"
 
 namespace quillonet {
@@ -178,7 +179,7 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
   // all the same.
   auto makeAhead = [&] {
     try {
-      if (!prepared) prepared = store.prepareSearch();
+      if (!prepared) prepared = prepareSearch(store);
       if (prepared && !imagePath.empty())
         image.write(store, settingsOf(store), imagePath, resolved);
     } catch (const std::bad_alloc&) {

@@ -20,6 +20,7 @@
 #include "platform/cache_file.h"
 #include "query/query.h"
 #include "state/index_store.h"
+#include "state/viewed_document.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"
 #include "support/fold_upper.h"
@@ -99,7 +100,7 @@ enum class Opened { kOpened, kMissing, kUnread };
 // took out of a document (or a converted text that its first bytes hold whole) is made once for the
 // selected document and kept, so that stepping through its occurrences does not extract it again.
 Opened openDocument(Program& program, BlockFile& file, std::string_view path, bool skipHeader) {
-  ViewedDocument& viewed = program.viewedDocument;
+  ViewedDocument& viewed = *program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
     const documents::DocumentSwitches switches = documents::documentSwitches(program.compatibility);
@@ -615,7 +616,7 @@ void ListBox1Click(Program& program) {
   program.hitNumber = 1;
   // A document selected again is read again: it may have changed since. One the reader
   // gave up on is read again only once its file has changed.
-  program.viewedDocument.forget();
+  program.viewedDocument->forget();
   showQuickView(program);
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -98,10 +97,9 @@ class IndexStore {
   // A build on several threads: see IndexTables::shareDictionary.
   SharedWordDictionary& shareDictionary() { return m_tables.shareDictionary(); }
   void endSharing() { m_tables.endSharing(); }
-  // Makes the search aids of the rows (see IndexTables::prepareSearch).
-  bool prepareSearch(const std::function<void()>& alive = {}) {
-    return m_tables.prepareSearch(alive);
-  }
+  // The search aids of the rows leave and come back (see IndexTables::takeSearchAids).
+  SearchAids takeSearchAids() { return m_tables.takeSearchAids(); }
+  void adoptSearchAids(SearchAids&& aids) { m_tables.adoptSearchAids(std::move(aids)); }
   // The rows of a load take the place of the store's.
   void replaceTables(IndexTables&& tables) { m_tables = std::move(tables); }
   // The rows leave the store, which is empty afterwards: a build keeps the index it

@@ -1,16 +1,18 @@
 #include "state/index_tables.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cassert>
-#include <chrono>
-#include <cstring>
-#include <new>
-#include <system_error>
-#include <thread>
-#include <vector>
+#include <utility>
+
+#include "state/shared_word_dictionary.h"
 
 namespace quillonet {
+
+// Out of line, where the shared dictionary is a whole type.
+IndexTables::IndexTables() = default;
+IndexTables::IndexTables(IndexTables&&) noexcept = default;
+IndexTables& IndexTables::operator=(IndexTables&&) noexcept = default;
+IndexTables::~IndexTables() = default;
 
 std::int32_t IndexTables::entryDocument(std::int32_t i) const {
   const std::uint32_t row = static_cast<std::uint32_t>(i - 1);
@@ -66,6 +68,8 @@ SharedWordDictionary& IndexTables::shareDictionary() {
   return *m_shared;
 }
 
+void IndexTables::endSharing() { m_shared.reset(); }
+
 bool IndexTables::startDocumentsUpTo(std::int32_t document) {
   const auto row = static_cast<std::uint32_t>(m_rowWords.size());
   while (static_cast<std::int32_t>(m_firstRows.size()) < document)
@@ -113,133 +117,20 @@ bool IndexTables::appendLoadedPath(std::string_view path) {
   return true;
 }
 
-namespace {
-
-// The first eight characters of a word as one number that orders as the characters do.
-std::uint64_t orderKey(std::string_view word) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    key = (key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
-  return key;
-}
-
-// Rows per thread, at the least, that make the search aids worth making on several.
-constexpr std::size_t kRowsPerThreadMin = 1 << 20;
-constexpr unsigned kThreadsMax = 8;
-
-// Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
-// the rest on this one, and waits for all of them.
-template <typename Part>
-void runParts(unsigned parts, const Part& part) {
-  std::vector<std::thread> threads;
-  unsigned started = 1;
-  try {
-    for (; started < parts; ++started) threads.emplace_back(part, started);
-  } catch (const std::system_error&) {
-  } catch (const std::bad_alloc&) {
-  }
-  for (unsigned p = started; p < parts; ++p) part(p);
-  part(0);
-  for (std::thread& thread : threads) thread.join();
-}
-
-}  // namespace
-
-bool IndexTables::prepareSearch(const std::function<void()>& alive) {
+SearchAids IndexTables::takeSearchAids() {
   m_searchPrepared = false;
-  // `alive` is told on this thread alone: between the steps, and every this many rows
-  // within the part of the work this thread does.
-  constexpr std::size_t kRowsBetweenCalls = std::size_t{1} << 20;
-  auto tell = [&alive] {
-    if (alive) alive();
-  };
-  const std::uint32_t words = m_dictionary.size();
-  const std::size_t rows = m_rowWords.size();
-  struct Keyed {
-    std::uint64_t key;
-    std::uint32_t word;
-  };
-  GrowableArray<std::uint32_t> next;
-  GrowableArray<Keyed> keyed;
-  // The counts start from zero even where aids of earlier rows are still there.
-  m_postingStarts.shrinkTo(0);
-  if (!m_postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
-      !m_postingDocuments.resizeForOverwrite(rows) || !next.resizeForOverwrite(words) ||
-      !keyed.resizeForOverwrite(words) || !m_sortedWords.resizeForOverwrite(words))
-    return false;
+  return SearchAids{std::move(m_postingStarts), std::move(m_postingDocuments),
+                    std::move(m_sortedWords)};
+}
 
-  // The words in the order of their characters: by their first eight, then by all; on a
-  // thread of their own while the documents of each word are placed.
-  std::atomic<bool> sorted = false;
-  auto sortWords = [&] {
-    for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(m_dictionary.word(w)), w};
-    std::sort(keyed.data(), keyed.data() + words, [this](const Keyed& a, const Keyed& b) {
-      if (a.key != b.key) return a.key < b.key;
-      return m_dictionary.word(a.word) < m_dictionary.word(b.word);
-    });
-    for (std::uint32_t w = 0; w < words; ++w) m_sortedWords[w] = keyed[w].word;
-    sorted = true;
-  };
-  std::thread sorter;
-  try {
-    sorter = std::thread(sortWords);
-  } catch (const std::system_error&) {
-    sortWords();
-  } catch (const std::bad_alloc&) {
-    sortWords();
-  }
-
-  // The documents of each word: counted, then placed, document by document, so that
-  // each word's documents come in ascending order. Each thread does the words of a
-  // range of its own, over all rows.
-  const unsigned parts = static_cast<unsigned>(std::clamp<std::size_t>(
-      rows / kRowsPerThreadMin, 1,
-      std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()))));
-  std::uint32_t* starts = m_postingStarts.data();
-  const std::uint32_t* rowWords = m_rowWords.data();
-  auto range = [words, parts](unsigned part) {
-    return std::pair<std::uint32_t, std::uint32_t>(
-        static_cast<std::uint32_t>(std::uint64_t{words} * part / parts),
-        static_cast<std::uint32_t>(std::uint64_t{words} * (part + 1) / parts));
-  };
-  runParts(parts, [&](unsigned part) {
-    const auto [low, high] = range(part);
-    for (std::size_t i = 0; i < rows; ++i) {
-      if (rowWords[i] - low < high - low) ++starts[rowWords[i] + 1];
-      if (part == 0 && (i + 1) % kRowsBetweenCalls == 0) tell();
-    }
-  });
-  tell();
-  for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
-  if (words > 0) std::memcpy(next.data(), starts, words * sizeof(std::uint32_t));
-  const auto documents = static_cast<std::int32_t>(m_firstRows.size());
-  runParts(parts, [&](unsigned part) {
-    const auto [low, high] = range(part);
-    std::size_t passed = 0;
-    for (std::int32_t d = 1; d <= documents; ++d) {
-      const auto [first, end] = documentRows(d);
-      for (std::int32_t row = first; row < end; ++row) {
-        const std::uint32_t word = rowWords[row];
-        if (word - low < high - low)
-          m_postingDocuments[next[word]++] = static_cast<std::uint32_t>(d);
-      }
-      passed += static_cast<std::size_t>(end - first);
-      if (part == 0 && passed >= kRowsBetweenCalls) {
-        passed = 0;
-        tell();
-      }
-    }
-  });
-  tell();
-  // The sort may still run: the windows are painted while it does.
-  while (alive && sorter.joinable() && !sorted) {
-    tell();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (sorter.joinable()) sorter.join();
-  tell();
+void IndexTables::adoptSearchAids(SearchAids&& aids) {
+  assert(aids.postingStarts.size() == std::size_t{m_dictionary.size()} + 1);
+  assert(aids.postingDocuments.size() == m_rowWords.size());
+  assert(aids.sortedWords.size() == m_dictionary.size());
+  m_postingStarts = std::move(aids.postingStarts);
+  m_postingDocuments = std::move(aids.postingDocuments);
+  m_sortedWords = std::move(aids.sortedWords);
   m_searchPrepared = true;
-  return true;
 }
 
 std::pair<const std::uint32_t*, const std::uint32_t*> IndexTables::wordsBeginningWith(

@@ -7,25 +7,30 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string_view>
 #include <utility>
 
-#include "state/shared_word_dictionary.h"
+#include "state/search_aids.h"
 #include "state/word_dictionary.h"
 #include "support/growable_array.h"
 
 namespace quillonet {
 
+class SharedWordDictionary;
+
 class IndexTables {
  public:
-  IndexTables() = default;
-  IndexTables(IndexTables&&) noexcept = default;
-  IndexTables& operator=(IndexTables&&) noexcept = default;
+  IndexTables();
+  IndexTables(IndexTables&&) noexcept;
+  IndexTables& operator=(IndexTables&&) noexcept;
+  ~IndexTables();
 
   std::int32_t entryCount() const { return static_cast<std::int32_t>(m_rowWords.size()); }
   std::int32_t documentCount() const { return static_cast<std::int32_t>(m_pathEnds.size()); }
+  // The documents whose rows are placed: documentCount() once the paths are there too
+  // (a load places the rows of every document before its path).
+  std::int32_t rowDocumentCount() const { return static_cast<std::int32_t>(m_firstRows.size()); }
 
   // Row i and document d, both counted from 1.
   std::string_view entryWord(std::int32_t i) const {
@@ -68,7 +73,7 @@ class IndexTables {
   // dictionary through what it returns, and appendEntry goes through it too. Nothing
   // else may read the dictionary meanwhile.
   SharedWordDictionary& shareDictionary();
-  void endSharing() { m_shared.reset(); }
+  void endSharing();
 
   // The loading of an index, whose rows come before the paths: a row of document
   // `document` (never smaller than the one of the row before), then, after the last row,
@@ -81,14 +86,13 @@ class IndexTables {
   bool finishLoadedRows(std::int32_t documents);
   bool appendLoadedPath(std::string_view path);
 
-  // The aids of a search, made once the rows are complete and dropped by any change:
-  // for each word the documents that hold it (ascending, a document once for each of
-  // its rows of the word), and every word in the order of its characters. False when
-  // the memory for them is not there (a search then passes over the rows). They take
-  // a good part of a second for ten million rows: `alive`, when given, is called on this
-  // thread between their steps and every million rows within them, for windows to be
-  // painted.
-  bool prepareSearch(const std::function<void()>& alive = {});
+  // The aids of a search (SearchAids), made by search_aids/ once the rows are complete
+  // and dropped by any change; without them a search passes over the rows. They leave
+  // the tables, which then have none, so that making them again reuses their memory.
+  SearchAids takeSearchAids();
+  // Aids made for the rows as they are now: one start more than the words, a document
+  // for each row, each word once in the order.
+  void adoptSearchAids(SearchAids&& aids);
   bool searchPrepared() const { return m_searchPrepared; }
   // Requires searchPrepared(). The documents of word `word`, first..end.
   std::pair<const std::uint32_t*, const std::uint32_t*> documentsOf(std::uint32_t word) const {
@@ -114,8 +118,7 @@ class IndexTables {
   GrowableArray<char> m_pathText;
   // Where each document's path ends in m_pathText, by document.
   GrowableArray<std::uint64_t> m_pathEnds;
-  // The search aids: where each word's documents begin in m_postingDocuments (one more
-  // than the words), the documents, and the word numbers sorted by their characters.
+  // The search aids (see SearchAids), valid while m_searchPrepared.
   bool m_searchPrepared = false;
   GrowableArray<std::uint32_t> m_postingStarts;
   GrowableArray<std::uint32_t> m_postingDocuments;

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "state/index_store.h"
 #include "state/pending_io_error.h"
 #include "state/query_word_list.h"
-#include "state/viewed_document.h"
 #include "support/bounded_string.h"
 #include "support/build_dialog_view.h"
 #include "support/build_report.h"
@@ -20,14 +20,12 @@
 
 namespace quillonet {
 
+struct ViewedDocument;
+
 struct Program {
   Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-          BuildDialogView& theBuildDialog, TimerDialogView& theTimerDialog)
-      : store(theStore),
-        dialog(theDialog),
-        mainWindow(theMainWindow),
-        buildDialog(theBuildDialog),
-        timerDialog(theTimerDialog) {}
+          BuildDialogView& theBuildDialog, TimerDialogView& theTimerDialog);
+  ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
@@ -44,8 +42,9 @@ struct Program {
   QueryWordList queryWords;
   // The occurrence the quick view shows, counted from 1.
   std::int32_t hitNumber = 1;
-  // The converted or extracted text of the document the quick view shows.
-  ViewedDocument viewedDocument{};
+  // The converted or extracted text of the document the quick view shows; always there.
+  // Only named here, so that the many files that see the program do not see it.
+  std::unique_ptr<ViewedDocument> viewedDocument;
   // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
   // ticks inside the build's modal dialogs.
   bool buildInProgress = false;

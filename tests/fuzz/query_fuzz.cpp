@@ -16,6 +16,7 @@
 #include "core/byte_classes.h"
 #include "fuzz_support.h"
 #include "query/query.h"
+#include "search_aids/make_search_aids.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
@@ -126,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   require(!t.mainWindow.busy, "the hourglass stays");
 
   // The search through the search aids lists the same documents as the pass over rows.
-  if (!noIndex && t.store.prepareSearch()) {
+  if (!noIndex && prepareSearch(t.store)) {
     t.mainWindow.query = std::string(query);
     quillonet::B_searchClick(t.program);
     require(t.mainWindow.results == results, "the documents listed through the search aids");

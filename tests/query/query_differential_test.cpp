@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "query/query.h"
+#include "search_aids/make_search_aids.h"
 #include "testing/recorders.h"
 
 namespace quillonet {
@@ -61,7 +62,7 @@ TEST(QueryDifferential, SearchListsWhatThePlainWalkFinds) {
   // First the pass over the rows, then the same search through the search aids.
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
-      ASSERT_TRUE(store.prepareSearch());
+      ASSERT_TRUE(prepareSearch(store));
     }
     for (int q = 0; q < 300; ++q) {
       std::vector<std::string> words;
@@ -110,7 +111,7 @@ TEST(QueryDifferential, LongWordsLeftoverCellsAndOddTables) {
   store.indexPresent = true;
   for (int pass = 0; pass < 2; ++pass) {
     if (pass == 1) {
-      ASSERT_TRUE(store.prepareSearch());
+      ASSERT_TRUE(prepareSearch(store));
     }
     for (int q = 0; q < 400; ++q) {
       std::vector<std::string> words;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "query/quick_view.h"
+#include "state/viewed_document.h"
 #include "support/fold_upper.h"
 #include "testing/failing_reads.h"
 #include "testing/recorders.h"
@@ -41,7 +42,7 @@ TEST_F(ViewedUtf8, ShowsTheConvertedTextOrTheRawBytesWithTheSwitch) {
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
 
   t.program.compatibility.rawDocuments = true;
-  t.program.viewedDocument.forget();
+  t.program.viewedDocument->forget();
   showQuickView(t.program);
   // Read byte for byte the word is "K" and "NIG": no occurrence of "König".
   EXPECT_FALSE(memoHas(t.mainWindow.memo, "K\xF6nig"));
@@ -83,7 +84,7 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
 
   // The same file, unchanged: a click does not read it again (what the reader said is
   // kept with what identifies the file), also after another document was shown...
-  EXPECT_EQ(t.program.viewedDocument.unread.count(path), 1u);
+  EXPECT_EQ(t.program.viewedDocument->unread.count(path), 1u);
   ListBox1Click(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   t.mainWindow.selected = 1;

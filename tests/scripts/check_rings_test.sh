@@ -9,9 +9,10 @@ trap 'rm -rf "$root"' EXIT
 
 # The clean tree: includes that run down in both forms, a system header beside them.
 clean=$root/clean
-mkdir -p "$clean"/{support,core,persistence}
+mkdir -p "$clean"/{support,search_aids,core,persistence}
 printf '#pragma once\n#include <string>\n' >"$clean/support/text.h"
-printf '#pragma once\n#include "support/text.h"\n' >"$clean/persistence/line.h"
+printf '#pragma once\n#include "support/text.h"\n' >"$clean/search_aids/aids.h"
+printf '#pragma once\n#include "search_aids/aids.h"\n' >"$clean/persistence/line.h"
 printf '#include "core/build.h"\n#include <support/text.h>\n#include <sys/stat.h>\n' \
   >"$clean/core/build.cpp"
 printf '#pragma once\n#include <persistence/line.h>\n' >"$clean/core/build.h"
@@ -21,6 +22,7 @@ cases=(
   "clean tree||| every include runs down a ring"
   "quoted upward include|support/text.h|#include \"core/build.h\"|support/text.h:3: support/ includes \"core/build.h\", which is not below it"
   "angled upward include|support/text.h|#include <core/build.h>|support/text.h:3: support/ includes <core/build.h>, which is not below it"
+  "the search aids include the index file|search_aids/aids.h|#include \"persistence/line.h\"|search_aids/aids.h:3: search_aids/ includes \"persistence/line.h\", which is not below it"
   "angled include of a sibling|persistence/line.h|#  include <documents/reader.h>|persistence/line.h:3: persistence/ includes <documents/reader.h>, which is not below it"
 )
 failures=0
