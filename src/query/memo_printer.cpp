@@ -212,8 +212,6 @@ void startDocumentNotice(MainWindowView& view, std::string_view path) {
 
 }  // namespace
 
-// Word-processor files get their own rules; the kind comes from the name's last four
-// characters, whatever their case.
 DocumentKind documentKind(std::string_view path) {
   if (path.size() < 4) return DocumentKind::kOther;
   const Text250 ending = foldUpper(path.substr(path.size() - 4));
@@ -243,7 +241,6 @@ void showUnreadDocument(MainWindowView& view, std::string_view path, std::string
   view.addMemoLine(" It is indexed by the words of its name only.");
 }
 
-// A read of the document failed before the end of what the view needed of it.
 void showReadError(MainWindowView& view, std::string_view path, std::int32_t code) {
   startDocumentNotice(view, path);
   std::string line = " could not be read: ";
