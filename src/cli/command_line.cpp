@@ -119,6 +119,98 @@ class ArgumentWalk {
   bool m_optionsEnded = false;
 };
 
+// What an option of a command is: a flag, one that takes a value, or none of its own.
+enum class OptionKind { kUnknown, kFlag, kValue };
+
+OptionKind optionKind(Command command, std::string_view name) {
+  const bool isBuild = command == Command::Build;
+  const bool isView = command == Command::View;
+  const bool isSearch = command == Command::Search;
+  const bool takesValue = (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
+                          (isView && (name == "--item" || name == "--hit"));
+  const bool isFlag = (isBuild && name == "--no-subdirs") ||
+                      (isView && (name == "--raw" || name == "--mark")) ||
+                      (isSearch && (name == "-0" || name == "--null")) ||
+                      ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
+  if (isFlag) return OptionKind::kFlag;
+  return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
+}
+
+void setFlag(CommandLine& line, std::string_view name) {
+  if (name == "--no-subdirs") line.subdirectories = false;
+  if (name == "--raw") line.raw = true;
+  if (name == "--mark") line.mark = true;
+  if (name == "-0" || name == "--null") line.nullEnded = true;
+  if (name == "--raw-documents") line.rawDocuments = true;
+  if (name == "--classic") line.classic = true;
+}
+
+// Keeps the value of the option `name`; a failure when it is not one the option takes.
+std::optional<ParsedCommandLine> setValue(CommandLine& line, const std::string& name,
+                                          const std::string& value, bool& outputGiven) {
+  if (name == "-o" || name == "--output") {
+    line.indexFile = value;
+    outputGiven = true;
+  } else if (name == "--lists") {
+    line.listDirectory = value;
+    if (line.listDirectory.empty()) return failure("option '--lists' needs a directory");
+  } else {
+    const std::optional<std::int32_t> number = positiveNumber(value);
+    if (!number) {
+      return failure("option '" + name + "' needs a whole number from 1 up, not '" + value + "'");
+    }
+    (name == "--item" ? line.item : line.hit) = *number;
+  }
+  return std::nullopt;
+}
+
+// Takes the option the walk stands on, with its value, into `line`; what the parse ends
+// with instead (a failure, or the help) when the option says so.
+std::optional<ParsedCommandLine> takeOption(ArgumentWalk& walk, const std::string& first,
+                                            CommandLine& line, bool& outputGiven) {
+  const std::string name(walk.current());
+  if (name == "-h" || name == "--help") return justCommand(Command::Help);
+  const OptionKind kind = optionKind(line.command, name);
+  // Built once, on the way out.
+  // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
+  if (kind == OptionKind::kUnknown) return failure("unknown option '" + name + "' for " + first);
+  if (kind == OptionKind::kFlag) {
+    if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
+    setFlag(line, name);
+    return std::nullopt;
+  }
+  const std::optional<std::string> value = walk.value();
+  if (!value) return failure("option '" + name + "' needs a value");
+  return setValue(line, name, *value, outputGiven);
+}
+
+// The positional arguments of the command into `line`, when they are the ones it takes.
+ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
+                                  const std::vector<std::string>& positionals, bool outputGiven) {
+  switch (line.command) {
+    case Command::Build:
+      if (positionals.size() != 1) return failure("build takes one directory, DIR");
+      if (!outputGiven) return failure("build needs the index file to write: -o FILE");
+      line.directory = positionals.front();
+      break;
+    case Command::Info:
+      if (positionals.size() != 1) return failure("info takes one index file, FILE");
+      line.indexFile = positionals.front();
+      break;
+    case Command::Search:
+    case Command::View:
+      if (positionals.size() < 2)
+        return failure(first + " takes an index file and a query: FILE QUERY...");
+      line.indexFile = positionals.front();
+      line.query.assign(positionals.begin() + 1, positionals.end());
+      break;
+    case Command::Help:
+    case Command::Version:
+      break;
+  }
+  return {true, line, {}};
+}
+
 }  // namespace
 
 ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
@@ -145,72 +237,10 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
       positionals.emplace_back(walk.current());
       continue;
     }
-    const std::string name(walk.current());
-    if (name == "-h" || name == "--help") return justCommand(Command::Help);
-
-    const bool isBuild = *command == Command::Build;
-    const bool isView = *command == Command::View;
-    const bool isSearch = *command == Command::Search;
-    const bool takesValue =
-        (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
-        (isView && (name == "--item" || name == "--hit"));
-    const bool isFlag = (isBuild && name == "--no-subdirs") ||
-                        (isView && (name == "--raw" || name == "--mark")) ||
-                        (isSearch && (name == "-0" || name == "--null")) ||
-                        ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
-    // Built once, on the way out.
-    // NOLINTNEXTLINE(performance-inefficient-string-concatenation)
-    if (!takesValue && !isFlag) return failure("unknown option '" + name + "' for " + first);
-    if (isFlag) {
-      if (walk.hasInlineValue()) return failure("option '" + name + "' takes no value");
-      if (name == "--no-subdirs") line.subdirectories = false;
-      if (name == "--raw") line.raw = true;
-      if (name == "--mark") line.mark = true;
-      if (name == "-0" || name == "--null") line.nullEnded = true;
-      if (name == "--raw-documents") line.rawDocuments = true;
-      if (name == "--classic") line.classic = true;
-      continue;
-    }
-    const std::optional<std::string> value = walk.value();
-    if (!value) return failure("option '" + name + "' needs a value");
-    if (name == "-o" || name == "--output") {
-      line.indexFile = *value;
-      outputGiven = true;
-    } else if (name == "--lists") {
-      line.listDirectory = *value;
-      if (line.listDirectory.empty()) return failure("option '--lists' needs a directory");
-    } else {
-      const std::optional<std::int32_t> number = positiveNumber(*value);
-      if (!number) {
-        return failure("option '" + name + "' needs a whole number from 1 up, not '" + *value +
-                       "'");
-      }
-      (name == "--item" ? line.item : line.hit) = *number;
-    }
+    if (std::optional<ParsedCommandLine> stop = takeOption(walk, first, line, outputGiven))
+      return *std::move(stop);
   }
-
-  switch (*command) {
-    case Command::Build:
-      if (positionals.size() != 1) return failure("build takes one directory, DIR");
-      if (!outputGiven) return failure("build needs the index file to write: -o FILE");
-      line.directory = positionals.front();
-      break;
-    case Command::Info:
-      if (positionals.size() != 1) return failure("info takes one index file, FILE");
-      line.indexFile = positionals.front();
-      break;
-    case Command::Search:
-    case Command::View:
-      if (positionals.size() < 2)
-        return failure(first + " takes an index file and a query: FILE QUERY...");
-      line.indexFile = positionals.front();
-      line.query.assign(positionals.begin() + 1, positionals.end());
-      break;
-    case Command::Help:
-    case Command::Version:
-      break;
-  }
-  return {true, line, {}};
+  return withPositionals(std::move(line), first, positionals, outputGiven);
 }
 
 std::string helpText() {

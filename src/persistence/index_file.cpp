@@ -116,24 +116,9 @@ class PathWriter {
   std::size_t m_used = 0;
 };
 
-}  // namespace
-
-// Without the memory for a step of the save, the new file is removed on the way out and
-// the old one stays.
-IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
-                                const IndexFileSteps& steps) try {
-  const IndexInUse inUse(program);
-  IndexFileOutcome outcome;
-  outcome.path = heldPath(program.compatibility, pathArgument);
-  IndexStore& store = program.store;
-  LineFile file(program.pendingIoError);
-  // The rows go to a new file beside the old one, which stays whole until the new one
-  // is complete on the disk.
-  platform::FileReplacement replacement;
-  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
-    outcome.result = IndexFileOutcome::Result::OpenFailed;
-    return outcome;
-  }
+// The text of the index file: the header lines, the rows and the document paths.
+void writeIndexText(LineFile& file, const IndexStore& store, platform::FileReplacement& replacement,
+                    const IndexFileSteps& steps) {
   file.writeInteger(FORMAT_VERSION);
   file.endLine();
   file.writeInteger(store.entryCount());
@@ -157,22 +142,20 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
       unsynced = 0;
     }
   });
-  {
-    PathWriter paths(file);
-    for (std::int32_t d = 1; d <= store.documentCount(); ++d) paths.textLine(store.documentPath(d));
-  }
-  file.close();
-  // The open cleared any older code, so whatever is recorded now is this file's: a
-  // write that failed after the open (a full disk, a file-size limit). The new file is
-  // then removed, the old one kept, and the index counts as unsaved.
-  std::int32_t code = program.pendingIoError.take();
-  // The next load of this file copies its image instead of reading its text. The image
-  // holds the search aids, made first when the store has none; both are made while
-  // the new file goes to the disk, all but what identifies the file in place, which
-  // the commit changes and which is added after it. A new file is named by no
-  // resolved path before the commit: its image is made after it.
-  bool prepared = store.tables().searchPrepared();
-  IndexImage::Pending image;
+  PathWriter paths(file);
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) paths.textLine(store.documentPath(d));
+}
+
+// Commits the written file when its write went well (`code` 0) and gives the code of the
+// write or of the commit. The next load of this file copies its image instead of reading
+// its text. The image holds the search aids, made first when the store has none
+// (`prepared` tells whether it has them); both are made while the new file goes to the
+// disk, all but what identifies the file in place, which the commit changes and which is
+// added after it. A new file is named by no resolved path before the commit: its image is
+// made after it.
+std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& replacement,
+                               std::string_view pathArgument, std::int32_t code, bool& prepared,
+                               IndexImage::Pending& image) {
   const std::string imagePath = IndexImage::imagePath(pathArgument);
   const std::string resolved = platform::resolvedPath(pathArgument);
   // Both only speed up what comes next: without the memory for them the file is saved
@@ -201,6 +184,36 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
   } else if (code == 0) {
     makeAhead();
   }
+  return code;
+}
+
+}  // namespace
+
+// Without the memory for a step of the save, the new file is removed on the way out and
+// the old one stays.
+IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
+                                const IndexFileSteps& steps) try {
+  const IndexInUse inUse(program);
+  IndexFileOutcome outcome;
+  outcome.path = heldPath(program.compatibility, pathArgument);
+  IndexStore& store = program.store;
+  LineFile file(program.pendingIoError);
+  // The rows go to a new file beside the old one, which stays whole until the new one
+  // is complete on the disk.
+  platform::FileReplacement replacement;
+  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
+    return outcome;
+  }
+  writeIndexText(file, store, replacement, steps);
+  file.close();
+  // The open cleared any older code, so whatever is recorded now is this file's: a
+  // write that failed after the open (a full disk, a file-size limit). The new file is
+  // then removed, the old one kept, and the index counts as unsaved.
+  std::int32_t code = program.pendingIoError.take();
+  bool prepared = store.tables().searchPrepared();
+  IndexImage::Pending image;
+  code = commitMakingImage(store, replacement, pathArgument, code, prepared, image);
   if (code != 0) {
     replacement.abandon();
     outcome.result = IndexFileOutcome::Result::WriteFailed;

@@ -303,6 +303,41 @@ bool sameFile(const Header& header, const platform::FileIdentity& identity) {
          header.indexDevice == identity.device && header.indexInode == identity.inode;
 }
 
+// Whether the counts of the header fit the store that is to hold them, and the sizes of
+// its columns add up to the file's (checked before anything is allocated for them).
+bool fitsStore(const Header& header, const StoreCapacities& capacities, std::uint64_t fileSize) {
+  if (header.pathLength != capacities.pathLength ||
+      header.directoryLength != capacities.directoryLength ||
+      header.entries > static_cast<std::uint64_t>(capacities.entries) ||
+      header.documents > static_cast<std::uint64_t>(capacities.documents) ||
+      header.words > header.entries || header.slots > (std::uint64_t{1} << 40))
+    return false;
+  const std::uint64_t expected =
+      columnsStart(header) + padded(4 * header.entries) + padded(4 * header.documents) +
+      padded(8 * header.documents) + padded(4 * header.words) + padded(8 * header.slots) +
+      padded(4 * (header.words + 1)) + padded(4 * header.entries) + padded(4 * header.words) +
+      padded(header.dictionaryText) + padded(header.pathText) + padded(header.settingsText[0]) +
+      padded(header.settingsText[1]) + padded(header.settingsText[2]);
+  return header.dictionaryText <= fileSize && header.pathText <= fileSize &&
+         header.settingsText[0] <= capacities.directoryLength && header.settingsText[1] <= 250 &&
+         header.settingsText[2] <= 250 && expected == fileSize;
+}
+
+// The documents of each word lie within the documents column and name documents.
+bool postingsSound(const std::uint32_t* postingStarts, const Header& header,
+                   const PieceFindings& findings) {
+  std::uint32_t previous = 0;
+  for (std::uint64_t w = 0; w <= header.words; ++w) {
+    const std::uint32_t start = postingStarts[w];
+    if (start < previous || start > header.entries) return false;
+    previous = start;
+  }
+  return previous == header.entries &&
+         (header.words == 0 || findings.largestSorted < header.words) &&
+         (header.entries == 0 ||
+          (findings.smallestPosting >= 1 && findings.largestPosting <= header.documents));
+}
+
 }  // namespace
 
 std::vector<ImageColumn> IndexImage::columnsOf(IndexTables& tables, std::string (&texts)[3]) {
@@ -491,24 +526,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
       imageOf != resolved || !sameFile(header, identity) || file.size() < columnsStart(header) ||
       !file.readAt(reinterpret_cast<char*>(&header) + kNamingBytes, kRestBytes, restStart(header)))
     return false;
-  const StoreCapacities& capacities = store.capacities();
-  if (header.pathLength != capacities.pathLength ||
-      header.directoryLength != capacities.directoryLength ||
-      header.entries > static_cast<std::uint64_t>(capacities.entries) ||
-      header.documents > static_cast<std::uint64_t>(capacities.documents) ||
-      header.words > header.entries || header.slots > (std::uint64_t{1} << 40))
-    return false;
-  // The sizes must add up to the file's before anything is allocated for them.
-  const std::uint64_t expected =
-      columnsStart(header) + padded(4 * header.entries) + padded(4 * header.documents) +
-      padded(8 * header.documents) + padded(4 * header.words) + padded(8 * header.slots) +
-      padded(4 * (header.words + 1)) + padded(4 * header.entries) + padded(4 * header.words) +
-      padded(header.dictionaryText) + padded(header.pathText) + padded(header.settingsText[0]) +
-      padded(header.settingsText[1]) + padded(header.settingsText[2]);
-  if (header.dictionaryText > file.size() || header.pathText > file.size() ||
-      header.settingsText[0] > capacities.directoryLength || header.settingsText[1] > 250 ||
-      header.settingsText[2] > 250 || expected != file.size())
-    return false;
+  if (!fitsStore(header, store.capacities(), file.size())) return false;
   std::uint64_t head = 0;
   if (!headChecksum(indexPath, identity, head) || header.headChecksum != head) return false;
 
@@ -538,17 +556,7 @@ bool IndexImage::read(const IndexStore& store, std::string_view indexPath, Index
              header.pathText, dictionary.m_offsets.data(), header.words, dictionary.m_text.data(),
              header.dictionaryText, header.slots, findings))
     return false;
-  // The documents of each word lie within the documents column and name documents.
-  std::uint32_t previous = 0;
-  for (std::uint64_t w = 0; w <= header.words; ++w) {
-    const std::uint32_t start = tables.m_postingStarts[w];
-    if (start < previous || start > header.entries) return false;
-    previous = start;
-  }
-  if (previous != header.entries || (header.words > 0 && findings.largestSorted >= header.words) ||
-      (header.entries > 0 &&
-       (findings.smallestPosting < 1 || findings.largestPosting > header.documents)))
-    return false;
+  if (!postingsSound(tables.m_postingStarts.data(), header, findings)) return false;
   tables.m_searchPrepared = true;
   file.markUsed();
   settings.directory = std::move(texts[0]);

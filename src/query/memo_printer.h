@@ -1,0 +1,40 @@
+// What the quick view prints into the memo: the stretch of a document around an
+// occurrence, through the word-processor rules and the general rules, and the notices
+// about a document it cannot show.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "core/block_file.h"
+#include "core/word_splitter.h"
+#include "support/main_window_view.h"
+
+namespace quillonet {
+
+enum class DocumentKind { kOther, kDoc, kRtf };
+
+// Word-processor files get their own rules; the kind comes from the name's last four
+// characters, whatever their case.
+DocumentKind documentKind(std::string_view path);
+
+// The document is gone.
+void showMissingDocument(MainWindowView& view, std::string_view path);
+// The document holds no occurrence hitNumber.
+void showNoMoreMatches(MainWindowView& view);
+// Says why the document reader gave up on the document: the build indexed it by the
+// words of its name only.
+void showUnreadDocument(MainWindowView& view, std::string_view path, std::string_view failure);
+// A read of the document failed (error `code`) before the end of what the view needed of it.
+void showReadError(MainWindowView& view, std::string_view path, std::int32_t code);
+
+// Clears the memo and prints into it the stretch of the open document around the
+// occurrence counted hitStart..hitPosition - 1 (by `roles`, the roles of the word
+// splitter, as the first pass counted): from about VIEW_CHARS_BEFORE bytes before it to
+// VIEW_CHARS_AFTER after it. Where the occurrence came to stand in the memo; length 0 when
+// none of it is shown. The file stays open.
+MemoMark printStretch(const std::array<WordByte, 256>& roles, BlockFile& file, DocumentKind kind,
+                      MainWindowView& view, std::int64_t hitPosition, std::int64_t hitStart);
+
+}  // namespace quillonet
