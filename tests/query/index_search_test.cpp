@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "query/query.h"
+#include "search_aids/make_search_aids.h"
 #include "state/index_store.h"
 
 namespace quillonet {
@@ -55,7 +56,7 @@ TEST(SearchIndex, FindsTheDocumentsHoldingEveryWordInNumberOrder) {
     IndexStore store(kSmallStore);
     fill(store);
     if (aids) {
-      ASSERT_TRUE(store.prepareSearch());
+      ASSERT_TRUE(prepareSearch(store));
     }
     for (const Case& c : cases) {
       SCOPED_TRACE(c.query + (aids ? " (search aids)" : " (rows)"));
