@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     clock.start();
     quillonet::loadIndexFile(program.program(), arguments[1]);
     program.mainForm().setQueryText(query);
-    program.mainForm().B_searchClick();
+    program.mainForm().search();
     QApplication::processEvents();
     count = program.mainForm().resultCount();
   }

@@ -3,15 +3,16 @@
 #include "app/index_load_and_save.h"
 #include "platform/qt_clock.h"
 #include "support/event_pump.h"
-#include "ui/Quillonetbuildindex.h"
-#include "ui/mvtprocd.h"
+#include "ui/build_dialog.h"
+#include "ui/daily_rebuild_dialog.h"
+#include "ui/message_window.h"
 #include "ui/text_convert.h"
-#include "ui/timer.h"
 
 namespace quillonet::ui {
 
-DailyRebuildServices::DailyRebuildServices(Program& program, TQuillonetbuildindex_form& buildForm,
-                                           TTimer_form& timerForm, Tmvtprocd_form& messageForm)
+DailyRebuildServices::DailyRebuildServices(Program& program, BuildDialog& buildForm,
+                                           DailyRebuildDialog& timerForm,
+                                           MessageWindow& messageForm)
     : m_program(program),
       m_buildForm(buildForm),
       m_timerForm(timerForm),
@@ -19,7 +20,7 @@ DailyRebuildServices::DailyRebuildServices(Program& program, TQuillonetbuildinde
 
 std::string DailyRebuildServices::timeText() { return toCp1252(platform::longTimeText()); }
 
-bool DailyRebuildServices::buildIndexClick() { return m_buildForm.runBuild(); }
+bool DailyRebuildServices::runBuild() { return m_buildForm.runBuild(); }
 
 void DailyRebuildServices::showBuildReport() { m_buildForm.showBuildReport(); }
 

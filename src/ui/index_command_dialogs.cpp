@@ -5,13 +5,13 @@
 #include <QMessageBox>
 
 #include "support/message_catalogue.h"
-#include "ui/Quillonetbuildindex.h"
+#include "ui/build_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/text_convert.h"
 
 namespace quillonet::ui {
 
-IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, TQuillonetbuildindex_form& buildForm,
+IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildForm,
                                          BusyCursor& cursor)
     : m_mainWindow(mainWindow), m_buildForm(buildForm), m_cursor(cursor) {}
 

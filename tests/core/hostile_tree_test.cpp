@@ -303,7 +303,7 @@ TEST_F(HostileTreeTest, NamesThatAreNotUtf8AreKeptAsTheirBytes) {
     loaded.mainWindow.selected = 0;
     loaded.program.queryWords.count = 1;
     loaded.program.queryWords.words[0] = "UNUSUAL";
-    ListBox1Click(loaded.program);
+    showSelectedDocument(loaded.program);
     EXPECT_EQ(loaded.mainWindow.memo, std::vector<std::string>{"unusual name"});
   }
 }

@@ -100,7 +100,7 @@ TEST(DialogControls, EveryDialogHasItsControls) {
 
 TEST(DialogControls, LoadingSetsTheTimeFieldAndTheCheckBoxWithTheirEvents) {
   StartedProgram started;
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().timerForm();
   int timeChanges = 0;
   int clicks = 0;
   QObject::connect(child<QLineEdit>(timer, "E_activate_time"), &QLineEdit::textChanged,

@@ -19,7 +19,7 @@ namespace {
 
 TEST(Startup, NoParametersShowsNonameInTheWorkingDirectoryWithHintsOn) {
   StartedProgram started;
-  TQuillonetmnu_form& window = started.main();
+  MainWindow& window = started.main();
   EXPECT_EQ(window.windowTitle().toStdString(),
             "Quillonet   [" + platform::currentDirectory() + "/noname.qlx]");
   EXPECT_EQ(window.statusText(), "");

@@ -11,8 +11,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 
-#include "ui/Quillonetmnu.h"
 #include "ui/elided_label.h"
+#include "ui/main_window.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
@@ -61,7 +61,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-void TQuillonetmnu_form::createControls() {
+void MainWindow::createControls() {
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
   setCentralWidget(client);

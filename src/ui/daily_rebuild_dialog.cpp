@@ -1,4 +1,4 @@
-#include "ui/timer.h"
+#include "ui/daily_rebuild_dialog.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -14,8 +14,8 @@
 
 namespace quillonet::ui {
 
-TTimer_form::TTimer_form(Program& program, TQuillonetbuildindex_form& buildForm,
-                         Tmvtprocd_form& messageForm, QWidget* parent)
+DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildForm,
+                                       MessageWindow& messageForm, QWidget* parent)
     : QDialog(parent),
       m_program(program),
       m_services(std::make_unique<DailyRebuildServices>(program, buildForm, *this, messageForm)) {
@@ -57,23 +57,23 @@ TTimer_form::TTimer_form(Program& program, TQuillonetbuildindex_form& buildForm,
 
   // Programmatic changes raise the same events as the user's: textChanged and toggled
   // fire for both, toggled only when the state really changes.
-  connect(m_activateTime, &QLineEdit::textChanged, this, &TTimer_form::E_activate_timeChange);
-  connect(m_doOnTimer, &QCheckBox::toggled, this, &TTimer_form::Cb_do_on_timerClick);
-  connect(m_timer, &QTimer::timeout, this, &TTimer_form::Timer1Timer);
+  connect(m_activateTime, &QLineEdit::textChanged, this, &DailyRebuildDialog::rebuildTimeChanged);
+  connect(m_doOnTimer, &QCheckBox::toggled, this, &DailyRebuildDialog::dailyRebuildToggled);
+  connect(m_timer, &QTimer::timeout, this, &DailyRebuildDialog::dailyRebuildTick);
   m_timer->start();
 }
 
-TTimer_form::~TTimer_form() = default;
+DailyRebuildDialog::~DailyRebuildDialog() = default;
 
-void TTimer_form::setActivateTime(std::string_view text) {
+void DailyRebuildDialog::setActivateTime(std::string_view text) {
   m_activateTime->setText(fromCp1252(text));
 }
 
-void TTimer_form::setDoOnTimer(bool checked) { m_doOnTimer->setChecked(checked); }
+void DailyRebuildDialog::setDoOnTimer(bool checked) { m_doOnTimer->setChecked(checked); }
 
-void TTimer_form::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
+void DailyRebuildDialog::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
 
-void TTimer_form::setTimerEnabled(bool enabled) {
+void DailyRebuildDialog::setTimerEnabled(bool enabled) {
   if (enabled) {
     m_timer->start();
   } else {
@@ -81,36 +81,36 @@ void TTimer_form::setTimerEnabled(bool enabled) {
   }
 }
 
-int TTimer_form::showModal() {
+int DailyRebuildDialog::showModal() {
   m_close->setFocus(Qt::OtherFocusReason);
   return exec();
 }
 
-void TTimer_form::E_activate_timeChange() {
-  quillonet::E_activate_timeChange(m_program, toCp1252(m_activateTime->text()));
+void DailyRebuildDialog::rebuildTimeChanged() {
+  quillonet::rebuildTimeChanged(m_program, toCp1252(m_activateTime->text()));
 }
 
-void TTimer_form::Cb_do_on_timerClick() {
-  quillonet::Cb_do_on_timerClick(m_program, m_doOnTimer->isChecked());
+void DailyRebuildDialog::dailyRebuildToggled() {
+  quillonet::dailyRebuildToggled(m_program, m_doOnTimer->isChecked());
 }
 
-void TTimer_form::Timer1Timer() { quillonet::Timer1Timer(m_program, *m_services); }
+void DailyRebuildDialog::dailyRebuildTick() { quillonet::dailyRebuildTick(m_program, *m_services); }
 
-void TTimer_form::FormActivate() {
+void DailyRebuildDialog::windowActivated() {
   // The text names a directory and a file: paths, shown with the local codec.
   m_information->setText(fromLocalPath(timerInformationText(m_program).view()));
 }
 
 // Being shown is the first activation; the window system may report it late or, offscreen,
 // not at all.
-void TTimer_form::showEvent(QShowEvent* event) {
+void DailyRebuildDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormActivate();
+  windowActivated();
 }
 
-void TTimer_form::changeEvent(QEvent* event) {
+void DailyRebuildDialog::changeEvent(QEvent* event) {
   QDialog::changeEvent(event);
-  if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) windowActivated();
 }
 
 }  // namespace quillonet::ui
