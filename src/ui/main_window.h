@@ -18,6 +18,7 @@
 #include "ui/hints.h"
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -125,6 +126,12 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
 
  private:
   void createControls();
+  void createSearchPanel();
+  void createQuickViewPanel();
+  void createStatusBar(QWidget* client, QBoxLayout& clientLayout);
+  // The order of the Tab key: the query panel (Search, then the box), the list, then
+  // the quick view and its buttons.
+  void setTabOrderOfControls();
   void createMenus();
   // The window's key handler: sees every key pressed in the window before the control
   // with the focus does, and lets the control have it afterwards, all but Alt+X (Exit),
