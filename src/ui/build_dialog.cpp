@@ -55,9 +55,13 @@ std::string heldDirectory(const QString& chosen) {
 
 }  // namespace
 
-BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialog& timerForm,
+BuildDialog::BuildDialog(BusyCursor& cursor, Program& program,
+                         DailyRebuildDialog& dailyRebuildDialog,
                          const std::vector<QWidget*>& windowsOnTop, QWidget* parent)
-    : QDialog(parent), m_cursor(cursor), m_program(program), m_timerForm(timerForm) {
+    : QDialog(parent),
+      m_cursor(cursor),
+      m_program(program),
+      m_dailyRebuildDialog(dailyRebuildDialog) {
   for (QWidget* window : windowsOnTop) window->installEventFilter(this);
   setObjectName("Quillonetbuildindex_form");
   setWindowTitle("Dialog build index");
@@ -106,7 +110,7 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialo
   m_openDialog->setFileMode(QFileDialog::Directory);
   m_openDialog->setOption(QFileDialog::ShowDirsOnly, true);
 
-  m_reportForm = new BuildReportDialog(this);
+  m_reportDialog = new BuildReportDialog(this);
 
   connect(m_findDirectory, &QPushButton::clicked, this, &BuildDialog::chooseDirectory);
   connect(m_buildIndex, &QPushButton::clicked, this, &BuildDialog::buildIndexAndReport);
@@ -250,14 +254,14 @@ bool BuildDialog::runBuild() {
 
 void BuildDialog::showBuildReport() {
   if (m_program.buildReport.empty()) return;
-  m_reportForm->showReport(m_program.buildReport);
+  m_reportDialog->showReport(m_program.buildReport);
   m_close->setFocus(Qt::OtherFocusReason);
 }
 
-bool BuildDialog::reportShowing() const { return m_reportForm->isVisible(); }
+bool BuildDialog::reportShowing() const { return m_reportDialog->isVisible(); }
 
 void BuildDialog::showDailyRebuildDialog() {
-  m_timerForm.showModal();
+  m_dailyRebuildDialog.showModal();
   m_close->setFocus(Qt::OtherFocusReason);
 }
 

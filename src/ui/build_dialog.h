@@ -38,7 +38,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   // dialog that "Advanced" shows, and the program's windows that may come up on top of
   // this one (the message dialog and the daily rebuild dialog): when the last of them
   // closes, this dialog is the active window again and windowActivated runs.
-  BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialog& timerForm,
+  BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialog& dailyRebuildDialog,
               const std::vector<QWidget*>& windowsOnTop, QWidget* parent);
 
   void setStatusText(std::string_view text) override;
@@ -93,7 +93,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   std::string m_chosenDirectory;
   bool m_directoryChosen = false;
   Program& m_program;
-  DailyRebuildDialog& m_timerForm;
+  DailyRebuildDialog& m_dailyRebuildDialog;
   // How many of the program's windows are on screen above this dialog.
   int m_windowsAbove = 0;
 
@@ -109,7 +109,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   QStatusBar* m_statusBar;
   ThrottledStatus* m_status;
   QFileDialog* m_openDialog;
-  BuildReportDialog* m_reportForm;
+  BuildReportDialog* m_reportDialog;
   HintList m_hints;
 };
 

@@ -14,11 +14,12 @@
 
 namespace quillonet::ui {
 
-DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildForm,
-                                       MessageWindow& messageForm, QWidget* parent)
+DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialog,
+                                       MessageWindow& messageWindow, QWidget* parent)
     : QDialog(parent),
       m_program(program),
-      m_services(std::make_unique<DailyRebuildServices>(program, buildForm, *this, messageForm)) {
+      m_services(
+          std::make_unique<DailyRebuildServices>(program, buildDialog, *this, messageWindow)) {
   setObjectName("Timer_form");
   setWindowTitle("Automatic creation index dialog");
   setModal(true);

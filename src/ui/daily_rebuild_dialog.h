@@ -29,7 +29,7 @@ class DailyRebuildDialog : public QDialog, public TimerDialogView {
   // The program the handlers work on, the build dialog whose "Build index" a rebuild
   // runs, and the message dialog, which a rebuild never meets twice. They are only kept
   // here: the window may be made before them (see startup.h).
-  DailyRebuildDialog(Program& program, BuildDialog& buildForm, MessageWindow& messageForm,
+  DailyRebuildDialog(Program& program, BuildDialog& buildDialog, MessageWindow& messageWindow,
                      QWidget* parent);
   ~DailyRebuildDialog() override;
 

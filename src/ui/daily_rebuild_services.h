@@ -14,8 +14,8 @@ class MessageWindow;
 
 class DailyRebuildServices : public RebuildServices {
  public:
-  DailyRebuildServices(Program& program, BuildDialog& buildForm, DailyRebuildDialog& timerForm,
-                       MessageWindow& messageForm);
+  DailyRebuildServices(Program& program, BuildDialog& buildDialog,
+                       DailyRebuildDialog& dailyRebuildDialog, MessageWindow& messageWindow);
 
   std::string timeText() override;
   bool runBuild() override;
@@ -27,9 +27,9 @@ class DailyRebuildServices : public RebuildServices {
 
  private:
   Program& m_program;
-  BuildDialog& m_buildForm;
-  DailyRebuildDialog& m_timerForm;
-  MessageWindow& m_messageForm;
+  BuildDialog& m_buildDialog;
+  DailyRebuildDialog& m_dailyRebuildDialog;
+  MessageWindow& m_messageWindow;
   EventLoopPump m_pump;
 };
 

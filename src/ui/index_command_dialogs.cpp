@@ -11,9 +11,9 @@
 
 namespace quillonet::ui {
 
-IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildForm,
+IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildDialog,
                                          BusyCursor& cursor)
-    : m_mainWindow(mainWindow), m_buildForm(buildForm), m_cursor(cursor) {}
+    : m_mainWindow(mainWindow), m_buildDialog(buildDialog), m_cursor(cursor) {}
 
 std::optional<std::string> IndexCommandDialogs::chooseFileToOpen(std::string_view fileName) {
   return chooseFile(fileName, false);
@@ -50,6 +50,6 @@ void IndexCommandDialogs::showCannotFindDirectory(std::string_view directory) {
                        QMessageBox::Ok);
 }
 
-void IndexCommandDialogs::showBuildDialog() { m_buildForm.showModal(); }
+void IndexCommandDialogs::showBuildDialog() { m_buildDialog.showModal(); }
 
 }  // namespace quillonet::ui

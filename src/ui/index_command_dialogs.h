@@ -21,7 +21,7 @@ inline constexpr const char* kIndexFileFilter = "Quillonet Index files (*.qlx)";
 
 class IndexCommandDialogs : public CommandDialogs {
  public:
-  IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildForm, BusyCursor& cursor);
+  IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildDialog, BusyCursor& cursor);
 
   // Both start in the working directory with `fileName` shown; a typed name without an
   // extension gets ".qlx". The chosen file need not exist; replacing one asks nothing.
@@ -34,7 +34,7 @@ class IndexCommandDialogs : public CommandDialogs {
   std::optional<std::string> chooseFile(std::string_view fileName, bool save);
 
   QWidget& m_mainWindow;
-  BuildDialog& m_buildForm;
+  BuildDialog& m_buildDialog;
   BusyCursor& m_cursor;
 };
 

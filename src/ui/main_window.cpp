@@ -27,13 +27,14 @@
 namespace quillonet::ui {
 
 MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
-                       platform::Launcher& launcher, AboutDialog& aboutForm, BuildDialog& buildForm)
+                       platform::Launcher& launcher, AboutDialog& aboutDialog,
+                       BuildDialog& buildDialog)
     : m_cursor(cursor),
       m_program(program),
       m_commands(commands),
       m_launcher(launcher),
-      m_aboutForm(aboutForm),
-      m_buildForm(buildForm) {
+      m_aboutDialog(aboutDialog),
+      m_buildDialog(buildDialog) {
   setObjectName("Quillonetmnu_form");
   setWindowIcon(programIcon());
   createControls();
@@ -159,6 +160,6 @@ void MainWindow::toggleHints() { setHintsShown(!m_hintsShown); }
 
 void MainWindow::togglePopupHints() { setHintsShown(!m_hintsShown); }
 
-void MainWindow::showAbout() { m_aboutForm.showModal(); }
+void MainWindow::showAbout() { m_aboutDialog.showModal(); }
 
 }  // namespace quillonet::ui

@@ -54,7 +54,7 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   // launches documents, the about box, and the build dialog whose hints go with these.
   // They are only kept here: the window may be made before them (see startup.h).
   MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
-             platform::Launcher& launcher, AboutDialog& aboutForm, BuildDialog& buildForm);
+             platform::Launcher& launcher, AboutDialog& aboutDialog, BuildDialog& buildDialog);
   ~MainWindow() override;
 
   // MainWindowView
@@ -144,8 +144,8 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   Program& m_program;
   IndexCommands& m_commands;
   platform::Launcher& m_launcher;
-  AboutDialog& m_aboutForm;
-  BuildDialog& m_buildForm;
+  AboutDialog& m_aboutDialog;
+  BuildDialog& m_buildDialog;
 
   // Controls
   QFrame* m_shape = nullptr;

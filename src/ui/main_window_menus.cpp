@@ -206,7 +206,7 @@ void MainWindow::setHintTexts() {
        fromCp1252("     \n  Press this button to start the program which corresponds to the   \n"
                   "  extension of the document; e.g. '.DOC' will launch 'Word'.\n")},
   };
-  m_buildForm.setHintTexts();
+  m_buildDialog.setHintTexts();
 }
 
 void MainWindow::setHintsShown(bool on) {
@@ -214,7 +214,7 @@ void MainWindow::setHintsShown(bool on) {
   m_popupHintsItem->setChecked(on);
   m_hintsItem->setChecked(on);
   showHints(m_hints, on);
-  m_buildForm.setHintsShown(on);
+  m_buildDialog.setHintsShown(on);
 }
 
 bool MainWindow::hintsShown() const { return m_hintsShown; }

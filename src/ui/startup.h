@@ -36,11 +36,11 @@ class RunningProgram {
   // main window is ready to be shown and the event loop to run.
   void start();
 
-  MainWindow& mainForm() { return m_mainForm; }
-  BuildDialog& buildForm() { return m_buildForm; }
-  MessageWindow& messageForm() { return m_messageForm; }
-  AboutDialog& aboutForm() { return m_aboutForm; }
-  DailyRebuildDialog& timerForm() { return m_timerForm; }
+  MainWindow& mainWindow() { return m_mainWindow; }
+  BuildDialog& buildDialog() { return m_buildDialog; }
+  MessageWindow& messageWindow() { return m_messageWindow; }
+  AboutDialog& aboutDialog() { return m_aboutDialog; }
+  DailyRebuildDialog& dailyRebuildDialog() { return m_dailyRebuildDialog; }
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
   IndexCommands& commands() { return m_commands; }
@@ -60,11 +60,11 @@ class RunningProgram {
   // ready to use (the build dialog watches the message and daily-rebuild dialogs); what
   // comes after it (the program, the commands, the launcher, the windows below it) is
   // only kept as a reference and used from start() on, when everything exists.
-  MainWindow m_mainForm;
-  MessageWindow m_messageForm;
-  AboutDialog m_aboutForm;
-  DailyRebuildDialog m_timerForm;
-  BuildDialog m_buildForm;
+  MainWindow m_mainWindow;
+  MessageWindow m_messageWindow;
+  AboutDialog m_aboutDialog;
+  DailyRebuildDialog m_dailyRebuildDialog;
+  BuildDialog m_buildDialog;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

@@ -169,7 +169,7 @@ TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   ASSERT_TRUE(listShown);
   EXPECT_EQ(started.run().store().indexedDirectory(), documents);
   ASSERT_NE(files, nullptr);
@@ -179,7 +179,7 @@ TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
 
 TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
   StartedProgram started;
-  BuildDialog& dialog = started.run().buildForm();
+  BuildDialog& dialog = started.run().buildDialog();
   const std::string before = started.run().store().indexedDirectory();
   std::string state;
   whenModalShown<BuildDialog>([&](BuildDialog* shown) {
@@ -208,7 +208,7 @@ TEST(BuildDialog, EnterPressesTheButtonWithTheFocus) {
     state = stateOf(*shown);
     shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   EXPECT_EQ(focusedAtOpening, "B_find_directory");
   EXPECT_TRUE(directoryDialogCame);
   EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
@@ -239,7 +239,7 @@ TEST(BuildDialog, LongDirectoryIsShortenedInTheMiddleOnlyWhereItIsShown) {
       shown = label->shownText();
       dialog->closeOrStop();
     });
-    started.run().buildForm().showModal();
+    started.run().buildDialog().showModal();
     EXPECT_EQ(text.toStdString(), c.directory);
     EXPECT_EQ(started.run().store().indexedDirectory(), c.directory);
     if (c.shortened) {
@@ -261,7 +261,7 @@ TEST(BuildDialog, RootDirectoryIsHeldAsTheEmptyText) {
     label = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
     shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   EXPECT_EQ(started.run().store().indexedDirectory(), "");
   EXPECT_EQ(label, "/");
 }
@@ -448,7 +448,7 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   EXPECT_EQ(started.run().store().documentCount(), 1);
   EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);
-  EXPECT_TRUE(child<QWidget>(started.run().buildForm(), "B_Close")->isEnabled());
+  EXPECT_TRUE(child<QWidget>(started.run().buildDialog(), "B_Close")->isEnabled());
 }
 
 }  // namespace
@@ -470,7 +470,7 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
     const std::string before = started.work().file("Before");
     started.work().write("Before/kept.txt", "kept");
     store.setIndexedDirectory(before);
-    ASSERT_TRUE(started.run().buildForm().runBuild());
+    ASSERT_TRUE(started.run().buildDialog().runBuild());
     store.dataModified = false;
 
     QString captionDuring, captionAfter, status;
@@ -568,7 +568,7 @@ TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
 
 TEST(BuildDialog, StatusIsPaintedAtMostEvery50MsAndShowsTheLastText) {
   StartedProgram started;
-  BuildDialog& form = started.run().buildForm();
+  BuildDialog& form = started.run().buildDialog();
   auto* bar = child<QStatusBar>(form, "StatusBar");
   form.show();
   QApplication::processEvents();
@@ -604,7 +604,7 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   StartedProgram started;
   started.work().write("Docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildForm().runBuild());
+  ASSERT_TRUE(started.run().buildDialog().runBuild());
   MainWindow& main = started.main();
   main.setQueryText("meant succeed");
   main.search();
@@ -626,7 +626,7 @@ TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
   StartedProgram started;
   started.work().write("Docs/toc.rst", "\n\n   sound/index\n   scheduler/index\n   mhi/index\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildForm().runBuild());
+  ASSERT_TRUE(started.run().buildDialog().runBuild());
   MainWindow& main = started.main();
   main.setQueryText("scheduler");
   main.search();

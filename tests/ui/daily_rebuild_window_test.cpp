@@ -26,7 +26,7 @@ namespace {
 
 TEST(DailyRebuildWindow, EditingTheFieldAndTheBoxChangesTheSettings) {
   StartedProgram started;
-  DailyRebuildDialog& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   auto* field = child<QLineEdit>(timer, "E_activate_time");
   field->clear();
@@ -46,7 +46,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
   const std::string path =
       started.work().write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
   ASSERT_TRUE(loadIndexFile(started.run().program(), path));
-  DailyRebuildDialog& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "21.15");
   EXPECT_TRUE(child<QCheckBox>(timer, "Cb_do_on_timer")->isChecked());
@@ -62,7 +62,7 @@ TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   store.indexFileDirectory = "/home/Ann/idx";
   store.indexFileName = "Work";
   keepIndexFile(started.run().program());  // Work.qlx holds the index of Docs
-  DailyRebuildDialog& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   QString shown;
   QStringList focused;
   for (int opening = 1; opening <= 2; ++opening) {
@@ -89,7 +89,7 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
   store.setIndexedDirectory(started.work().file("docs"));
   store.autoBuildEnabled = true;
-  DailyRebuildDialog& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   auto* timer1 = timer.findChild<QTimer*>("Timer1");
   ASSERT_NE(timer1, nullptr);
 
@@ -108,7 +108,7 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
     }
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
-  started.run().buildForm().buildIndexAndReport();
+  started.run().buildDialog().buildIndexAndReport();
   delete watch;
 
   EXPECT_EQ(reports, 1);
@@ -142,7 +142,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
     // The minute's pause after the rebuild ends early only when the program ends.
     QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
   });
-  started.run().timerForm().dailyRebuildTick();
+  started.run().dailyRebuildDialog().dailyRebuildTick();
   delete watch;
 
   EXPECT_TRUE(savedWhileReportOpen);

@@ -197,7 +197,7 @@ TEST(MainWindow, MenuCaptionsAreExactBlanksIncluded) {
 TEST(MainWindow, CtrlHTogglesHintsOfBothWindowsWithBothCheckMarks) {
   StartedProgram started;
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
-  auto* findDirectory = child<QWidget>(started.run().buildForm(), "B_find_directory");
+  auto* findDirectory = child<QWidget>(started.run().buildDialog(), "B_find_directory");
   auto* menuItem = child<QAction>(started.main(), "MNU_hints1");
   auto* popupItem = child<QAction>(started.main(), "PMNU_hints1");
 

@@ -359,7 +359,7 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
 
 // The program with doc.qlx loaded and its daily rebuild switched on since: unsaved.
 void makeUnsaved(StartedProgram& started) {
-  child<QCheckBox>(started.run().timerForm(), "Cb_do_on_timer")->click();
+  child<QCheckBox>(started.run().dailyRebuildDialog(), "Cb_do_on_timer")->click();
   ASSERT_TRUE(started.run().store().dataModified);
 }
 
@@ -491,7 +491,7 @@ TEST(SavingDailyRebuild, TheRebuildOfAnotherDirectoryWritesNoFile) {
     }
   });
   probe.start(20);
-  started.run().timerForm().dailyRebuildTick();
+  started.run().dailyRebuildDialog().dailyRebuildTick();
   EXPECT_TRUE(rebuilt);
   EXPECT_NE(readFile(files.doc).find("KEPT"), std::string::npos);
   EXPECT_EQ(quillonet::testing::namesIn(files.dir.file("idx")),

@@ -37,7 +37,7 @@ std::string savedIndex(const quillonet::testing::TempDir& work) {
   work.write("Docs/b.txt", "elephant zebra");
   StartedProgram builder;
   builder.run().store().setIndexedDirectory(work.file("Docs"));
-  EXPECT_TRUE(builder.run().buildForm().runBuild());
+  EXPECT_TRUE(builder.run().buildDialog().runBuild());
   const std::string path = work.file("docs.qlx");
   EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
   return path;
@@ -76,7 +76,7 @@ TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
     }
   });
   probe.start(20);
-  started.run().timerForm().setTimerInterval(30);
+  started.run().dailyRebuildDialog().setTimerInterval(30);
   EXPECT_TRUE(QTest::qWaitFor([&] { return savedDuringPause; }, 10000));
   EXPECT_TRUE(savedDuringPause);
   EXPECT_EQ(store.documentCount(), 1);
@@ -101,7 +101,7 @@ TEST(Wiring, AllElevenHintTextsComeAndGoWithTheSwitch) {
     const char* control;
   };
   QWidget* main = &started.main();
-  QWidget* build = &started.run().buildForm();
+  QWidget* build = &started.run().buildDialog();
   const Hinted controls[] = {
       {main, "CbB_zoek_string"}, {main, "ListBox1"},          {main, "Memo1"},
       {main, "B_next_word"},     {main, "B_previous_word"},   {main, "B_first_word"},
@@ -171,7 +171,7 @@ TEST(Wiring, LaunchOpensTheSelectedDocumentOrSaysThatNothingOpensIt) {
 
 TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
   StartedProgram started;
-  MessageWindow& dialog = started.run().messageForm();
+  MessageWindow& dialog = started.run().messageWindow();
   QString firstText, textDuringSecondUse;
   DialogResult second = DialogResult::Second;
   auto watch = whenModalShown<MessageWindow>([&](MessageWindow* shown) {
@@ -191,7 +191,7 @@ TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
 
 TEST(Wiring, AboutShowsTheAboutBoxWhichItsOkButtonCloses) {
   StartedProgram started;
-  AboutDialog& about = started.run().aboutForm();
+  AboutDialog& about = started.run().aboutDialog();
   bool shown = false;
   whenModalShown<AboutDialog>([&shown](AboutDialog* box) {
     shown = true;
