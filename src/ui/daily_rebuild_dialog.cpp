@@ -25,14 +25,14 @@ DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialo
   setModal(true);
   setFixedSize(445, 263);
 
-  m_doOnTimer = new QCheckBox("Check to create a new index every day at", this);
-  m_doOnTimer->setObjectName("Cb_do_on_timer");
-  m_doOnTimer->setGeometry(24, 32, 290, 21);
-  m_doOnTimer->setChecked(false);
+  m_rebuildDaily = new QCheckBox("Check to create a new index every day at", this);
+  m_rebuildDaily->setObjectName("Cb_do_on_timer");
+  m_rebuildDaily->setGeometry(24, 32, 290, 21);
+  m_rebuildDaily->setChecked(false);
 
-  m_activateTime = new QLineEdit("0:00", this);
-  m_activateTime->setObjectName("E_activate_time");
-  m_activateTime->setGeometry(318, 31, 45, 23);
+  m_rebuildTime = new QLineEdit("0:00", this);
+  m_rebuildTime->setObjectName("E_activate_time");
+  m_rebuildTime->setGeometry(318, 31, 45, 23);
 
   auto* label = new QLabel("o 'clock", this);
   label->setObjectName("Label1");
@@ -58,19 +58,19 @@ DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialo
 
   // Programmatic changes raise the same events as the user's: textChanged and toggled
   // fire for both, toggled only when the state really changes.
-  connect(m_activateTime, &QLineEdit::textChanged, this, &DailyRebuildDialog::rebuildTimeChanged);
-  connect(m_doOnTimer, &QCheckBox::toggled, this, &DailyRebuildDialog::dailyRebuildToggled);
+  connect(m_rebuildTime, &QLineEdit::textChanged, this, &DailyRebuildDialog::rebuildTimeChanged);
+  connect(m_rebuildDaily, &QCheckBox::toggled, this, &DailyRebuildDialog::dailyRebuildToggled);
   connect(m_timer, &QTimer::timeout, this, &DailyRebuildDialog::dailyRebuildTick);
   m_timer->start();
 }
 
 DailyRebuildDialog::~DailyRebuildDialog() = default;
 
-void DailyRebuildDialog::setActivateTime(std::string_view text) {
-  m_activateTime->setText(fromCp1252(text));
+void DailyRebuildDialog::setRebuildTime(std::string_view text) {
+  m_rebuildTime->setText(fromCp1252(text));
 }
 
-void DailyRebuildDialog::setDoOnTimer(bool checked) { m_doOnTimer->setChecked(checked); }
+void DailyRebuildDialog::setRebuildDaily(bool checked) { m_rebuildDaily->setChecked(checked); }
 
 void DailyRebuildDialog::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
 
@@ -88,11 +88,11 @@ int DailyRebuildDialog::showModal() {
 }
 
 void DailyRebuildDialog::rebuildTimeChanged() {
-  quillonet::rebuildTimeChanged(m_program, toCp1252(m_activateTime->text()));
+  quillonet::rebuildTimeChanged(m_program, toCp1252(m_rebuildTime->text()));
 }
 
 void DailyRebuildDialog::dailyRebuildToggled() {
-  quillonet::dailyRebuildToggled(m_program, m_doOnTimer->isChecked());
+  quillonet::dailyRebuildToggled(m_program, m_rebuildDaily->isChecked());
 }
 
 void DailyRebuildDialog::dailyRebuildTick() { quillonet::dailyRebuildTick(m_program, *m_services); }

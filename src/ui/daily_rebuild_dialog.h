@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "state/program.h"
-#include "support/timer_dialog_view.h"
+#include "support/daily_rebuild_view.h"
 
 class QCheckBox;
 class QLabel;
@@ -22,7 +22,7 @@ class DailyRebuildServices;
 class BuildDialog;
 class MessageWindow;
 
-class DailyRebuildDialog : public QDialog, public TimerDialogView {
+class DailyRebuildDialog : public QDialog, public DailyRebuildView {
   Q_OBJECT
 
  public:
@@ -34,8 +34,8 @@ class DailyRebuildDialog : public QDialog, public TimerDialogView {
   ~DailyRebuildDialog() override;
 
   // Loading an index sets the two controls; each raises the control's own change event.
-  void setActivateTime(std::string_view text) override;
-  void setDoOnTimer(bool checked) override;
+  void setRebuildTime(std::string_view text) override;
+  void setRebuildDaily(bool checked) override;
 
   void setTimerInterval(int milliseconds);
   void setTimerEnabled(bool enabled);
@@ -53,8 +53,8 @@ class DailyRebuildDialog : public QDialog, public TimerDialogView {
   void showEvent(QShowEvent* event) override;
 
  private:
-  QCheckBox* m_doOnTimer;
-  QLineEdit* m_activateTime;
+  QCheckBox* m_rebuildDaily;
+  QLineEdit* m_rebuildTime;
   QLabel* m_information;
   QPushButton* m_close;
   QTimer* m_timer;

@@ -431,7 +431,7 @@ TEST(QuickView, SearchesSelectsReportsThenShowsAndScrollsToTop) {
   TempDir dir;
   TestProgram t;
   TranscriptWindow window;
-  Program program{t.store, t.dialog, window, t.buildDialog, t.timerDialog};
+  Program program{t.store, t.dialog, window, t.buildDialog, t.dailyRebuildDialog};
   const std::string path = dir.write("Mixed Case/Report.TXT", "first abc\rsecond");
   window.results = {path, dir.write("other.txt", "abc")};
   program.queryWords = queryWordsOf({"abc"});

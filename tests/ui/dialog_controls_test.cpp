@@ -107,10 +107,10 @@ TEST(DialogControls, LoadingSetsTheTimeFieldAndTheCheckBoxWithTheirEvents) {
                    [&] { ++timeChanges; });
   QObject::connect(child<QCheckBox>(timer, "Cb_do_on_timer"), &QCheckBox::toggled,
                    [&] { ++clicks; });
-  TimerDialogView& view = timer;
-  view.setActivateTime("7.30");
-  view.setDoOnTimer(true);
-  view.setDoOnTimer(true);  // no change, no event
+  DailyRebuildView& view = timer;
+  view.setRebuildTime("7.30");
+  view.setRebuildDaily(true);
+  view.setRebuildDaily(true);  // no change, no event
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "7.30");
   EXPECT_TRUE(child<QCheckBox>(timer, "Cb_do_on_timer")->isChecked());
   EXPECT_EQ(timeChanges, 1);
