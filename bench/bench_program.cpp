@@ -3,7 +3,7 @@
 namespace quillonet::bench {
 
 BenchProgram::BenchProgram(std::string_view listDirectory, StoreCapacities capacities)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, dailyRebuildDialog} {
   program.programDirectory = listDirectory;
 }
 

@@ -61,10 +61,10 @@ class QuietBuildDialog : public BuildDialogView {
   bool stopRequested() const override { return false; }
 };
 
-class QuietTimerDialog : public TimerDialogView {
+class QuietDailyRebuildDialog : public DailyRebuildView {
  public:
-  void setActivateTime(std::string_view) override {}
-  void setDoOnTimer(bool) override {}
+  void setRebuildTime(std::string_view) override {}
+  void setRebuildDaily(bool) override {}
 };
 
 // One program with a store of the given capacities (by default the classic ones, which a
@@ -75,7 +75,7 @@ struct BenchProgram {
   QuietDialog dialog;
   QuietMainWindow mainWindow;
   QuietBuildDialog buildDialog;
-  QuietTimerDialog timerDialog;
+  QuietDailyRebuildDialog dailyRebuildDialog;
   Program program;
 };
 

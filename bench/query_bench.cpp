@@ -17,7 +17,7 @@ namespace {
 
 void queryKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string query) {
   bench->mainWindow.setQueryText(query);
-  for (auto _ : state) B_searchClick(bench->program);
+  for (auto _ : state) search(bench->program);
   state.counters["found"] = bench->mainWindow.resultCount();
   state.counters["rows"] = bench->store.entryCount();
 }

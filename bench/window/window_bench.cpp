@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
   using quillonet::ui::RunningProgram;
   RunningProgram program({});
   program.start();
-  program.mainForm().show();
+  program.mainWindow().show();
   QApplication::processEvents();
 
   QElapsedTimer clock;
@@ -58,9 +58,9 @@ int main(int argc, char** argv) {
   if (report) {
     program.program().programDirectory = arguments[2];
     program.store().setIndexedDirectory(arguments[1]);
-    program.buildForm().show();
+    program.buildDialog().show();
     QApplication::processEvents();
-    program.buildForm().runBuild();
+    program.buildDialog().runBuild();
     count = static_cast<std::int64_t>(program.program().buildReport.problems().size());
     // The first thing the report's own event loop does: paint it, note the time, close.
     QTimer::singleShot(0, [&] {
@@ -71,14 +71,14 @@ int main(int argc, char** argv) {
       shown->close();
     });
     clock.start();
-    program.buildForm().showBuildReport();
+    program.buildDialog().showBuildReport();
   } else if (build) {
     program.program().programDirectory = arguments[2];
     program.store().setIndexedDirectory(arguments[1]);
-    program.buildForm().show();
+    program.buildDialog().show();
     QApplication::processEvents();
     clock.start();
-    program.buildForm().runBuild();
+    program.buildDialog().runBuild();
     quillonet::saveIndexFile(program.program(), arguments[3]);
     QApplication::processEvents();
     count = program.store().documentCount();
@@ -87,10 +87,10 @@ int main(int argc, char** argv) {
     for (std::size_t i = 2; i < arguments.size(); ++i) query += (i > 2 ? " " : "") + arguments[i];
     clock.start();
     quillonet::loadIndexFile(program.program(), arguments[1]);
-    program.mainForm().setQueryText(query);
-    program.mainForm().B_searchClick();
+    program.mainWindow().setQueryText(query);
+    program.mainWindow().search();
     QApplication::processEvents();
-    count = program.mainForm().resultCount();
+    count = program.mainWindow().resultCount();
   }
   if (!report) ms = clock.elapsed();
   std::printf("%lld %lld\n", static_cast<long long>(count), static_cast<long long>(ms));

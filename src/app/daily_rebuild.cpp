@@ -33,12 +33,12 @@ Text250 clockMinuteText(std::string_view timeText) {
   return withLeadingZero(Text250(timeText).view());
 }
 
-void E_activate_timeChange(Program& program, std::string_view fieldText) {
+void rebuildTimeChanged(Program& program, std::string_view fieldText) {
   program.store.dataModified = true;
   program.store.autoBuildTime = normaliseActivateTime(fieldText);
 }
 
-void Cb_do_on_timerClick(Program& program, bool checked) {
+void dailyRebuildToggled(Program& program, bool checked) {
   program.store.autoBuildEnabled = checked;
   program.store.dataModified = true;
 }
@@ -61,7 +61,7 @@ Text255 timerInformationText(const Program& program) {
   return text;
 }
 
-void Timer1Timer(Program& program, RebuildServices& services) {
+void dailyRebuildTick(Program& program, RebuildServices& services) {
   IndexStore& store = program.store;
   if (!store.autoBuildEnabled) return;
   if (program.buildInProgress) return;
@@ -78,7 +78,7 @@ void Timer1Timer(Program& program, RebuildServices& services) {
 
   services.setTimerEnabled(false);
   program.buildReport.unattended = true;
-  const bool built = services.buildIndexClick();
+  const bool built = services.runBuild();
   program.buildReport.unattended = false;
   // Only the index of the file's own directory is saved over it; the index of another
   // directory waits, unsaved, for the user to name its file.

@@ -19,7 +19,7 @@ class RebuildServices {
   virtual std::string timeText() = 0;
   // Runs the build of the build dialog's "Build index" without waiting for its report;
   // true when a new index was made.
-  virtual bool buildIndexClick() = 0;
+  virtual bool runBuild() = 0;
   // Shows the report of the build just made, when it met problems, and waits for it.
   virtual void showBuildReport() = 0;
   // Saves the index over the file `path`.
@@ -38,9 +38,9 @@ Text250 normaliseActivateTime(std::string_view fieldText);
 Text250 clockMinuteText(std::string_view timeText);
 
 // Every change of the time field's text: dataModified, and the new set time.
-void E_activate_timeChange(Program& program, std::string_view fieldText);
+void rebuildTimeChanged(Program& program, std::string_view fieldText);
 // A click on the check box: the new state, and dataModified.
-void Cb_do_on_timerClick(Program& program, bool checked);
+void dailyRebuildToggled(Program& program, bool checked);
 // The information text of the dialog: the directory to index and the file the index is
 // saved as (or that it is not saved, while the index of that directory has no file), cut
 // at 255 characters. Lines are broken with byte 10.
@@ -50,6 +50,6 @@ Text255 timerInformationText(const Program& program);
 // rebuild that fell due while the message was up runs at the first tick after it.
 // Nobody may be at the screen: the new index is saved before its report is shown, over
 // the index file in use only when that holds the index of the same directory.
-void Timer1Timer(Program& program, RebuildServices& services);
+void dailyRebuildTick(Program& program, RebuildServices& services);
 
 }  // namespace quillonet

@@ -101,7 +101,7 @@ void clearResultsAndMemo(MainWindowView& window) {
   window.clearResults();
 }
 
-// A recent file's open after the question: openRecentIndex without it.
+// A recent file's open after the question: openRecentIndexFile without it.
 void loadRecentIndex(IndexCommands& commands, std::string_view directoryArgument,
                      std::string_view nameArgument, std::string_view extensionArgument) {
   Program& program = commands.program;
@@ -156,9 +156,9 @@ bool askSaveFirst(IndexCommands& commands) {
       break;
   }
   if (classic) {
-    Saveas1Click(commands);
+    saveIndexAs(commands);
   } else {
-    Save1Click(commands);
+    saveIndex(commands);
   }
   // A save dialog that was cancelled, or a save that failed, keeps the unsaved index.
   return !program.store.dataModified;
@@ -166,7 +166,7 @@ bool askSaveFirst(IndexCommands& commands) {
 
 bool mayEndProgram(IndexCommands& commands) { return askSaveFirst(commands); }
 
-void Open1Click(IndexCommands& commands) {
+void openIndex(IndexCommands& commands) {
   Program& program = commands.program;
   MainWindowView& window = program.mainWindow;
   if (!askSaveFirst(commands)) return;
@@ -191,11 +191,11 @@ void Open1Click(IndexCommands& commands) {
   window.setBusyCursor(false);
 }
 
-void Save1Click(IndexCommands& commands) {
+void saveIndex(IndexCommands& commands) {
   Program& program = commands.program;
   // Never over the file of another index, nor into the working directory unasked.
   if (!indexHasFile(program)) {
-    Saveas1Click(commands);
+    saveIndexAs(commands);
     return;
   }
   program.mainWindow.setBusyCursor(true);
@@ -205,7 +205,7 @@ void Save1Click(IndexCommands& commands) {
   program.mainWindow.setBusyCursor(false);
 }
 
-void Saveas1Click(IndexCommands& commands) {
+void saveIndexAs(IndexCommands& commands) {
   Program& program = commands.program;
   MainWindowView& window = program.mainWindow;
   if (changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
@@ -233,7 +233,7 @@ void Saveas1Click(IndexCommands& commands) {
   window.focusQueryBox();
 }
 
-void MNU_lastfileClick(IndexCommands& commands, int slot) {
+void openRecentIndex(IndexCommands& commands, int slot) {
   if (slot < 1 || slot > RECENT_SLOTS) return;
   if (!askSaveFirst(commands)) return;
   // Read after the question: a Save as made from it has already moved the slots.
@@ -249,19 +249,19 @@ void MNU_lastfileClick(IndexCommands& commands, int slot) {
   // The classic command asks once more when the index is still unsaved; otherwise the
   // answer given holds for the whole command.
   if (commands.program.compatibility.classicCapacity) {
-    openRecentIndex(commands, directory, name, extension);
+    openRecentIndexFile(commands, directory, name, extension);
   } else {
     loadRecentIndex(commands, directory, name, extension);
   }
 }
 
-void openRecentIndex(IndexCommands& commands, std::string_view directory, std::string_view name,
-                     std::string_view extension) {
+void openRecentIndexFile(IndexCommands& commands, std::string_view directory, std::string_view name,
+                         std::string_view extension) {
   if (!askSaveFirst(commands)) return;
   loadRecentIndex(commands, directory, name, extension);
 }
 
-void CreatenewIndex1Click(IndexCommands& commands) {
+void createIndex(IndexCommands& commands) {
   MainWindowView& window = commands.program.mainWindow;
   if (!askSaveFirst(commands)) return;
   window.setStatusText("  ");

@@ -34,17 +34,17 @@ bool askSaveFirst(IndexCommands& commands);
 // The question before the program ends (Exit, the window's close box, the desktop
 // logging out): true when it may end, as askSaveFirst answers.
 bool mayEndProgram(IndexCommands& commands);
-void Open1Click(IndexCommands& commands);
+void openIndex(IndexCommands& commands);
 // Saves over the index file in use; an index that has no file (indexHasFile) is saved as
 // Save as does, under a name the user chooses.
-void Save1Click(IndexCommands& commands);
-void Saveas1Click(IndexCommands& commands);
-// MNU_lastfile1Click .. MNU_lastfile4Click: slot 1..4. Asks the question once; the
-// classic mode asks it again in openRecentIndex while the index is still unsaved.
-void MNU_lastfileClick(IndexCommands& commands, int slot);
+void saveIndex(IndexCommands& commands);
+void saveIndexAs(IndexCommands& commands);
+// The recent files 1..4 of the Index menu, by slot. Asks the question once; the
+// classic mode asks it again in openRecentIndexFile while the index is still unsaved.
+void openRecentIndex(IndexCommands& commands, int slot);
 // Asks the question, then loads directory/name.extension unless the slot holds no file.
-void openRecentIndex(IndexCommands& commands, std::string_view directory, std::string_view name,
-                     std::string_view extension);
-void CreatenewIndex1Click(IndexCommands& commands);
+void openRecentIndexFile(IndexCommands& commands, std::string_view directory, std::string_view name,
+                         std::string_view extension);
+void createIndex(IndexCommands& commands);
 
 }  // namespace quillonet

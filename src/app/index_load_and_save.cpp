@@ -77,8 +77,8 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
   steps.adopted = [&program] {
     // A copy: the dialog's change handler writes autoBuildTime while it runs.
     const Text250 time = program.store.autoBuildTime;
-    program.timerDialog.setActivateTime(time);
-    program.timerDialog.setDoOnTimer(program.store.autoBuildEnabled);
+    program.dailyRebuildDialog.setRebuildTime(time);
+    program.dailyRebuildDialog.setRebuildDaily(program.store.autoBuildEnabled);
   };
   const IndexFileOutcome outcome = readIndexFile(program, pathArgument, file, steps);
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;

@@ -88,7 +88,7 @@ class TerminalProgram {
   TerminalDialog m_dialog;
   TerminalMainWindow m_mainWindow;
   TerminalBuildDialog m_buildDialog;
-  TerminalTimerDialog m_timerDialog;
+  TerminalDailyRebuildDialog m_timerDialog;
   Program m_program;
 };
 

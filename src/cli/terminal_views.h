@@ -12,9 +12,9 @@
 
 #include "state/index_store.h"
 #include "support/build_dialog_view.h"
+#include "support/daily_rebuild_view.h"
 #include "support/main_window_view.h"
 #include "support/message_dialog.h"
-#include "support/timer_dialog_view.h"
 
 namespace quillonet::cli {
 
@@ -95,10 +95,10 @@ class TerminalBuildDialog : public BuildDialogView {
 };
 
 // The daily rebuild has no place in quillonet-cli: what loading sets is not shown.
-class TerminalTimerDialog : public TimerDialogView {
+class TerminalDailyRebuildDialog : public DailyRebuildView {
  public:
-  void setActivateTime(std::string_view) override {}
-  void setDoOnTimer(bool) override {}
+  void setRebuildTime(std::string_view) override {}
+  void setRebuildDaily(bool) override {}
 };
 
 }  // namespace quillonet::cli

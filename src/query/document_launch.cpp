@@ -21,7 +21,7 @@ LaunchTarget launchTarget(std::string_view listedPath) {
   return target;
 }
 
-void B_launchClick(Program& program, platform::Launcher& launcher) {
+void launchDocument(Program& program, platform::Launcher& launcher) {
   const MainWindowView& view = program.mainWindow;
   const std::int32_t count = view.resultCount();
   if (count == 0) return;

@@ -21,6 +21,6 @@ struct LaunchTarget {
 LaunchTarget launchTarget(std::string_view listedPath);
 // Exactly one call of the launcher for the selected document, or for the first listed
 // one when none is selected; nothing when the list is empty. Nothing else changes.
-void B_launchClick(Program& program, platform::Launcher& launcher);
+void launchDocument(Program& program, platform::Launcher& launcher);
 
 }  // namespace quillonet

@@ -71,7 +71,7 @@ bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
          std::memcmp(candidate.data(), queryWord.data(), queryWord.size()) == 0;
 }
 
-void B_searchClick(Program& program) {
+void search(Program& program) {
   const IndexInUse inUse(program);
   MainWindowView& view = program.mainWindow;
   view.setBusyCursor(true);
@@ -104,6 +104,6 @@ void B_searchClick(Program& program) {
   view.setStatusText("  " + decimal(view.resultCount()) + " documents found");
 }
 
-void CbB_zoek_stringChange(Program& program) { program.mainWindow.setStatusText("  "); }
+void queryTextChanged(Program& program) { program.mainWindow.setStatusText("  "); }
 
 }  // namespace quillonet

@@ -29,8 +29,8 @@ bool parseQuery(Program& program);
 // with the characters before the '*'; any other matches only itself.
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate);
 // The Search button: lists every document that holds all the query words.
-void B_searchClick(Program& program);
+void search(Program& program);
 // An edit of the query box: the status text becomes two blanks.
-void CbB_zoek_stringChange(Program& program);
+void queryTextChanged(Program& program);
 
 }  // namespace quillonet

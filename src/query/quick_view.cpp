@@ -150,7 +150,7 @@ QuickViewResult showQuickView(Program& program) {
   return result;
 }
 
-void ListBox1Click(Program& program) {
+void showSelectedDocument(Program& program) {
   if (!hasResults(program)) return;
   program.hitNumber = 1;
   // A document selected again is read again: it may have changed since. One the reader
@@ -159,19 +159,19 @@ void ListBox1Click(Program& program) {
   showQuickView(program);
 }
 
-void B_next_wordClick(Program& program) {
+void showNextWord(Program& program) {
   if (!hasResults(program) || !parseQuery(program)) return;
   if (program.hitNumber < std::numeric_limits<std::int32_t>::max()) ++program.hitNumber;
   showQuickView(program);
 }
 
-void B_previous_wordClick(Program& program) {
+void showPreviousWord(Program& program) {
   if (!hasResults(program) || !parseQuery(program)) return;
   if (program.hitNumber > 1) --program.hitNumber;
   showQuickView(program);
 }
 
-void B_first_wordClick(Program& program) {
+void showFirstWord(Program& program) {
   if (!hasResults(program) || !parseQuery(program)) return;
   program.hitNumber = 1;
   showQuickView(program);

@@ -31,12 +31,12 @@ enum class QuickViewResult {
 QuickViewResult showQuickView(Program& program);
 
 // A click in the result list: hitNumber becomes 1, the words of the last parse are used.
-void ListBox1Click(Program& program);
+void showSelectedDocument(Program& program);
 // "Next word", "Previous word", "First word in document": each parses the query box
 // again and does nothing more when that finds no word. With an empty result list none of
 // the four handlers does anything (no parse, hitNumber kept).
-void B_next_wordClick(Program& program);
-void B_previous_wordClick(Program& program);
-void B_first_wordClick(Program& program);
+void showNextWord(Program& program);
+void showPreviousWord(Program& program);
+void showFirstWord(Program& program);
 
 }  // namespace quillonet

@@ -5,12 +5,12 @@
 namespace quillonet {
 
 Program::Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-                 BuildDialogView& theBuildDialog, TimerDialogView& theTimerDialog)
+                 BuildDialogView& theBuildDialog, DailyRebuildView& theDailyRebuildDialog)
     : store(theStore),
       dialog(theDialog),
       mainWindow(theMainWindow),
       buildDialog(theBuildDialog),
-      timerDialog(theTimerDialog),
+      dailyRebuildDialog(theDailyRebuildDialog),
       viewedDocument(std::make_unique<ViewedDocument>()) {}
 
 Program::~Program() = default;

@@ -14,9 +14,9 @@
 #include "support/build_dialog_view.h"
 #include "support/build_report.h"
 #include "support/compatibility.h"
+#include "support/daily_rebuild_view.h"
 #include "support/main_window_view.h"
 #include "support/message_dialog.h"
-#include "support/timer_dialog_view.h"
 
 namespace quillonet {
 
@@ -24,7 +24,7 @@ struct ViewedDocument;
 
 struct Program {
   Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-          BuildDialogView& theBuildDialog, TimerDialogView& theTimerDialog);
+          BuildDialogView& theBuildDialog, DailyRebuildView& theDailyRebuildDialog);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -33,7 +33,7 @@ struct Program {
   MessageDialog& dialog;
   MainWindowView& mainWindow;
   BuildDialogView& buildDialog;
-  TimerDialogView& timerDialog;
+  DailyRebuildView& dailyRebuildDialog;
 
   // The directory of the running executable, without a trailing '/'; the two list
   // files lie there.

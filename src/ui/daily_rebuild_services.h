@@ -8,17 +8,17 @@
 
 namespace quillonet::ui {
 
-class TQuillonetbuildindex_form;
-class TTimer_form;
-class Tmvtprocd_form;
+class BuildDialog;
+class DailyRebuildDialog;
+class MessageWindow;
 
 class DailyRebuildServices : public RebuildServices {
  public:
-  DailyRebuildServices(Program& program, TQuillonetbuildindex_form& buildForm,
-                       TTimer_form& timerForm, Tmvtprocd_form& messageForm);
+  DailyRebuildServices(Program& program, BuildDialog& buildDialog,
+                       DailyRebuildDialog& dailyRebuildDialog, MessageWindow& messageWindow);
 
   std::string timeText() override;
-  bool buildIndexClick() override;
+  bool runBuild() override;
   void showBuildReport() override;
   void saveIndexFile(std::string_view path) override;
   void pauseWithEvents(std::int64_t ms) override;
@@ -27,9 +27,9 @@ class DailyRebuildServices : public RebuildServices {
 
  private:
   Program& m_program;
-  TQuillonetbuildindex_form& m_buildForm;
-  TTimer_form& m_timerForm;
-  Tmvtprocd_form& m_messageForm;
+  BuildDialog& m_buildDialog;
+  DailyRebuildDialog& m_dailyRebuildDialog;
+  MessageWindow& m_messageWindow;
   EventLoopPump m_pump;
 };
 

@@ -5,15 +5,15 @@
 #include <QMessageBox>
 
 #include "support/message_catalogue.h"
-#include "ui/Quillonetbuildindex.h"
+#include "ui/build_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/text_convert.h"
 
 namespace quillonet::ui {
 
-IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, TQuillonetbuildindex_form& buildForm,
+IndexCommandDialogs::IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildDialog,
                                          BusyCursor& cursor)
-    : m_mainWindow(mainWindow), m_buildForm(buildForm), m_cursor(cursor) {}
+    : m_mainWindow(mainWindow), m_buildDialog(buildDialog), m_cursor(cursor) {}
 
 std::optional<std::string> IndexCommandDialogs::chooseFileToOpen(std::string_view fileName) {
   return chooseFile(fileName, false);
@@ -50,6 +50,6 @@ void IndexCommandDialogs::showCannotFindDirectory(std::string_view directory) {
                        QMessageBox::Ok);
 }
 
-void IndexCommandDialogs::showBuildDialog() { m_buildForm.showModal(); }
+void IndexCommandDialogs::showBuildDialog() { m_buildDialog.showModal(); }
 
 }  // namespace quillonet::ui

@@ -14,15 +14,14 @@ class QWidget;
 namespace quillonet::ui {
 
 class BusyCursor;
-class TQuillonetbuildindex_form;
+class BuildDialog;
 
 // The filter of both file dialogs, as Qt writes it.
 inline constexpr const char* kIndexFileFilter = "Quillonet Index files (*.qlx)";
 
 class IndexCommandDialogs : public CommandDialogs {
  public:
-  IndexCommandDialogs(QWidget& mainWindow, TQuillonetbuildindex_form& buildForm,
-                      BusyCursor& cursor);
+  IndexCommandDialogs(QWidget& mainWindow, BuildDialog& buildDialog, BusyCursor& cursor);
 
   // Both start in the working directory with `fileName` shown; a typed name without an
   // extension gets ".qlx". The chosen file need not exist; replacing one asks nothing.
@@ -35,7 +34,7 @@ class IndexCommandDialogs : public CommandDialogs {
   std::optional<std::string> chooseFile(std::string_view fileName, bool save);
 
   QWidget& m_mainWindow;
-  TQuillonetbuildindex_form& m_buildForm;
+  BuildDialog& m_buildDialog;
   BusyCursor& m_cursor;
 };
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
                                         compatibility);
   program.start();
 
-  program.mainForm().show();
+  program.mainWindow().show();
   QApplication::exec();
   return 0;
 }

@@ -33,14 +33,15 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
                                Compatibility compatibility)
     : m_parameters(std::move(parameters)),
       m_store(capacities),
-      m_mainForm(m_cursor, m_program, m_commands, m_launcher, m_aboutForm, m_buildForm),
-      m_messageForm(m_cursor, &m_mainForm),
-      m_aboutForm(&m_mainForm),
-      m_timerForm(m_program, m_buildForm, m_messageForm, &m_mainForm),
-      m_buildForm(m_cursor, m_program, m_timerForm, {&m_messageForm, &m_timerForm}, &m_mainForm),
-      m_program{m_store, m_messageForm, m_mainForm, m_buildForm, m_timerForm},
-      m_dialogs(m_mainForm, m_buildForm, m_cursor),
-      m_commands{m_program, m_settings, m_mainForm, m_dialogs} {
+      m_mainWindow(m_cursor, m_program, m_commands, m_launcher, m_aboutDialog, m_buildDialog),
+      m_messageWindow(m_cursor, &m_mainWindow),
+      m_aboutDialog(&m_mainWindow),
+      m_dailyRebuildDialog(m_program, m_buildDialog, m_messageWindow, &m_mainWindow),
+      m_buildDialog(m_cursor, m_program, m_dailyRebuildDialog,
+                    {&m_messageWindow, &m_dailyRebuildDialog}, &m_mainWindow),
+      m_program{m_store, m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+      m_dialogs(m_mainWindow, m_buildDialog, m_cursor),
+      m_commands{m_program, m_settings, m_mainWindow, m_dialogs} {
   m_program.compatibility = compatibility;
 }
 
@@ -48,16 +49,16 @@ void RunningProgram::start() {
   // FORMAT_VERSION is the constant 10 of the index store.
   initProgramState();
   m_program.hitNumber = 1;
-  m_aboutForm.setAboutTexts(FORMAT_VERSION);
+  m_aboutDialog.setAboutTexts(FORMAT_VERSION);
   applyHintTimings();
-  m_mainForm.setHintTexts();
+  m_mainWindow.setHintTexts();
   readCompatibilitySettings(m_settings, m_program.compatibility);
   checkListFiles(m_program.programDirectory, m_program.compatibility.rawDocuments);
 
   // A settings store that cannot be read or written leaves the program working, only
   // without its recent files.
   ensureSettingsDefaults(m_settings);
-  refreshRecentMenu(m_settings, m_mainForm, longestHeldPath(m_program.compatibility));
+  refreshRecentMenu(m_settings, m_mainWindow, longestHeldPath(m_program.compatibility));
 
   // An installed program's desktop entry and MIME package came with its package; only a
   // program run from its build tree registers the type in the user's home.
@@ -67,8 +68,8 @@ void RunningProgram::start() {
     registerFileType("Quillonet", programDirectory + "/quillonet.png",
                      executableDirectory + "/quillonet", "qlx", xdgDataHome());
 
-  m_mainForm.move(kMainWindowLeft, kMainWindowTop);
-  m_mainForm.restoreLayout(m_settings);
+  m_mainWindow.move(kMainWindowLeft, kMainWindowTop);
+  m_mainWindow.restoreLayout(m_settings);
   resetIndexState();
   loadFromCommandLine(m_commands, m_parameters);
   applyHintSwitch();
@@ -82,18 +83,18 @@ void RunningProgram::initProgramState() {
 }
 
 void RunningProgram::resetIndexState() {
-  m_timerForm.setTimerInterval(kDailyRebuildInterval);
+  m_dailyRebuildDialog.setTimerInterval(kDailyRebuildInterval);
   // The first directory to index is the user's home directory.
   m_store.setIndexedDirectory(withoutTrailingSlashes(platform::homeDirectory()));
-  m_mainForm.setCaption(mainWindowCaption(currentIndexFilePath(m_program)));
+  m_mainWindow.setCaption(mainWindowCaption(currentIndexFilePath(m_program)));
   m_store.dataModified = false;
   m_store.indexPresent = false;
 }
 
 void RunningProgram::applyHintSwitch() {
-  m_mainForm.setHintsShown(true);
+  m_mainWindow.setHintsShown(true);
   for (const std::string& parameter : m_parameters) {
-    if (isHintSwitch(parameter)) m_mainForm.setHintsShown(false);
+    if (isHintSwitch(parameter)) m_mainWindow.setHintsShown(false);
   }
 }
 

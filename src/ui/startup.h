@@ -12,13 +12,13 @@
 #include "platform/qsettings_store.h"
 #include "state/index_store.h"
 #include "state/program.h"
-#include "ui/Quillonetbuildindex.h"
-#include "ui/Quillonetmnu.h"
-#include "ui/about.h"
+#include "ui/about_dialog.h"
+#include "ui/build_dialog.h"
 #include "ui/busy_cursor.h"
+#include "ui/daily_rebuild_dialog.h"
 #include "ui/index_command_dialogs.h"
-#include "ui/mvtprocd.h"
-#include "ui/timer.h"
+#include "ui/main_window.h"
+#include "ui/message_window.h"
 
 namespace quillonet::ui {
 
@@ -36,11 +36,11 @@ class RunningProgram {
   // main window is ready to be shown and the event loop to run.
   void start();
 
-  TQuillonetmnu_form& mainForm() { return m_mainForm; }
-  TQuillonetbuildindex_form& buildForm() { return m_buildForm; }
-  Tmvtprocd_form& messageForm() { return m_messageForm; }
-  Tabout_form& aboutForm() { return m_aboutForm; }
-  TTimer_form& timerForm() { return m_timerForm; }
+  MainWindow& mainWindow() { return m_mainWindow; }
+  BuildDialog& buildDialog() { return m_buildDialog; }
+  MessageWindow& messageWindow() { return m_messageWindow; }
+  AboutDialog& aboutDialog() { return m_aboutDialog; }
+  DailyRebuildDialog& dailyRebuildDialog() { return m_dailyRebuildDialog; }
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
   IndexCommands& commands() { return m_commands; }
@@ -60,11 +60,11 @@ class RunningProgram {
   // ready to use (the build dialog watches the message and daily-rebuild dialogs); what
   // comes after it (the program, the commands, the launcher, the windows below it) is
   // only kept as a reference and used from start() on, when everything exists.
-  TQuillonetmnu_form m_mainForm;
-  Tmvtprocd_form m_messageForm;
-  Tabout_form m_aboutForm;
-  TTimer_form m_timerForm;
-  TQuillonetbuildindex_form m_buildForm;
+  MainWindow m_mainWindow;
+  MessageWindow m_messageWindow;
+  AboutDialog m_aboutDialog;
+  DailyRebuildDialog m_dailyRebuildDialog;
+  BuildDialog m_buildDialog;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

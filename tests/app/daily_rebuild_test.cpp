@@ -22,7 +22,7 @@ namespace {
 class FakeRebuildServices : public RebuildServices {
  public:
   std::string timeText() override { return clock; }
-  bool buildIndexClick() override {
+  bool runBuild() override {
     ++builds;
     events.push_back(unattendedDuringBuild() ? "build unattended" : "build");
     return buildSucceeds;
@@ -78,11 +78,11 @@ TEST(DailyRebuild, ClockTextTakesTheMinute) {
 
 TEST(DailyRebuild, EditingTheFieldOrTheBoxMarksDataModified) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "7.30");
+  rebuildTimeChanged(t.program, "7.30");
   EXPECT_TRUE(t.store.dataModified);
   EXPECT_EQ(t.store.autoBuildTime.view(), "07:30");
   t.store.dataModified = false;
-  Cb_do_on_timerClick(t.program, true);
+  dailyRebuildToggled(t.program, true);
   EXPECT_TRUE(t.store.dataModified);
   EXPECT_TRUE(t.store.autoBuildEnabled);
 }
@@ -92,18 +92,18 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   t.store.indexFileDirectory = "/home/user/idx";
   t.store.indexFileName = "work";
   keepIndexFile(t.program);  // work.qlx holds the index of the directory rebuilt
-  E_activate_timeChange(t.program, "7:30");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "7:30");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
 
   services.clock = "7:29:55";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
 
   services.clock = "7:30:05";
   services.duringPause = [&] { services.clock = "7:31:05"; };
   services.unattendedDuringBuild = [&] { return t.program.buildReport.unattended; };
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   // Nobody may be at the screen: the index is saved before the report waits for an answer.
   EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build unattended", "save",
                                                        "report", "pause 60000", "timer on"}));
@@ -112,7 +112,7 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   EXPECT_TRUE(t.store.indexPresent);
 
   // The pause has carried the clock past the set minute: no second rebuild today.
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
 }
 
@@ -134,15 +134,15 @@ TEST(DailyRebuild, TheIndexOfAnotherDirectoryIsSavedOverNoFile) {
     t.store.setIndexedDirectory("/d/docs");
     if (row.fileOfDocs) keepIndexFile(t.program);
     t.store.setIndexedDirectory(row.rebuilt);
-    E_activate_timeChange(t.program, "7:30");
-    Cb_do_on_timerClick(t.program, true);
+    rebuildTimeChanged(t.program, "7:30");
+    dailyRebuildToggled(t.program, true);
     EXPECT_EQ(timerInformationText(t.program).view(),
               "Information:\n   The automatically to be indexed directory will be: \n      " +
                   std::string(row.rebuilt) +
                   "\n   and the index will not be saved: it has no index file yet.");
     FakeRebuildServices services;
     services.clock = "7:30:05";
-    Timer1Timer(t.program, services);
+    dailyRebuildTick(t.program, services);
     EXPECT_EQ(services.builds, 1);
     EXPECT_TRUE(services.savedPaths.empty());
     EXPECT_TRUE(t.store.dataModified);
@@ -151,12 +151,12 @@ TEST(DailyRebuild, TheIndexOfAnotherDirectoryIsSavedOverNoFile) {
 
 TEST(DailyRebuild, BuildThatCannotReadAListFileSavesNothing) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "07:30");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "07:30");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "07:30:00";
   services.buildSucceeds = false;
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_TRUE(services.savedPaths.empty());
   EXPECT_FALSE(t.store.indexPresent);
   EXPECT_EQ(services.events.back(), "timer on");
@@ -164,77 +164,77 @@ TEST(DailyRebuild, BuildThatCannotReadAListFileSavesNothing) {
 
 TEST(DailyRebuild, UneditedFieldNeverMatchesUntilEdited) {
   testing::TestProgram t;  // the field shows "0:00" but the set time is still empty
-  Cb_do_on_timerClick(t.program, true);
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "0:00:10";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
 
-  E_activate_timeChange(t.program, "0:00");
-  Timer1Timer(t.program, services);
+  rebuildTimeChanged(t.program, "0:00");
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
 }
 
 TEST(DailyRebuild, UncheckedBoxNeverRebuilds) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "07:30");
+  rebuildTimeChanged(t.program, "07:30");
   FakeRebuildServices services;
   services.clock = "07:30:00";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
   EXPECT_TRUE(services.events.empty());
 }
 
 TEST(DailyRebuild, TwelveHourClockMatchesTwiceADay) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "09:05");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "09:05");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   for (const char* clock : {"9:05:07 AM", "3:00:00 PM", "9:05:30 PM"}) {
     services.clock = clock;
-    Timer1Timer(t.program, services);
+    dailyRebuildTick(t.program, services);
   }
   EXPECT_EQ(services.builds, 2);
 }
 
 TEST(DailyRebuild, ClockWithDotsNeverMatches) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "9.05");  // the field turns '.' into ':'
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "9.05");  // the field turns '.' into ':'
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "09.05.00";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
 }
 
 TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "07:30");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "07:30");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "07:30:00";
 
   t.program.buildInProgress = true;  // e.g. a build waiting in its open-failure dialog
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
   t.program.buildInProgress = false;
 
   services.dialogShowing = true;
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
   EXPECT_TRUE(services.events.empty());
 
   // A later tick of the same minute, once the dialog is gone, still rebuilds.
   services.dialogShowing = false;
   services.clock = "07:30:10";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
 }
 
 TEST(DailyRebuildDue, AMinuteThatComesWhileTheStoreIsInUseRebuildsOnceItIsFree) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "07:30");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "07:30");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "07:30:00";
   {
@@ -242,13 +242,13 @@ TEST(DailyRebuildDue, AMinuteThatComesWhileTheStoreIsInUseRebuildsOnceItIsFree) 
     {
       const IndexInUse searching(t.program);  // nested: still in use when it ends
     }
-    Timer1Timer(t.program, services);
+    dailyRebuildTick(t.program, services);
     EXPECT_EQ(services.builds, 0);
     EXPECT_TRUE(services.events.empty());
   }
   EXPECT_FALSE(t.program.indexInUse);
   services.clock = "07:31:00";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
 }
 
@@ -276,7 +276,7 @@ TEST(DailyRebuildDue, ALoadASaveAndASearchKeepTheStoreInUseWhileTheyWriteTheStat
   ASSERT_TRUE(loadIndexFile(t.program, path));
   allInUse("load");
   t.mainWindow.query = "alpha";
-  B_searchClick(t.program);
+  search(t.program);
   EXPECT_EQ(t.mainWindow.results, std::vector<std::string>{"/d/one.txt"});
   allInUse("search");
 }
@@ -307,19 +307,19 @@ namespace {
 
 TEST(DailyRebuildDue, AMinuteThatComesWhileAMessageIsUpRebuildsOnceItIsAnswered) {
   testing::TestProgram t;
-  E_activate_timeChange(t.program, "07:30");
-  Cb_do_on_timerClick(t.program, true);
+  rebuildTimeChanged(t.program, "07:30");
+  dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.dialogShowing = true;
   services.clock = "07:30:00";
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   services.clock = "07:31:10";  // the minute is over while the message is still up
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
   services.dialogShowing = false;
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
-  Timer1Timer(t.program, services);
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);  // once
 }
 

@@ -45,9 +45,9 @@ TEST_F(IndexFileCommandsTest, CurrentIndexFileIsDirectorySlashNameDotQlx) {
 TEST_F(IndexFileCommandsTest, NothingIsAskedWhileTheDataIsSaved) {
   settings.setSlot(1, root, "work", "qlx");
   writeIndex("work.qlx");
-  Open1Click(commands);
-  MNU_lastfileClick(commands, 1);
-  CreatenewIndex1Click(commands);
+  openIndex(commands);
+  openRecentIndex(commands, 1);
+  createIndex(commands);
   EXPECT_EQ(questionsShown(), 0);
   EXPECT_TRUE(dialogs.saveShownWith.empty());
 }
@@ -57,7 +57,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsSavesUnderANewNameThenTheCommandGoesOn
   messageDialog().answers = {DialogResult::Ok};
   dialogs.saveAnswers = {root + "/saved.qlx"};
   dialogs.openAnswers = {writeIndex("other.qlx", "OTHER")};
-  Open1Click(commands);
+  openIndex(commands);
 
   ASSERT_EQ(messageDialog().shown.size(), 1u);
   const Message& question = messageDialog().shown[0];
@@ -82,7 +82,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelCallsTheCommandOff) {
   messageDialog().answers = {DialogResult::Ok};
   dialogs.saveAnswers = {std::nullopt};
   dialogs.openAnswers = {writeIndex("other.qlx", "OTHER")};
-  Open1Click(commands);
+  openIndex(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"save"}));
   EXPECT_FALSE(exists(root + "/noname.qlx"));
   EXPECT_EQ(store().entryCount(), 0);
@@ -92,7 +92,7 @@ TEST_F(IndexFileCommandsTest, AnswerSaveAsThenCancelCallsTheCommandOff) {
 TEST_F(IndexFileCommandsTest, AnswerContGoesOnWithoutSaving) {
   store().dataModified = true;
   messageDialog().answers = {DialogResult::Second};
-  CreatenewIndex1Click(commands);
+  createIndex(commands);
   EXPECT_EQ(questionsShown(), 1);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"build"}));
   EXPECT_TRUE(store().dataModified);
@@ -141,15 +141,15 @@ TEST_F(IndexFileCommandsTest, TheCommandGoesOnOnlyWhenTheAnswerLosesNothingUnask
                                        testing::indexFileText("/d/a", "KEPT"));
     if (row.docOpen) {
       asked.openAnswers = {doc};
-      Open1Click(c);
+      openIndex(c);
       ASSERT_TRUE(t.store.indexPresent);
       asked.events.clear();
     }
-    Cb_do_on_timerClick(t.program, true);  // unsaved: the daily rebuild switched on
+    dailyRebuildToggled(t.program, true);  // unsaved: the daily rebuild switched on
     t.dialog.answers = {row.answer};
     if (row.chosen != nullptr) asked.saveAnswers = {dir + "/" + row.chosen};
     asked.openAnswers = {std::nullopt};
-    Open1Click(c);
+    openIndex(c);
 
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     const Message& question = t.dialog.shown[0];
@@ -170,7 +170,7 @@ TEST_F(IndexFileCommandsTest, RecentItemAnsweredDontSaveAsksOnceOutsideTheClassi
   settings.setSlot(1, root, "work", "qlx");
   store().dataModified = true;
   messageDialog().answers = {DialogResult::Second};
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_EQ(questionsShown(), 1);
   EXPECT_EQ(store().entryWord(1), "HELLO");
   EXPECT_FALSE(store().dataModified);
@@ -181,7 +181,7 @@ TEST_F(IndexFileCommandsTest, RecentItemWithUnsavedDataAnsweredContAsksTwice) {
   settings.setSlot(1, root, "work", "qlx");
   store().dataModified = true;
   messageDialog().answers = {DialogResult::Second, DialogResult::Second};
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_EQ(questionsShown(), 2);
   EXPECT_EQ(messageDialog().shown.size(), 2u);
   EXPECT_EQ(store().entryWord(1), "HELLO");
@@ -197,7 +197,7 @@ TEST_F(IndexFileCommandsTest, OpenOfNotesTxtLoadsNotesQlxAndRecordsIt) {
   window().results = {"/docs/old.txt"};
   window().memo = {"old line"};
   platform::changeDirectory("/");
-  Open1Click(commands);
+  openIndex(commands);
 
   EXPECT_EQ(dialogs.openShownWith, (std::vector<std::string>{"noname"}));
   EXPECT_EQ(dialogs.openStartDirectories, (std::vector<std::string>{root}));
@@ -218,7 +218,7 @@ TEST_F(IndexFileCommandsTest, OpenOfNotesTxtLoadsNotesQlxAndRecordsIt) {
 TEST_F(IndexFileCommandsTest, CancelledOpenChangesNothingButClearsTheResults) {
   window().results = {"/docs/old.txt"};
   window().memo = {"old line"};
-  Open1Click(commands);
+  openIndex(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"open"}));
   EXPECT_EQ(store().indexFileName, "noname");
   EXPECT_TRUE(settings.writes.empty());
@@ -232,7 +232,7 @@ TEST_F(IndexFileCommandsTest, OpenOfAFileAtTheRootHoldsTheRootAsEmptyDirectory) 
   const std::string chosen = "/quillonet-test-no-such-index-file.qlx";
   ASSERT_FALSE(exists(chosen));
   dialogs.openAnswers = {chosen};
-  Open1Click(commands);
+  openIndex(commands);
   // Tried as "" + "/" + name; the file is not there, so nothing of it is kept.
   EXPECT_TRUE(loadWasTried(chosen));
   EXPECT_EQ(store().indexFileDirectory, root);
@@ -248,7 +248,7 @@ TEST_F(IndexFileCommandsTest, WithTheLargeCapacitiesAChosenPathBeyond250Characte
   const std::string chosen = directory + "/" + name + ".qlx";
   ASSERT_GT(chosen.substr(0, chosen.rfind('/')).size(), 250u);
   dialogs.saveAnswers = {chosen};
-  Saveas1Click(commands);
+  saveIndexAs(commands);
   EXPECT_TRUE(messageDialog().shown.empty());
   EXPECT_TRUE(exists(chosen));
   EXPECT_EQ(store().indexFileDirectory, directory);
@@ -259,14 +259,14 @@ TEST_F(IndexFileCommandsTest, WithTheLargeCapacitiesAChosenPathBeyond250Characte
   store().indexFileDirectory = root;
   store().indexFileName = "noname";
   dialogs.openAnswers = {chosen};
-  Open1Click(commands);
+  openIndex(commands);
   EXPECT_TRUE(messageDialog().shown.empty());
   EXPECT_TRUE(store().indexPresent);
   EXPECT_EQ(currentIndexFilePath(test.program), chosen);
 
   store().indexFileDirectory = root;
   store().indexPresent = false;
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_TRUE(messageDialog().shown.empty());
   EXPECT_TRUE(store().indexPresent);
   EXPECT_EQ(currentIndexFilePath(test.program), chosen);
@@ -294,10 +294,10 @@ TEST_F(IndexFileCommandsTest, AChosenPathLongerThan250CharactersIsRefusedWhole) 
     window().caption = "Quillonet   [before]";
     if (row.save) {
       dialogs.saveAnswers = {chosen};
-      Saveas1Click(commands);
+      saveIndexAs(commands);
     } else {
       dialogs.openAnswers = {chosen};
-      Open1Click(commands);
+      openIndex(commands);
     }
     ASSERT_EQ(messageDialog().shown.size(), 1u);
     EXPECT_EQ(messageDialog().shown[0].caption, row.caption);
@@ -330,7 +330,7 @@ TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
     keepIndexFile(test.program);  // the index in memory is that of noname.qlx
     messageDialog().shown.clear();
     dialogs.openAnswers = {path};
-    Open1Click(commands);
+    openIndex(commands);
     ASSERT_EQ(messageDialog().shown.size(), 1u);
     // The index file in use, the caption and the recent files stay as they were.
     EXPECT_EQ(store().indexFileDirectory, root);
@@ -340,7 +340,7 @@ TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
     EXPECT_FALSE(store().indexPresent);
 
     // Save writes the file the caption names, never the one that failed to load.
-    Save1Click(commands);
+    saveIndex(commands);
     EXPECT_EQ(readFile(root + "/noname.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
     if (!c.content.empty()) {
       EXPECT_EQ(readFile(path), c.content);
@@ -352,10 +352,10 @@ TEST_F(IndexFileCommandsTest, AFileThatFailsToLoadIsNeverTheOneSaveWrites) {
 TEST_F(IndexFileCommandsTest, ARecentFileThatFailsToLoadKeepsTheIndexFileInUse) {
   writeIndex("good.qlx");
   dialogs.openAnswers = {root + "/good.qlx"};
-  Open1Click(commands);
+  openIndex(commands);
   ASSERT_EQ(store().indexFileName, "good");
   temp.write("bad.qlx", "10\r\n3\r\n");
-  openRecentIndex(commands, root, "bad", "qlx");
+  openRecentIndexFile(commands, root, "bad", "qlx");
   EXPECT_EQ(store().indexFileName, "good");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/good.qlx]");
   EXPECT_TRUE(store().indexPresent);
@@ -363,7 +363,7 @@ TEST_F(IndexFileCommandsTest, ARecentFileThatFailsToLoadKeepsTheIndexFileInUse) 
 
 TEST_F(IndexFileCommandsTest, OpenWhenTheIndexDirectoryIsGoneWarnsAndStillShowsTheDialog) {
   store().indexFileDirectory = root + "/gone";
-  Open1Click(commands);
+  openIndex(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find", "open"}));
   // The warning names the directory it could not find.
   EXPECT_EQ(dialogs.cannotFindDirectories, std::vector<std::string>{root + "/gone"});
@@ -451,7 +451,7 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     if (row.docOpen) {
       temp.write("row" + std::to_string(number) + "/doc.qlx", docText);
       asked.openAnswers = {dir + "/doc.qlx"};
-      Open1Click(c);
+      openIndex(c);
       ASSERT_TRUE(t.store.indexPresent);
     }
     // What the build dialog leaves: the new index of its directory, or none at all.
@@ -466,7 +466,7 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     if (row.chosen != nullptr) asked.saveAnswers = {dir + "/" + row.chosen};
     std::vector<std::string> expectedNames = testing::namesIn(dir);
     if (row.written != nullptr) expectedNames.emplace_back(row.written);
-    Save1Click(c);
+    saveIndex(c);
 
     EXPECT_EQ(asked.saveShownWith, row.dialogShownWith);
     EXPECT_EQ(asked.saveStartDirectories, row.dialogShownWith.empty()
@@ -497,7 +497,7 @@ TEST_F(IndexFileCommandsTest, SaveWhenTheIndexDirectoryIsGoneSavesNothing) {
   keepIndexFile(test.program);
   store().indexFileDirectory = root + "/gone";
   store().dataModified = true;
-  Save1Click(commands);
+  saveIndex(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
   EXPECT_TRUE(window().statusHistory.empty());
   EXPECT_TRUE(store().dataModified);
@@ -509,7 +509,7 @@ TEST_F(IndexFileCommandsTest, SaveAsWritesTheFileAndShowsItWithoutExtension) {
   temp.write("mine.qlx", "an older file");
   dialogs.saveAnswers = {root + "/mine.qlx"};
   platform::changeDirectory("/");
-  Saveas1Click(commands);
+  saveIndexAs(commands);
   EXPECT_EQ(dialogs.saveShownWith, (std::vector<std::string>{"noname"}));
   EXPECT_EQ(dialogs.saveStartDirectories, (std::vector<std::string>{root}));
   EXPECT_EQ(readFile(root + "/mine.qlx"), "10\r\n0\r\n0\r\n/home/user\r\n\r\nFALSE\r\n");
@@ -526,7 +526,7 @@ TEST_F(IndexFileCommandsTest, SaveAsWritesTheFileAndShowsItWithoutExtension) {
 TEST_F(IndexFileCommandsTest, SaveAsIntoAMissingDirectoryStillSetsCaptionAndRecentFiles) {
   store().dataModified = true;
   dialogs.saveAnswers = {root + "/gone/mine.qlx"};
-  Saveas1Click(commands);
+  saveIndexAs(commands);
   ASSERT_EQ(messageDialog().shown.size(), 1u);
   EXPECT_EQ(messageDialog().shown[0].caption, "  Check while file write procedure");
   EXPECT_TRUE(store().dataModified);
@@ -537,7 +537,7 @@ TEST_F(IndexFileCommandsTest, SaveAsIntoAMissingDirectoryStillSetsCaptionAndRece
 
 TEST_F(IndexFileCommandsTest, SaveAsWhenTheIndexDirectoryIsGoneShowsNoDialog) {
   store().indexFileDirectory = root + "/gone";
-  Saveas1Click(commands);
+  saveIndexAs(commands);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
   EXPECT_EQ(window().caption, "");
   EXPECT_EQ(window().queryFocusCount, 1);
@@ -560,7 +560,7 @@ TEST_F(IndexFileCommandsTest, ChosenNameLosesItsLastFourCharactersOrAShortExtens
   for (const auto& c : cases) {
     SCOPED_TRACE(c.chosen);
     dialogs.saveAnswers = {root + "/" + c.chosen};
-    Saveas1Click(commands);
+    saveIndexAs(commands);
     EXPECT_EQ(store().indexFileDirectory, root);
     EXPECT_EQ(store().indexFileName, c.name);
     EXPECT_TRUE(exists(root + "/" + c.name + ".qlx"));
@@ -575,7 +575,7 @@ TEST_F(IndexFileCommandsTest, RecentItemLoadsItsFileWithItsStoredExtension) {
   settings.setSlot(1, root + "/other", "x", "qlx");
   settings.setSlot(2, root + "/sub", "work", "bak");
   window().results = {"/docs/old.txt"};
-  MNU_lastfileClick(commands, 2);
+  openRecentIndex(commands, 2);
   EXPECT_EQ(store().indexFileDirectory, root + "/sub");
   EXPECT_EQ(store().indexFileName, "work");
   EXPECT_EQ(platform::currentDirectory(), root + "/sub");
@@ -590,7 +590,7 @@ TEST_F(IndexFileCommandsTest, RecentItemWhoseDirectoryIsGoneLoadsNothing) {
   settings.setSlot(1, root + "/gone", "work", "qlx");
   store().dataModified = true;
   messageDialog().answers = {DialogResult::Second};
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_EQ(questionsShown(), 1);
   EXPECT_EQ(dialogs.events, (std::vector<std::string>{"cannot-find"}));
   EXPECT_TRUE(window().statusHistory.empty());
@@ -602,7 +602,7 @@ TEST_F(IndexFileCommandsTest, RecentSlotHoldingNoFileOpensNothing) {
   settings.setSlot(1, root, "NoName", "qlx");
   writeIndex("NoName.qlx");
   store().indexFileDirectory = "/idx";
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_TRUE(window().statusHistory.empty());
   EXPECT_EQ(store().indexFileDirectory, "/idx");
 }
@@ -615,7 +615,7 @@ TEST_F(IndexFileCommandsTest, RecentSlotIsReadAfterASaveAsFromTheQuestion) {
   dialogs.saveAnswers = {root + "/saved.qlx"};
   // The Save as puts saved.qlx into slot 1 and moves work.qlx to slot 2, so slot 1 now
   // opens the file just saved.
-  MNU_lastfileClick(commands, 1);
+  openRecentIndex(commands, 1);
   EXPECT_EQ(store().indexFileName, "saved");
   EXPECT_EQ(window().caption, "Quillonet   [" + root + "/saved.qlx]");
   EXPECT_EQ(slotOf(settings, 2), (Slot{root, "work", "qlx"}));
@@ -630,7 +630,7 @@ TEST_F(IndexFileCommandsTest, CreateNewIndexShowsTheBuildDialogAndClearsTheWindo
   window().status = "  Ready";
   std::string statusDuringBuild;
   dialogs.whileBuildDialogShown = [&] { statusDuringBuild = window().status; };
-  CreatenewIndex1Click(commands);
+  createIndex(commands);
   EXPECT_EQ(dialogs.buildDialogCount, 1);
   EXPECT_EQ(statusDuringBuild, "  ");
   EXPECT_TRUE(window().results.empty());

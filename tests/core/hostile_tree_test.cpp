@@ -69,7 +69,7 @@ class HostileTreeTest : public ::testing::Test {
  protected:
   HostileTreeTest()
       : m_program{m_test.store, m_test.dialog, m_test.mainWindow, m_buildDialog,
-                  m_test.timerDialog} {
+                  m_test.dailyRebuildDialog} {
     m_program.compatibility = testing::kClassic;
     m_dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
     m_dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
@@ -303,7 +303,7 @@ TEST_F(HostileTreeTest, NamesThatAreNotUtf8AreKeptAsTheirBytes) {
     loaded.mainWindow.selected = 0;
     loaded.program.queryWords.count = 1;
     loaded.program.queryWords.words[0] = "UNUSUAL";
-    ListBox1Click(loaded.program);
+    showSelectedDocument(loaded.program);
     EXPECT_EQ(loaded.mainWindow.memo, std::vector<std::string>{"unusual name"});
   }
 }

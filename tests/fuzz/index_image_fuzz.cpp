@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A search on what was loaded ends, through the search aids or the rows.
   for (const char* query : {"alpha", "a* beta", "*", "zz*"}) {
     t.mainWindow.setQueryText(query);
-    quillonet::B_searchClick(t.program);
+    quillonet::search(t.program);
     require(t.mainWindow.resultCount() <= store.documentCount(), "more results than documents");
   }
   return 0;

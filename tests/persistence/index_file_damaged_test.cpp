@@ -40,14 +40,14 @@ void expectRefused(std::string_view bytes, const std::string& problem,
   t.store.dataModified = true;
   t.store.indexPresent = false;
   t.mainWindow.caption = "Quillonet   [before]";
-  t.timerDialog.time = "untouched";
+  t.dailyRebuildDialog.time = "untouched";
   const std::string before = snapshot(t.store);
   const std::string path = dir.write("damaged.qlx", bytes);
 
   EXPECT_FALSE(loadIndexFile(t.program, path));
   EXPECT_EQ(snapshot(t.store), before);
   EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
-  EXPECT_EQ(t.timerDialog.time, "untouched") << "the dialog's handlers did not run";
+  EXPECT_EQ(t.dailyRebuildDialog.time, "untouched") << "the dialog's handlers did not run";
   EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"/in/memory\"");
   EXPECT_EQ(t.mainWindow.status, "  Ready");
   EXPECT_EQ(t.mainWindow.queryFocusCount, 1);

@@ -52,7 +52,7 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
     putIntoStore(kInMemory, t.store);
     t.store.dataModified = true;
     t.mainWindow.caption = "Quillonet   [before]";
-    t.timerDialog.time = "untouched";
+    t.dailyRebuildDialog.time = "untouched";
     const std::string before = snapshot(t.store);
 
     LineFile file(t.program.pendingIoError);
@@ -60,7 +60,7 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
     EXPECT_FALSE(loadIndexFile(t.program, path, file));
     EXPECT_EQ(snapshot(t.store), before);
     EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
-    EXPECT_EQ(t.timerDialog.time, "untouched") << "the dialog's handlers did not run";
+    EXPECT_EQ(t.dailyRebuildDialog.time, "untouched") << "the dialog's handlers did not run";
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     EXPECT_EQ(t.dialog.shown[0].line1,
               " Damaged index file: the file could not be read to its end (" +

@@ -37,7 +37,7 @@ void expectNothingPainted(const TestProgram& t) {
   EXPECT_TRUE(t.mainWindow.scanPath.empty());
   EXPECT_TRUE(t.mainWindow.query.empty());
   EXPECT_EQ(t.mainWindow.queryFocusCount, 0);
-  EXPECT_EQ(t.timerDialog.time, "untouched");
+  EXPECT_EQ(t.dailyRebuildDialog.time, "untouched");
 }
 
 // The load says how it went and shows nothing.
@@ -60,7 +60,7 @@ TEST(IndexFileOutcome, ALoadReturnsHowItWentAndShowsNothing) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     TestProgram t(kSmallTables);
-    t.timerDialog.time = "untouched";
+    t.dailyRebuildDialog.time = "untouched";
     const std::string path =
         c.bytes.empty() ? dir.file("none.qlx") : dir.write("index.qlx", c.bytes);
     StepLog log;
@@ -93,7 +93,7 @@ TEST(IndexFileOutcome, ASaveReturnsHowItWentAndShowsNothing) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     TestProgram t(kSmallTables);
-    t.timerDialog.time = "untouched";
+    t.dailyRebuildDialog.time = "untouched";
     t.store.dataModified = true;
     StepLog log;
     const IndexFileOutcome outcome = writeIndexFile(t.program, dir.file(c.file), log.hooks());

@@ -197,7 +197,7 @@ TEST(IndexFileReplace, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
     t.mainWindow.query = "typed";
     // The partial file is gone by the time the message is shown.
     ListingDialog dialog(t.dialog, dir.path());
-    Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.timerDialog};
+    Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.dailyRebuildDialog};
     report = saveOutcome(t, saveIndexFile(program, path)) + " | at the message: " + dialog.seen;
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;

@@ -77,8 +77,8 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     EXPECT_EQ(t.mainWindow.queryFocusCount, 1);
     EXPECT_EQ(t.mainWindow.busyCount, 1);
     EXPECT_FALSE(t.mainWindow.busy);
-    EXPECT_EQ(t.timerDialog.time, "07:30");
-    EXPECT_FALSE(t.timerDialog.doOnTimer);
+    EXPECT_EQ(t.dailyRebuildDialog.time, "07:30");
+    EXPECT_FALSE(t.dailyRebuildDialog.rebuildDaily);
 
     const std::string again = dir.file("again.qlx");
     ASSERT_TRUE(saveIndexFile(t.program, again));
@@ -139,7 +139,7 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
   EXPECT_EQ(target.store.indexedDirectory(), reference.store.indexedDirectory());
   EXPECT_TRUE(target.store.autoBuildTime.empty());
   EXPECT_TRUE(target.store.autoBuildEnabled);
-  EXPECT_TRUE(target.timerDialog.doOnTimer);
+  EXPECT_TRUE(target.dailyRebuildDialog.rebuildDaily);
 }
 
 TEST(IndexFile, AnEmptyIndexIsSixLinesAndLoadsBackEmpty) {
@@ -170,12 +170,12 @@ TEST(IndexFile, LineSixIsTrueOnlyForTheFoldedWordTrue) {
     TempDir dir;
     TestProgram t(kSmallTables);
     t.store.autoBuildEnabled = !row.enabled;
-    t.timerDialog.doOnTimer = !row.enabled;
+    t.dailyRebuildDialog.rebuildDaily = !row.enabled;
     const std::string path =
         dir.write("six.qlx", "10\r\n0\r\n0\r\n/d\r\n07:30\r\n" + std::string(row.line) + "\r\n");
     ASSERT_TRUE(loadIndexFile(t.program, path));
     EXPECT_EQ(t.store.autoBuildEnabled, row.enabled);
-    EXPECT_EQ(t.timerDialog.doOnTimer, row.enabled);
+    EXPECT_EQ(t.dailyRebuildDialog.rebuildDaily, row.enabled);
   }
 }
 
@@ -244,21 +244,21 @@ TEST(IndexFile, CountsExactlyAtTheCapacitiesLoad) {
 
 // The real daily rebuild dialog runs its change handlers when the load hands it the
 // settings: they normalise the time and mark the data as modified.
-struct HandlingTimerDialog : TimerDialogView {
-  explicit HandlingTimerDialog(IndexStore& s) : store(s) {}
-  void setActivateTime(std::string_view text) override {
+struct HandlingDailyRebuildDialog : DailyRebuildView {
+  explicit HandlingDailyRebuildDialog(IndexStore& s) : store(s) {}
+  void setRebuildTime(std::string_view text) override {
     store.dataModified = true;
     store.autoBuildTime = text.size() > 1 && text[1] == ':' ? "0" + std::string(text.substr(0, 4))
                                                             : std::string(text.substr(0, 5));
   }
-  void setDoOnTimer(bool) override { store.dataModified = true; }
+  void setRebuildDaily(bool) override { store.dataModified = true; }
   IndexStore& store;
 };
 
 TEST(IndexFile, LoadClearsTheModifiedFlagThatTheDialogHandlersSet) {
   TempDir dir;
   TestProgram t(kSmallTables);
-  HandlingTimerDialog timer(t.store);
+  HandlingDailyRebuildDialog timer(t.store);
   Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
   const std::string path = dir.write("seven.qlx", replaceAll(kWorkedExample, "07:30", "7:30"));
   ASSERT_TRUE(loadIndexFile(program, path));
@@ -327,14 +327,14 @@ TEST(IndexFile, AFailedLoadLeavesTheStoreAndTheCaptionAlone) {
     putIntoStore(kEarlierIndex, t.store);
     t.store.dataModified = true;
     t.mainWindow.caption = "Quillonet   [before]";
-    t.timerDialog.time = "untouched";
+    t.dailyRebuildDialog.time = "untouched";
     const std::string before = snapshot(t.store);
     const std::string path = row.bytes ? dir.write("bad.qlx", row.bytes) : dir.file("missing.qlx");
 
     EXPECT_FALSE(loadIndexFile(t.program, path));
     EXPECT_EQ(snapshot(t.store), before);
     EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
-    EXPECT_EQ(t.timerDialog.time, "untouched");
+    EXPECT_EQ(t.dailyRebuildDialog.time, "untouched");
     EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"/earlier\"");
     EXPECT_EQ(t.mainWindow.status, "  Ready");
     EXPECT_EQ(t.mainWindow.queryFocusCount, 1);

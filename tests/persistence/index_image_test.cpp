@@ -61,8 +61,8 @@ class IndexImageTest : public ::testing::Test {
   std::string loaded(const std::string& path, StoreCapacities capacities = {}) {
     TestProgram t(capacities);
     EXPECT_TRUE(loadIndexFile(t.program, path)) << t.dialog.shown.size();
-    EXPECT_EQ(t.timerDialog.time, "07:30") << "the dialog got the settings";
-    EXPECT_TRUE(t.timerDialog.doOnTimer);
+    EXPECT_EQ(t.dailyRebuildDialog.time, "07:30") << "the dialog got the settings";
+    EXPECT_TRUE(t.dailyRebuildDialog.rebuildDaily);
     EXPECT_TRUE(t.store.tables().searchPrepared()) << "a search need not pass over the rows";
     return snapshotOfLoaded(t);
   }
@@ -177,10 +177,10 @@ void rewriteInPlace(const std::string& path, std::size_t offset, char byte) {
 
 // The daily rebuild dialog is told the settings of a load once its text has been read,
 // before the image is made: a change to the file then comes between the two.
-class ChangingTimerDialog : public testing::RecordingTimerDialog {
+class ChangingDailyRebuildDialog : public testing::RecordingDailyRebuildDialog {
  public:
-  void setActivateTime(std::string_view text) override {
-    RecordingTimerDialog::setActivateTime(text);
+  void setRebuildTime(std::string_view text) override {
+    RecordingDailyRebuildDialog::setRebuildTime(text);
     if (change) std::exchange(change, nullptr)();
   }
   std::function<void()> change;
@@ -225,7 +225,7 @@ TEST_F(IndexImageTest, AChangedIndexFileIsNeverAnsweredFromAnImageOfItsOldRows) 
       // A load of the text, which a change interrupts once the rows are in.
       std::filesystem::remove(image);
       TestProgram t(StoreCapacities::large());
-      ChangingTimerDialog timer;
+      ChangingDailyRebuildDialog timer;
       timer.change = [&] { row.change(path); };
       Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
       program.compatibility = t.program.compatibility;

@@ -95,14 +95,14 @@ TEST_F(FileHandlesTest, BuildSaveLoadAndViewCloseWhatTheyOpen) {
   expectNoneLeft("load of a damaged file", [&] { ASSERT_FALSE(loadIndexFile(program, damaged)); });
 
   m_test.mainWindow.query = "words";
-  expectNoneLeft("search", [&] { B_searchClick(program); });
+  expectNoneLeft("search", [&] { search(program); });
   ASSERT_EQ(m_test.mainWindow.resultCount(), 2);
-  expectNoneLeft("view", [&] { ListBox1Click(program); });
+  expectNoneLeft("view", [&] { showSelectedDocument(program); });
   EXPECT_EQ(m_test.mainWindow.memo.size(), 1u);
-  expectNoneLeft("view past the last occurrence", [&] { B_next_wordClick(program); });
+  expectNoneLeft("view past the last occurrence", [&] { showNextWord(program); });
   std::filesystem::remove(m_dir.file("docs/a.txt"));
   m_test.mainWindow.selected = 0;
-  expectNoneLeft("view of a removed document", [&] { ListBox1Click(program); });
+  expectNoneLeft("view of a removed document", [&] { showSelectedDocument(program); });
 }
 
 TEST_F(FileHandlesTest, ASaveThatFailsPartWayClosesItsFiles) {

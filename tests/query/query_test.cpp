@@ -182,7 +182,7 @@ TEST(MatchesQueryWord, PrefixWithFinalStarExactOtherwise) {
 }
 
 // ---------------------------------------------------------------------------------------
-// B_searchClick
+// search
 
 struct Document {
   std::string path;
@@ -200,7 +200,7 @@ void fill(IndexStore& store, const std::vector<Document>& documents) {
 
 std::vector<std::string> search(TestProgram& t, const std::string& query) {
   t.mainWindow.query = query;
-  B_searchClick(t.program);
+  search(t.program);
   return t.mainWindow.results;
 }
 
@@ -430,7 +430,7 @@ TEST(QueryBoxChange, ClearsTheStatusText) {
   TestProgram t(kSmallStore);
   fill(t.store, {{"/d/one", {"ABC"}}});
   search(t, "abc");
-  CbB_zoek_stringChange(t.program);
+  queryTextChanged(t.program);
   EXPECT_EQ(t.mainWindow.status, "  ");
   EXPECT_EQ(t.mainWindow.results, (Paths{"/d/one"}));
 }

@@ -50,7 +50,7 @@ TEST_F(ViewedUtf8, ShowsTheConvertedTextOrTheRawBytesWithTheSwitch) {
 }
 
 TEST_F(ViewedUtf8, ConvertsOncePerSelectionNotPerStep) {
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
   // Stepping through the occurrences reads the kept text, not the file again...
   dir.write("note.txt", "gone \xC3\xA4\r");
@@ -58,7 +58,7 @@ TEST_F(ViewedUtf8, ConvertsOncePerSelectionNotPerStep) {
   showQuickView(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
   // ...and a click in the result list reads it afresh.
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
 }
 
@@ -77,7 +77,7 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   t.program.queryWords.words[0] = foldUpper("lighthouse");
   t.program.queryWords.count = 1;
 
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, " could not be read: damaged or truncated."));
   EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
   EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
@@ -85,17 +85,17 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   // The same file, unchanged: a click does not read it again (what the reader said is
   // kept with what identifies the file), also after another document was shown...
   EXPECT_EQ(t.program.viewedDocument->unread.count(path), 1u);
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   t.mainWindow.selected = 1;
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "a lighthouse"));
   t.mainWindow.selected = 0;
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   // ...nor when read byte for byte, as no reader takes the document apart then.
   t.program.compatibility.rawDocuments = true;
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_FALSE(memoHas(t.mainWindow.memo, "could not be read"));
   t.program.compatibility.rawDocuments = false;
   // ...but once the file has changed, the next click or step reads it afresh: also when

@@ -335,15 +335,15 @@ TEST_F(QuickViewTest, ButtonsStepThroughTheOccurrences) {
     std::string shown;
   };
   const Step steps[] = {
-      {ListBox1Click, 1, "abc"},
-      {B_previous_wordClick, 1, "abc"},  // not below 1
-      {B_next_wordClick, 2, "Abc"},
-      {B_next_wordClick, 3, "ABC"},
-      {B_next_wordClick, 4, kNoMoreMatches[2]},
-      {B_next_wordClick, 5, kNoMoreMatches[2]},
-      {B_previous_wordClick, 4, kNoMoreMatches[2]},
-      {B_previous_wordClick, 3, "ABC"},
-      {B_first_wordClick, 1, "abc"},
+      {showSelectedDocument, 1, "abc"},
+      {showPreviousWord, 1, "abc"},  // not below 1
+      {showNextWord, 2, "Abc"},
+      {showNextWord, 3, "ABC"},
+      {showNextWord, 4, kNoMoreMatches[2]},
+      {showNextWord, 5, kNoMoreMatches[2]},
+      {showPreviousWord, 4, kNoMoreMatches[2]},
+      {showPreviousWord, 3, "ABC"},
+      {showFirstWord, 1, "abc"},
   };
   int number = 0;
   for (const Step& step : steps) {
@@ -359,20 +359,20 @@ TEST_F(QuickViewTest, ButtonsFollowTheQueryBoxAndTheClickTheLastParse) {
   list("a.txt", spacedWords({"abc", "xyz", "XYZ", "Abc"}));
   window().query = "xyz";
   t.program.queryWords = queryWordsOf({"abc"});
-  ListBox1Click(t.program);  // the box is not parsed
+  showSelectedDocument(t.program);  // the box is not parsed
   EXPECT_EQ(shownLine(), "abc");
   EXPECT_EQ(t.program.queryWords.count, 1);
   EXPECT_EQ(t.program.queryWords.words[0].view(), "ABC");
 
-  B_next_wordClick(t.program);  // parses "xyz" without a new search
+  showNextWord(t.program);  // parses "xyz" without a new search
   EXPECT_EQ(t.program.hitNumber, 2);
   EXPECT_EQ(shownLine(), "XYZ");
 
   window().query = "ab";  // no word left: a notice and nothing more
   const Lines before = window().memo;
-  B_next_wordClick(t.program);
-  B_previous_wordClick(t.program);
-  B_first_wordClick(t.program);
+  showNextWord(t.program);
+  showPreviousWord(t.program);
+  showFirstWord(t.program);
   EXPECT_EQ(t.program.hitNumber, 2);
   EXPECT_EQ(window().memo, before);
   EXPECT_EQ(t.dialog.shown.size(), 3u);
@@ -385,11 +385,11 @@ TEST_F(QuickViewTest, ClickOnAnotherDocumentShowsItsFirstOccurrence) {
   window().selected = 0;
   window().query = "abc";
   t.program.queryWords = queryWordsOf({"abc"});
-  ListBox1Click(t.program);
-  B_next_wordClick(t.program);
+  showSelectedDocument(t.program);
+  showNextWord(t.program);
   EXPECT_EQ(shownLine(), "ABC");
   window().selected = 1;
-  ListBox1Click(t.program);
+  showSelectedDocument(t.program);
   EXPECT_EQ(t.program.hitNumber, 1);
   EXPECT_EQ(shownLine(), "Abc");
   EXPECT_EQ(window().status, "   " + second);
@@ -431,7 +431,7 @@ TEST(QuickView, SearchesSelectsReportsThenShowsAndScrollsToTop) {
   TempDir dir;
   TestProgram t;
   TranscriptWindow window;
-  Program program{t.store, t.dialog, window, t.buildDialog, t.timerDialog};
+  Program program{t.store, t.dialog, window, t.buildDialog, t.dailyRebuildDialog};
   const std::string path = dir.write("Mixed Case/Report.TXT", "first abc\rsecond");
   window.results = {path, dir.write("other.txt", "abc")};
   program.queryWords = queryWordsOf({"abc"});
@@ -520,7 +520,7 @@ TEST_F(QuickViewTest, EmptyListChangesNothing) {
   t.program.hitNumber = 3;
   EXPECT_EQ(showQuickView(t.program), QuickViewResult::NothingListed);
   for (void (*press)(Program&) :
-       {ListBox1Click, B_next_wordClick, B_previous_wordClick, B_first_wordClick}) {
+       {showSelectedDocument, showNextWord, showPreviousWord, showFirstWord}) {
     press(t.program);
   }
   EXPECT_EQ(window().memo, Lines{"earlier view"});

@@ -39,7 +39,7 @@ void RecordingMainWindow::setBusyCursor(bool on) {
 }
 
 TestProgram::TestProgram(StoreCapacities capacities, Compatibility compatibility)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, timerDialog} {
+    : store(capacities), program{store, dialog, mainWindow, buildDialog, dailyRebuildDialog} {
   program.compatibility = compatibility;
 }
 

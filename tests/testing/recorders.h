@@ -87,12 +87,12 @@ class RecordingBuildDialog : public BuildDialogView {
   mutable std::mutex m_mutex;
 };
 
-class RecordingTimerDialog : public TimerDialogView {
+class RecordingDailyRebuildDialog : public DailyRebuildView {
  public:
-  void setActivateTime(std::string_view text) override { time = text; }
-  void setDoOnTimer(bool checked) override { doOnTimer = checked; }
+  void setRebuildTime(std::string_view text) override { time = text; }
+  void setRebuildDaily(bool checked) override { rebuildDaily = checked; }
   std::string time;
-  bool doOnTimer = false;
+  bool rebuildDaily = false;
 };
 
 // The classic behaviour, which the tests of the classic limits run in.
@@ -108,7 +108,7 @@ struct TestProgram {
   RecordingDialog dialog;
   RecordingMainWindow mainWindow;
   RecordingBuildDialog buildDialog;
-  RecordingTimerDialog timerDialog;
+  RecordingDailyRebuildDialog dailyRebuildDialog;
   Program program;
 };
 

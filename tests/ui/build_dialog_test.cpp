@@ -23,7 +23,7 @@
 
 #include "platform/file_system.h"
 #include "testing/hostile_pdf.h"
-#include "ui/build_report_form.h"
+#include "ui/build_report_dialog.h"
 #include "ui/elided_label.h"
 #include "ui_testing.h"
 
@@ -31,7 +31,7 @@ namespace quillonet::ui::testing {
 namespace {
 
 // Which of the dialog's controls are shown, and whether "Build index" is enabled.
-std::string stateOf(const TQuillonetbuildindex_form& dialog) {
+std::string stateOf(const BuildDialog& dialog) {
   std::string state;
   for (const char* name :
        {"B_find_directory", "L_gevonden_directorie", "CB_inclusief_subdirs", "B_buildindex",
@@ -87,7 +87,7 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
   std::string duringBuild, closeAfterBuild;
   QString focusedAfterBuild;
 
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     states.push_back(stateOf(*shown));
     chooseDirectory(documents, &startedIn);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
@@ -112,8 +112,8 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
     EXPECT_TRUE(child<QWidget>(*shown, "B_Close")->isEnabled());
 
     // The daily rebuild dialog on top: when it closes, this dialog is fresh again.
-    whenModalShown<TTimer_form>(
-        [](TTimer_form* timer) { child<QPushButton>(*timer, "Button1")->click(); });
+    whenModalShown<DailyRebuildDialog>(
+        [](DailyRebuildDialog* timer) { child<QPushButton>(*timer, "Button1")->click(); });
     QTest::mouseClick(child<QPushButton>(*shown, "B_advanced"), Qt::LeftButton);
     states.push_back(stateOf(*shown));
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
@@ -153,7 +153,7 @@ TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
   const std::string documents = started.work().mkdir("Documents");
   bool listShown = false;
   QFileDialog* files = nullptr;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     whenModalShown<QFileDialog>([&](QFileDialog* dialog) {
       files = dialog;
       dialog->setDirectory(QString::fromStdString(started.work().path()));
@@ -167,9 +167,9 @@ TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    shown->B_CloseClick();
+    shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   ASSERT_TRUE(listShown);
   EXPECT_EQ(started.run().store().indexedDirectory(), documents);
   ASSERT_NE(files, nullptr);
@@ -179,14 +179,14 @@ TEST(BuildDialog, TheNameBoxsCompletionListGoesWithFindDirectory) {
 
 TEST(BuildDialog, CancelEnablesBuildIndexAndKeepsTheDirectory) {
   StartedProgram started;
-  TQuillonetbuildindex_form& dialog = started.run().buildForm();
+  BuildDialog& dialog = started.run().buildDialog();
   const std::string before = started.run().store().indexedDirectory();
   std::string state;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     whenModalShown<QFileDialog>([](QFileDialog* files) { files->reject(); });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     state = stateOf(*shown);
-    shown->B_CloseClick();
+    shown->closeOrStop();
   });
   dialog.showModal();
   EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
@@ -198,7 +198,7 @@ TEST(BuildDialog, EnterPressesTheButtonWithTheFocus) {
   QString focusedAtOpening;
   bool directoryDialogCame = false;
   std::string state;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     focusedAtOpening = shown->focusWidget() ? shown->focusWidget()->objectName() : QString();
     whenModalShown<QFileDialog>([&](QFileDialog* files) {
       directoryDialogCame = true;
@@ -206,9 +206,9 @@ TEST(BuildDialog, EnterPressesTheButtonWithTheFocus) {
     });
     QTest::keyClick(shown->focusWidget(), Qt::Key_Return);
     state = stateOf(*shown);
-    shown->B_CloseClick();
+    shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   EXPECT_EQ(focusedAtOpening, "B_find_directory");
   EXPECT_TRUE(directoryDialogCame);
   EXPECT_EQ(state, "B_find_directory B_buildindex B_advanced B_Close enabled");
@@ -231,15 +231,15 @@ TEST(BuildDialog, LongDirectoryIsShortenedInTheMiddleOnlyWhereItIsShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QString text, shown;
-    whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* dialog) {
+    whenModalShown<BuildDialog>([&](BuildDialog* dialog) {
       chooseDirectory(c.directory);
       QTest::mouseClick(child<QPushButton>(*dialog, "B_find_directory"), Qt::LeftButton);
       auto* label = child<ElidedLabel>(*dialog, "L_gevonden_directorie");
       text = label->text();
       shown = label->shownText();
-      dialog->B_CloseClick();
+      dialog->closeOrStop();
     });
-    started.run().buildForm().showModal();
+    started.run().buildDialog().showModal();
     EXPECT_EQ(text.toStdString(), c.directory);
     EXPECT_EQ(started.run().store().indexedDirectory(), c.directory);
     if (c.shortened) {
@@ -255,26 +255,26 @@ TEST(BuildDialog, LongDirectoryIsShortenedInTheMiddleOnlyWhereItIsShown) {
 TEST(BuildDialog, RootDirectoryIsHeldAsTheEmptyText) {
   StartedProgram started;
   std::string label;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory("/");
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     label = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
-    shown->B_CloseClick();
+    shown->closeOrStop();
   });
-  started.run().buildForm().showModal();
+  started.run().buildDialog().showModal();
   EXPECT_EQ(started.run().store().indexedDirectory(), "");
   EXPECT_EQ(label, "/");
 }
 
 // "Create new Index" with the dialog driven as the user does: choose, build, close.
 void createIndexOf(StartedProgram& started, const std::string& documents) {
-  whenModalShown<TQuillonetbuildindex_form>([documents](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([documents](BuildDialog* shown) {
     chooseDirectory(documents);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
-  started.main().CreatenewIndex1Click();
+  started.main().createIndex();
 }
 
 TEST(BuildDialog, NewIndexThenQueryWithUmlautsThenQuickView) {
@@ -311,7 +311,7 @@ TEST(BuildDialog, ArrowKeysInTheResultListShowTheDocumentTheyReach) {
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
   auto* list = child<QListView>(started.main(), "ListBox1");
   query->setEditText("elephant");
-  started.main().B_searchClick();
+  started.main().search();
   ASSERT_EQ(rowCount(*list), 2);
 
   list->setFocus();
@@ -341,24 +341,24 @@ struct BuildSeen {
 // message dialog and build report that comes up.
 BuildSeen buildThroughTheDialog(StartedProgram& started, const std::string& directory) {
   BuildSeen seen;
-  auto messageWatch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+  auto messageWatch = answerEveryModal<MessageWindow>([&](MessageWindow* dialog) {
     ++seen.messages;
     QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
   });
-  auto reportWatch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+  auto reportWatch = answerEveryModal<BuildReportDialog>([&](BuildReportDialog* report) {
     ++seen.reports;
     seen.summary = child<QLabel>(*report, "L_summary")->text();
     seen.list = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory(directory);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
     seen.state = stateOf(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
-  started.main().CreatenewIndex1Click();
+  started.main().createIndex();
   delete messageWatch;
   delete reportWatch;
   return seen;
@@ -448,7 +448,7 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   EXPECT_EQ(started.run().store().documentCount(), 1);
   EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);
-  EXPECT_TRUE(child<QWidget>(started.run().buildForm(), "B_Close")->isEnabled());
+  EXPECT_TRUE(child<QWidget>(started.run().buildDialog(), "B_Close")->isEnabled());
 }
 
 }  // namespace
@@ -470,14 +470,14 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
     const std::string before = started.work().file("Before");
     started.work().write("Before/kept.txt", "kept");
     store.setIndexedDirectory(before);
-    ASSERT_TRUE(started.run().buildForm().runBuild());
+    ASSERT_TRUE(started.run().buildDialog().runBuild());
     store.dataModified = false;
 
     QString captionDuring, captionAfter, status;
     bool enabledDuring = false;
     bool closeFocusedAfter = false;
     bool stillShown = false;
-    whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+    whenModalShown<BuildDialog>([&](BuildDialog* shown) {
       chooseDirectory(started.work().file("Tree"));
       QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
       auto* close = child<QPushButton>(*shown, "B_Close");
@@ -496,7 +496,7 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
       stillShown = shown->isVisible();
       QTest::mouseClick(close, Qt::LeftButton);
     });
-    started.main().CreatenewIndex1Click();
+    started.main().createIndex();
 
     EXPECT_EQ(captionDuring, "Stop");
     EXPECT_TRUE(enabledDuring);
@@ -518,7 +518,7 @@ TEST(BuildDialog, StopEndsABuildAtOnceWhileAReaderIsInsideASlowPdf) {
   started.run().store().dataModified = false;
   qint64 builtIn = -1;
   QString status;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory(started.work().file("Tree"));
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     auto* close = child<QPushButton>(*shown, "B_Close");
@@ -530,7 +530,7 @@ TEST(BuildDialog, StopEndsABuildAtOnceWhileAReaderIsInsideASlowPdf) {
     status = shown->statusText();
     QTest::mouseClick(close, Qt::LeftButton);
   });
-  started.main().CreatenewIndex1Click();
+  started.main().createIndex();
   // Stop is pressed half a second in.
   EXPECT_LT(builtIn, 2500);
   EXPECT_EQ(status, "  STOPPED: the index is the one of before");
@@ -544,7 +544,7 @@ TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
   store.setIndexedDirectory(started.work().file("Before"));
   std::string directoryAfterStop, label, built;
   std::int32_t documents = 0;
-  whenModalShown<TQuillonetbuildindex_form>([&](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory(started.work().file("Tree"));
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     auto* close = child<QPushButton>(*shown, "B_Close");
@@ -559,7 +559,7 @@ TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
     documents = store.documentCount();
     QTest::mouseClick(close, Qt::LeftButton);
   });
-  started.main().CreatenewIndex1Click();
+  started.main().createIndex();
   EXPECT_EQ(directoryAfterStop, started.work().file("Before"));
   EXPECT_EQ(label, started.work().file("Tree"));
   EXPECT_EQ(built, started.work().file("Tree"));
@@ -568,7 +568,7 @@ TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
 
 TEST(BuildDialog, StatusIsPaintedAtMostEvery50MsAndShowsTheLastText) {
   StartedProgram started;
-  TQuillonetbuildindex_form& form = started.run().buildForm();
+  BuildDialog& form = started.run().buildDialog();
   auto* bar = child<QStatusBar>(form, "StatusBar");
   form.show();
   QApplication::processEvents();
@@ -604,12 +604,12 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   StartedProgram started;
   started.work().write("Docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildForm().runBuild());
-  TQuillonetmnu_form& main = started.main();
+  ASSERT_TRUE(started.run().buildDialog().runBuild());
+  MainWindow& main = started.main();
   main.setQueryText("meant succeed");
-  main.B_searchClick();
+  main.search();
   ASSERT_EQ(main.resultCount(), 1);
-  main.B_next_wordClick();  // the second occurrence: "succeed"
+  main.showNextWord();  // the second occurrence: "succeed"
 
   auto* memo = child<QPlainTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->blockCount(), 4);  // three lines and the last, empty one
@@ -626,12 +626,12 @@ TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
   StartedProgram started;
   started.work().write("Docs/toc.rst", "\n\n   sound/index\n   scheduler/index\n   mhi/index\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildForm().runBuild());
-  TQuillonetmnu_form& main = started.main();
+  ASSERT_TRUE(started.run().buildDialog().runBuild());
+  MainWindow& main = started.main();
   main.setQueryText("scheduler");
-  main.B_searchClick();
+  main.search();
   ASSERT_EQ(main.resultCount(), 1);
-  main.B_first_wordClick();
+  main.showFirstWord();
 
   auto* memo = child<QPlainTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->findBlockByNumber(0).text(), "");

@@ -36,7 +36,7 @@ TEST(Closing, UnsavedIndexIsNeverLostByClosingTheWindow) {
     started.run().store().dataModified = true;
     const std::string saved = started.work().file("kept.qlx");
     int questions = 0;
-    auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+    auto watch = answerEveryModal<MessageWindow>([&](MessageWindow* dialog) {
       ++questions;
       if (c.answer != Answer::Cont) {
         whenModalShown<QFileDialog>([&](QFileDialog* files) {
@@ -55,7 +55,7 @@ TEST(Closing, UnsavedIndexIsNeverLostByClosingTheWindow) {
           Qt::LeftButton);
     });
     if (c.byExit) {
-      started.main().exit1Click();
+      started.main().exitProgram();
     } else {
       started.main().close();  // what the close box does
     }
@@ -71,7 +71,7 @@ TEST(Closing, UnsavedIndexIsNeverLostByClosingTheWindow) {
 TEST(Closing, SavedIndexClosesWithoutAQuestion) {
   StartedProgram started;
   int questions = 0;
-  auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+  auto watch = answerEveryModal<MessageWindow>([&](MessageWindow* dialog) {
     ++questions;
     dialog->done(1);
   });

@@ -16,7 +16,7 @@
 #include "platform/qt_clock.h"
 #include "support/event_pump.h"
 #include "testing/temp_dir.h"
-#include "ui/build_report_form.h"
+#include "ui/build_report_dialog.h"
 #include "ui/event_loop_pump.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
@@ -26,7 +26,7 @@ namespace {
 
 TEST(DailyRebuildWindow, EditingTheFieldAndTheBoxChangesTheSettings) {
   StartedProgram started;
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   auto* field = child<QLineEdit>(timer, "E_activate_time");
   field->clear();
@@ -46,7 +46,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
   const std::string path =
       started.work().write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
   ASSERT_TRUE(loadIndexFile(started.run().program(), path));
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "21.15");
   EXPECT_TRUE(child<QCheckBox>(timer, "Cb_do_on_timer")->isChecked());
@@ -62,11 +62,11 @@ TEST(DailyRebuildWindow, ShowingTheDialogWritesTheInformationText) {
   store.indexFileDirectory = "/home/Ann/idx";
   store.indexFileName = "Work";
   keepIndexFile(started.run().program());  // Work.qlx holds the index of Docs
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   QString shown;
   QStringList focused;
   for (int opening = 1; opening <= 2; ++opening) {
-    whenModalShown<TTimer_form>([&](TTimer_form* dialog) {
+    whenModalShown<DailyRebuildDialog>([&](DailyRebuildDialog* dialog) {
       shown = child<QLabel>(*dialog, "L_informatie")->text();
       focused << (dialog->focusWidget() ? dialog->focusWidget()->objectName() : QString());
       // The user was in the time field when the dialog closed the first time.
@@ -89,26 +89,26 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
   store.setIndexedDirectory(started.work().file("docs"));
   store.autoBuildEnabled = true;
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   auto* timer1 = timer.findChild<QTimer*>("Timer1");
   ASSERT_NE(timer1, nullptr);
 
   int reports = 0;
   std::int64_t tickTook = -1;
   bool timerOnAfterTick = false;
-  auto watch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+  auto watch = answerEveryModal<BuildReportDialog>([&](BuildReportDialog* report) {
     if (++reports == 1) {
       // The set minute is now: a tick that were not refused would rebuild at once.
       store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
       const std::int64_t before = platform::tickCount();
-      timer.Timer1Timer();
+      timer.dailyRebuildTick();
       tickTook = platform::tickCount() - before;
       timerOnAfterTick = timer1->isActive();
       store.autoBuildTime = "";
     }
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
-  started.run().buildForm().B_buildindexClick();
+  started.run().buildDialog().buildIndexAndReport();
   delete watch;
 
   EXPECT_EQ(reports, 1);
@@ -134,7 +134,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
   bool savedWhileReportOpen = false;
   QString summary;
   // The report waits for the user; the minute's pause that follows is cut short.
-  auto watch = whenModalShown<TBuildReport_form>([&](TBuildReport_form* report) {
+  auto watch = whenModalShown<BuildReportDialog>([&](BuildReportDialog* report) {
     savedWhileReportOpen = std::filesystem::exists(saved);
     summary = child<QLabel>(*report, "L_summary")->text();
     store.autoBuildEnabled = false;
@@ -142,7 +142,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
     // The minute's pause after the rebuild ends early only when the program ends.
     QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
   });
-  started.run().timerForm().Timer1Timer();
+  started.run().dailyRebuildDialog().dailyRebuildTick();
   delete watch;
 
   EXPECT_TRUE(savedWhileReportOpen);

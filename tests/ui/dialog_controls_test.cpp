@@ -45,8 +45,8 @@ TEST(DialogControls, EveryDialogHasItsControls) {
   StartedProgram started;
   RunningProgram& run = started.run();
 
-  EXPECT_EQ(run.buildForm().windowTitle(), "Dialog build index");
-  expectControls(run.buildForm(),
+  EXPECT_EQ(run.buildDialog().windowTitle(), "Dialog build index");
+  expectControls(run.buildDialog(),
                  {{"Panel1", "QFrame", "Quillonetbuildindex_form", nullptr},
                   {"B_find_directory", "QPushButton", "Panel1", "Find directory"},
                   {"L_gevonden_directorie", "QLabel", "Panel1", nullptr},
@@ -58,23 +58,23 @@ TEST(DialogControls, EveryDialogHasItsControls) {
                   {"B_Close", "QPushButton", "Quillonetbuildindex_form", "Close"},
                   {"StatusBar", "QStatusBar", "Quillonetbuildindex_form", ""},
                   {"OpenDialog1", "QFileDialog", "Quillonetbuildindex_form", nullptr}});
-  EXPECT_TRUE(child<QCheckBox>(run.buildForm(), "CB_inclusief_subdirs")->isChecked());
+  EXPECT_TRUE(child<QCheckBox>(run.buildDialog(), "CB_inclusief_subdirs")->isChecked());
 
-  EXPECT_EQ(run.timerForm().windowTitle(), "Automatic creation index dialog");
-  expectControls(run.timerForm(), {{"Cb_do_on_timer", "QCheckBox", "Timer_form",
-                                    "Check to create a new index every day at"},
-                                   {"E_activate_time", "QLineEdit", "Timer_form", "0:00"},
-                                   {"Label1", "QLabel", "Timer_form", "o 'clock"},
-                                   {"L_informatie", "QLabel", "Timer_form", nullptr},
-                                   {"Button1", "QPushButton", "Timer_form", "Close"},
-                                   {"Timer1", "QTimer", "Timer_form", nullptr}});
-  EXPECT_FALSE(child<QCheckBox>(run.timerForm(), "Cb_do_on_timer")->isChecked());
-  EXPECT_EQ(child<QTimer>(run.timerForm(), "Timer1")->interval(), 10'000);
-  EXPECT_TRUE(child<QTimer>(run.timerForm(), "Timer1")->isActive());
+  EXPECT_EQ(run.dailyRebuildDialog().windowTitle(), "Automatic creation index dialog");
+  expectControls(run.dailyRebuildDialog(), {{"Cb_do_on_timer", "QCheckBox", "Timer_form",
+                                             "Check to create a new index every day at"},
+                                            {"E_activate_time", "QLineEdit", "Timer_form", "0:00"},
+                                            {"Label1", "QLabel", "Timer_form", "o 'clock"},
+                                            {"L_informatie", "QLabel", "Timer_form", nullptr},
+                                            {"Button1", "QPushButton", "Timer_form", "Close"},
+                                            {"Timer1", "QTimer", "Timer_form", nullptr}});
+  EXPECT_FALSE(child<QCheckBox>(run.dailyRebuildDialog(), "Cb_do_on_timer")->isChecked());
+  EXPECT_EQ(child<QTimer>(run.dailyRebuildDialog(), "Timer1")->interval(), 10'000);
+  EXPECT_TRUE(child<QTimer>(run.dailyRebuildDialog(), "Timer1")->isActive());
 
-  EXPECT_EQ(run.aboutForm().windowTitle(), "About");
+  EXPECT_EQ(run.aboutDialog().windowTitle(), "About");
   expectControls(
-      run.aboutForm(),
+      run.aboutDialog(),
       {{"Panel1", "QFrame", "about_form", nullptr},
        {"Image1", "QLabel", "Panel1", nullptr},
        {"Label5", "QLabel", "Panel1", "Quillonet "},
@@ -88,29 +88,29 @@ TEST(DialogControls, EveryDialogHasItsControls) {
        {"L_copyright", "QLabel", "about_form", nullptr},
        {"Button1", "QPushButton", "about_form", "OK"}});
 
-  expectControls(run.messageForm(), {{"Panel1", "QFrame", "mvtprocd_form", nullptr},
-                                     {"ProgramIcon", "QLabel", "Panel1", nullptr},
-                                     {"L_vraag1", "QLabel", "Panel1", nullptr},
-                                     {"L_vraag2", "QLabel", "Panel1", nullptr},
-                                     {"Comments", "QLabel", "Panel1", ""},
-                                     {"OKButton", "QPushButton", "mvtprocd_form", nullptr},
-                                     {"Cbutton", "QPushButton", "mvtprocd_form", nullptr}});
-  EXPECT_FALSE(child<QLabel>(run.messageForm(), "ProgramIcon")->pixmap().isNull());
+  expectControls(run.messageWindow(), {{"Panel1", "QFrame", "mvtprocd_form", nullptr},
+                                       {"ProgramIcon", "QLabel", "Panel1", nullptr},
+                                       {"L_vraag1", "QLabel", "Panel1", nullptr},
+                                       {"L_vraag2", "QLabel", "Panel1", nullptr},
+                                       {"Comments", "QLabel", "Panel1", ""},
+                                       {"OKButton", "QPushButton", "mvtprocd_form", nullptr},
+                                       {"Cbutton", "QPushButton", "mvtprocd_form", nullptr}});
+  EXPECT_FALSE(child<QLabel>(run.messageWindow(), "ProgramIcon")->pixmap().isNull());
 }
 
 TEST(DialogControls, LoadingSetsTheTimeFieldAndTheCheckBoxWithTheirEvents) {
   StartedProgram started;
-  TTimer_form& timer = started.run().timerForm();
+  DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   int timeChanges = 0;
   int clicks = 0;
   QObject::connect(child<QLineEdit>(timer, "E_activate_time"), &QLineEdit::textChanged,
                    [&] { ++timeChanges; });
   QObject::connect(child<QCheckBox>(timer, "Cb_do_on_timer"), &QCheckBox::toggled,
                    [&] { ++clicks; });
-  TimerDialogView& view = timer;
-  view.setActivateTime("7.30");
-  view.setDoOnTimer(true);
-  view.setDoOnTimer(true);  // no change, no event
+  DailyRebuildView& view = timer;
+  view.setRebuildTime("7.30");
+  view.setRebuildDaily(true);
+  view.setRebuildDaily(true);  // no change, no event
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "7.30");
   EXPECT_TRUE(child<QCheckBox>(timer, "Cb_do_on_timer")->isChecked());
   EXPECT_EQ(timeChanges, 1);

@@ -12,7 +12,7 @@
 #include <QTest>
 
 #include "testing/temp_dir.h"
-#include "ui/build_report_form.h"
+#include "ui/build_report_dialog.h"
 #include "ui_testing.h"
 
 namespace quillonet::ui::testing {
@@ -31,12 +31,12 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
 
   int reports = 0;
   QString problems;
-  auto reportWatch = answerEveryModal<TBuildReport_form>([&](TBuildReport_form* report) {
+  auto reportWatch = answerEveryModal<BuildReportDialog>([&](BuildReportDialog* report) {
     ++reports;
     problems = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
-  whenModalShown<TQuillonetbuildindex_form>([documents](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([documents](BuildDialog* shown) {
     whenModalShown<QFileDialog>([documents](QFileDialog* dialog) {
       dialog->setDirectory(QString::fromStdString(documents));
       QMetaObject::invokeMethod(dialog, "accept");
@@ -45,7 +45,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
     QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
-  started.main().CreatenewIndex1Click();
+  started.main().createIndex();
   delete reportWatch;
 
   EXPECT_EQ(reports, 1);
@@ -68,7 +68,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
   for (const auto& row : rows) {
     SCOPED_TRACE(row.query);
     query->setEditText(QString::fromUtf8(row.query));
-    started.main().B_searchClick();
+    started.main().search();
     ASSERT_EQ(rowCount(*list), 1);
     EXPECT_EQ(rowText(*list, 0).toStdString(), row.document);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},

@@ -88,7 +88,7 @@ TEST(MainWindow, LayoutGrowsShrinksToItsMinimumAndIsKeptBetweenRuns) {
   std::string settings;
   {
     StartedProgram started;
-    TQuillonetmnu_form& main = started.main();
+    MainWindow& main = started.main();
     auto* list = child<QWidget>(main, "ListBox1");
     auto* memo = child<QWidget>(main, "Memo1");
     auto* bar = child<QWidget>(main, "StatusBar");
@@ -197,7 +197,7 @@ TEST(MainWindow, MenuCaptionsAreExactBlanksIncluded) {
 TEST(MainWindow, CtrlHTogglesHintsOfBothWindowsWithBothCheckMarks) {
   StartedProgram started;
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
-  auto* findDirectory = child<QWidget>(started.run().buildForm(), "B_find_directory");
+  auto* findDirectory = child<QWidget>(started.run().buildDialog(), "B_find_directory");
   auto* menuItem = child<QAction>(started.main(), "MNU_hints1");
   auto* popupItem = child<QAction>(started.main(), "PMNU_hints1");
 
@@ -237,7 +237,7 @@ TEST(MainWindow, EnterInTheQuickViewStartsASearchAndReachesTheMemoToo) {
   StartedProgram started;
   auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
   std::string shown;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+  whenModalShown<MessageWindow>([&](MessageWindow* dialog) {
     shown = child<QLabel>(*dialog, "L_vraag1")->text().toStdString();
     child<QPushButton>(*dialog, "OKButton")->click();
   });
@@ -255,11 +255,11 @@ TEST(MainWindow, EnterOnAButtonThatIgnoresItSearchesOnce) {
   // The key travels on from the button to its parents; the search runs for the press,
   // not for each stop. A query of a short word shows one notice per search.
   int notices = 0;
-  auto answer = [&notices](Tmvtprocd_form* dialog) {
+  auto answer = [&notices](MessageWindow* dialog) {
     ++notices;
     child<QPushButton>(*dialog, "OKButton")->click();
   };
-  QPointer<QTimer> watch = answerEveryModal<Tmvtprocd_form>(answer);
+  QPointer<QTimer> watch = answerEveryModal<MessageWindow>(answer);
   QTest::keyClick(child<QWidget>(started.main(), "B_next_word"), Qt::Key_Return);
   delete watch.data();
   EXPECT_EQ(notices, 1);
@@ -283,7 +283,7 @@ TEST(MainWindow, LongWorkKeepsItResponsiveWithoutAStatusOfItsOwn) {
 TEST(MainWindow, KeysInTheMenuBarBelongToTheMenus) {
   StartedProgram started;
   int messages = 0;
-  QPointer<QTimer> watch = answerEveryModal<Tmvtprocd_form>([&messages](Tmvtprocd_form* dialog) {
+  QPointer<QTimer> watch = answerEveryModal<MessageWindow>([&messages](MessageWindow* dialog) {
     ++messages;
     child<QPushButton>(*dialog, "OKButton")->click();
   });
@@ -297,7 +297,7 @@ TEST(MainWindow, KeysInTheMenuBarBelongToTheMenus) {
 
 TEST(MainWindow, TabWalksTheControlsInTheirOrderAndLeavesTheQuickView) {
   StartedProgram started;
-  TQuillonetmnu_form& window = started.main();
+  MainWindow& window = started.main();
   QApplication::setActiveWindow(&window);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   child<QWidget>(window, "B_search")->setFocus(Qt::TabFocusReason);
@@ -318,7 +318,7 @@ TEST(MainWindow, TabWalksTheControlsInTheirOrderAndLeavesTheQuickView) {
 
 TEST(MainWindow, QueryBoxRaisesItsChangeEventOnlyForTheUser) {
   StartedProgram started;
-  TQuillonetmnu_form& window = started.main();
+  MainWindow& window = started.main();
   MainWindowView& view = window;
   auto* query = child<QComboBox>(window, "CbB_zoek_string");
   struct Case {
@@ -392,7 +392,7 @@ TEST(MainWindow, AltXAsksAboutUnsavedDataThenEndsAndCtrlXDoesNothing) {
   EXPECT_TRUE(started.main().isVisible());
 
   std::string question;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+  whenModalShown<MessageWindow>([&](MessageWindow* dialog) {
     question = child<QLabel>(*dialog, "L_vraag1")->text().toStdString();
     child<QPushButton>(*dialog, "Cbutton")->click();
   });
@@ -421,7 +421,7 @@ TEST(MainWindow, IndexInfoCountsAnIndexOfOneEntryAsNone) {
     store.registerDocument("/srv/docs/a.txt");
     for (int i = 0; i < c.entries; ++i) store.appendEntry("W" + std::to_string(i));
     std::string line1 = "-", line2 = "-";
-    whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+    whenModalShown<MessageWindow>([&](MessageWindow* dialog) {
       line1 = child<QLabel>(*dialog, "L_vraag1")->text().toStdString();
       line2 = child<QLabel>(*dialog, "L_vraag2")->text().toStdString();
       EXPECT_FALSE(child<QPushButton>(*dialog, "Cbutton")->isVisible());

@@ -11,7 +11,7 @@
 
 #include "support/message_catalogue.h"
 #include "ui/busy_cursor.h"
-#include "ui/mvtprocd.h"
+#include "ui/message_window.h"
 #include "ui_testing.h"
 
 namespace quillonet::ui::testing {
@@ -20,12 +20,12 @@ namespace {
 class MessageDialogTest : public ::testing::Test {
  protected:
   BusyCursor cursor;
-  Tmvtprocd_form dialog{cursor};
+  MessageWindow dialog{cursor};
 };
 
 TEST_F(MessageDialogTest, EscapeDoesNothingWhileTheSecondButtonIsHidden) {
   bool stillUp = false;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     QTest::keyClick(shown, Qt::Key_Escape);
     stillUp = shown->isVisible();
     child<QPushButton>(*shown, "OKButton")->click();
@@ -35,8 +35,8 @@ TEST_F(MessageDialogTest, EscapeDoesNothingWhileTheSecondButtonIsHidden) {
 }
 
 TEST_F(MessageDialogTest, EscapeChoosesTheSecondButtonWhileItIsShown) {
-  whenModalShown<Tmvtprocd_form>(
-      [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
+  whenModalShown<MessageWindow>(
+      [](MessageWindow* shown) { QTest::keyClick(shown, Qt::Key_Escape); });
   EXPECT_EQ(dialog.show(messages::documentOpenFailed("Access denied", "/a/b.txt")),
             DialogResult::Second);
 }
@@ -46,24 +46,24 @@ TEST_F(MessageDialogTest, EscapeChoosesTheSecondButtonWhileItIsShown) {
 TEST_F(MessageDialogTest, AQuestionWithThreeButtonsIsCalledOffByCancelEscapeAndTheCloseBox) {
   struct Row {
     const char* name;
-    std::function<void(Tmvtprocd_form*)> answer;
+    std::function<void(MessageWindow*)> answer;
     DialogResult result;
   };
   const Row rows[] = {
-      {"Cancel", [](Tmvtprocd_form* shown) { child<QPushButton>(*shown, "CancelButton")->click(); },
+      {"Cancel", [](MessageWindow* shown) { child<QPushButton>(*shown, "CancelButton")->click(); },
        DialogResult::Cancel},
-      {"Escape", [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Escape); },
+      {"Escape", [](MessageWindow* shown) { QTest::keyClick(shown, Qt::Key_Escape); },
        DialogResult::Cancel},
-      {"close box", [](Tmvtprocd_form* shown) { shown->close(); }, DialogResult::Cancel},
-      {"Don't save", [](Tmvtprocd_form* shown) { child<QPushButton>(*shown, "Cbutton")->click(); },
+      {"close box", [](MessageWindow* shown) { shown->close(); }, DialogResult::Cancel},
+      {"Don't save", [](MessageWindow* shown) { child<QPushButton>(*shown, "Cbutton")->click(); },
        DialogResult::Second},
-      {"Enter", [](Tmvtprocd_form* shown) { QTest::keyClick(shown, Qt::Key_Return); },
+      {"Enter", [](MessageWindow* shown) { QTest::keyClick(shown, Qt::Key_Return); },
        DialogResult::Ok},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     bool closeBox = false;
-    whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+    whenModalShown<MessageWindow>([&](MessageWindow* shown) {
       closeBox = shown->windowFlags().testFlag(Qt::WindowCloseButtonHint);
       row.answer(shown);
       // An answer that does not close the question leaves it up for good.
@@ -76,7 +76,7 @@ TEST_F(MessageDialogTest, AQuestionWithThreeButtonsIsCalledOffByCancelEscapeAndT
   }
   // The next message is a plain one again: no third button, no close box.
   bool thirdShown = true;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     thirdShown = child<QPushButton>(*shown, "CancelButton")->isVisible();
     EXPECT_FALSE(shown->windowFlags().testFlag(Qt::WindowCloseButtonHint));
     child<QPushButton>(*shown, "OKButton")->click();
@@ -89,7 +89,7 @@ TEST_F(MessageDialogTest, AQuestionWithThreeButtonsIsCalledOffByCancelEscapeAndT
 // ending the session while a notice waits) saves and discards nothing.
 TEST_F(MessageDialogTest, AQuestionAskedWhileTheWindowIsUpIsCalledOffAtOnce) {
   DialogResult meanwhile = DialogResult::Ok;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     meanwhile = dialog.show(messages::saveOrDiscardQuestion());
     child<QPushButton>(*shown, "OKButton")->click();
   });
@@ -100,7 +100,7 @@ TEST_F(MessageDialogTest, AQuestionAskedWhileTheWindowIsUpIsCalledOffAtOnce) {
 TEST_F(MessageDialogTest, TheThreeButtonsOfAQuestionSitSideBySideWithTheirCaptionsWhole) {
   std::vector<QRect> places;
   std::vector<bool> whole;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     for (const char* name : {"OKButton", "Cbutton", "CancelButton"}) {
       auto* button = child<QPushButton>(*shown, name);
       places.push_back(button->isVisible() ? button->geometry() : QRect());
@@ -135,7 +135,7 @@ TEST_F(MessageDialogTest, EnterConfirmsWhereverTheUseLeavesTheFocus) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    whenModalShown<Tmvtprocd_form>([](Tmvtprocd_form* shown) {
+    whenModalShown<MessageWindow>([](MessageWindow* shown) {
       QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : shown,
                       Qt::Key_Return);
     });
@@ -152,7 +152,7 @@ TEST_F(MessageDialogTest, ShowsTheTextsOfTheUseAndKeepsItsSizeForOneLine) {
     QSize size;
   };
   Seen seen;
-  auto look = [&](Tmvtprocd_form* shown) {
+  auto look = [&](MessageWindow* shown) {
     seen = {shown->windowTitle(),
             child<QLabel>(*shown, "L_vraag1")->text(),
             child<QLabel>(*shown, "L_vraag2")->text(),
@@ -163,7 +163,7 @@ TEST_F(MessageDialogTest, ShowsTheTextsOfTheUseAndKeepsItsSizeForOneLine) {
     child<QPushButton>(*shown, "OKButton")->click();
   };
 
-  whenModalShown<Tmvtprocd_form>(look);
+  whenModalShown<MessageWindow>(look);
   dialog.show(question);
   EXPECT_EQ(seen.caption, "    Message");
   EXPECT_EQ(seen.line2, "   Do you want to save it first, or continue?");
@@ -172,7 +172,7 @@ TEST_F(MessageDialogTest, ShowsTheTextsOfTheUseAndKeepsItsSizeForOneLine) {
   EXPECT_TRUE(seen.secondVisible);
   EXPECT_EQ(seen.size, QSize(614, 142));
 
-  whenModalShown<Tmvtprocd_form>(look);
+  whenModalShown<MessageWindow>(look);
   dialog.show(notice);
   EXPECT_EQ(seen.line1, "  Not found in index");
   EXPECT_EQ(seen.line2, "");
@@ -189,7 +189,7 @@ TEST_F(MessageDialogTest, ALongPathIsShownWholeInATallerWindowThatShrinksAgain) 
     QSize size;
   };
   Seen seen;
-  auto look = [&](Tmvtprocd_form* shown) {
+  auto look = [&](MessageWindow* shown) {
     auto* line2 = child<QLabel>(*shown, "L_vraag2");
     auto* ok = child<QPushButton>(*shown, "OKButton");
     seen = {line2->text(),
@@ -203,7 +203,7 @@ TEST_F(MessageDialogTest, ALongPathIsShownWholeInATallerWindowThatShrinksAgain) 
     ok->click();
   };
 
-  whenModalShown<Tmvtprocd_form>(look);
+  whenModalShown<MessageWindow>(look);
   dialog.show(messages::fileOpenFailed("Error 3: path not found", path));
   // Every character of the path is there, in order; only break opportunities were added.
   EXPECT_EQ(QString(seen.line2).remove(QChar(0x200B)).toStdString(), path);
@@ -213,7 +213,7 @@ TEST_F(MessageDialogTest, ALongPathIsShownWholeInATallerWindowThatShrinksAgain) 
   EXPECT_LT(seen.okBottom, seen.panelBottom);
   EXPECT_LT(seen.panelBottom, seen.size.height());
 
-  whenModalShown<Tmvtprocd_form>(look);
+  whenModalShown<MessageWindow>(look);
   dialog.show(messages::fileOpenFailed("Error 3: path not found", "/short.qlx"));
   EXPECT_EQ(seen.line2, "/short.qlx");
   EXPECT_EQ(seen.size, QSize(614, 142));
@@ -226,7 +226,7 @@ TEST_F(MessageDialogTest, HasNoCaptionBarButtonsAndIgnoresACloseRequest) {
   EXPECT_TRUE(flags.testFlag(Qt::CustomizeWindowHint));
 
   bool stillUp = false;
-  whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     shown->close();
     stillUp = shown->isVisible();
     child<QPushButton>(*shown, "Cbutton")->click();

@@ -14,7 +14,7 @@ namespace {
 
 // Answers every message (here: "build an index first") and counts them.
 QPointer<QTimer> countMessages(int& count) {
-  return answerEveryModal<Tmvtprocd_form>([&count](Tmvtprocd_form* dialog) {
+  return answerEveryModal<MessageWindow>([&count](MessageWindow* dialog) {
     ++count;
     QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
   });

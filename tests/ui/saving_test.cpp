@@ -60,7 +60,7 @@ QWidget* queryBox(StartedProgram& started) {
 
 // Create new Index (Ctrl+N), Find directory, Build index, Close: as the user builds.
 void buildThroughTheDialog(StartedProgram& started, const std::string& directory) {
-  whenModalShown<TQuillonetbuildindex_form>([directory](TQuillonetbuildindex_form* shown) {
+  whenModalShown<BuildDialog>([directory](BuildDialog* shown) {
     whenModalShown<QFileDialog>([directory](QFileDialog* dialog) {
       dialog->setDirectory(QString::fromStdString(directory));
       QMetaObject::invokeMethod(dialog, "accept");
@@ -263,7 +263,7 @@ void clickButton(QWidget* dialog, const char* name, int otherwise) {
   }
 }
 
-void give(Answer answer, Tmvtprocd_form* question) {
+void give(Answer answer, MessageWindow* question) {
   switch (answer) {
     case Answer::CancelButton:
       clickButton(question, "CancelButton", 2);
@@ -299,7 +299,7 @@ struct Outcome {
 
 Outcome run(StartedProgram& started, const Files& files, Command command, Answer answer) {
   Outcome outcome;
-  auto question = whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  auto question = whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     for (const char* name : {"OKButton", "Cbutton", "CancelButton"}) {
       auto* button = shown->findChild<QPushButton*>(name);
       if (button != nullptr && button->isVisible())
@@ -311,9 +311,9 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
     outcome.windows.push_back(dialog->windowTitle().toStdString());
     dialog->reject();
   });
-  auto buildDialogs = answerEveryModal<TQuillonetbuildindex_form>([&](auto* dialog) {
+  auto buildDialogs = answerEveryModal<BuildDialog>([&](auto* dialog) {
     outcome.windows.emplace_back("build");
-    dialog->B_CloseClick();
+    dialog->closeOrStop();
   });
   switch (command) {
     case Command::Exit:
@@ -359,7 +359,7 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
 
 // The program with doc.qlx loaded and its daily rebuild switched on since: unsaved.
 void makeUnsaved(StartedProgram& started) {
-  child<QCheckBox>(started.run().timerForm(), "Cb_do_on_timer")->click();
+  child<QCheckBox>(started.run().dailyRebuildDialog(), "Cb_do_on_timer")->click();
   ASSERT_TRUE(started.run().store().dataModified);
 }
 
@@ -491,7 +491,7 @@ TEST(SavingDailyRebuild, TheRebuildOfAnotherDirectoryWritesNoFile) {
     }
   });
   probe.start(20);
-  started.run().timerForm().Timer1Timer();
+  started.run().dailyRebuildDialog().dailyRebuildTick();
   EXPECT_TRUE(rebuilt);
   EXPECT_NE(readFile(files.doc).find("KEPT"), std::string::npos);
   EXPECT_EQ(quillonet::testing::namesIn(files.dir.file("idx")),

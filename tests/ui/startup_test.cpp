@@ -19,7 +19,7 @@ namespace {
 
 TEST(Startup, NoParametersShowsNonameInTheWorkingDirectoryWithHintsOn) {
   StartedProgram started;
-  TQuillonetmnu_form& window = started.main();
+  MainWindow& window = started.main();
   EXPECT_EQ(window.windowTitle().toStdString(),
             "Quillonet   [" + platform::currentDirectory() + "/noname.qlx]");
   EXPECT_EQ(window.statusText(), "");
@@ -52,7 +52,7 @@ TEST(Startup, HintSwitchIsExactlyTwoCharactersInEitherCase) {
     EXPECT_EQ(child<QAction>(started.main(), "MNU_hints1")->isChecked(), c.hintsOn);
     EXPECT_EQ(child<QAction>(started.main(), "PMNU_hints1")->isChecked(), c.hintsOn);
     EXPECT_EQ(child<QWidget>(started.main(), "CbB_zoek_string")->toolTip().isEmpty(), !c.hintsOn);
-    EXPECT_EQ(child<QWidget>(started.run().buildForm(), "B_buildindex")->toolTip().isEmpty(),
+    EXPECT_EQ(child<QWidget>(started.run().buildDialog(), "B_buildindex")->toolTip().isEmpty(),
               !c.hintsOn);
   }
 }
@@ -98,14 +98,14 @@ TEST(Startup, RecentFilesOfTheSettingsFileBecomeMenuItems) {
   // Not forgotten this time: the program reads the file written above.
   RunningProgram run({}, StoreCapacities{1000, 100, 100});
   run.start();
-  auto* first = child<QAction>(run.mainForm(), "MNU_lastfile1");
-  auto* second = child<QAction>(run.mainForm(), "MNU_lastfile2");
+  auto* first = child<QAction>(run.mainWindow(), "MNU_lastfile1");
+  auto* second = child<QAction>(run.mainWindow(), "MNU_lastfile2");
   EXPECT_EQ(first->text(), "&1 /srv/idx/work.qlx");
   EXPECT_TRUE(first->isVisible());
   EXPECT_EQ(second->text(), "&2 ..Indexes/notes.qlx");
   EXPECT_TRUE(second->isVisible());
-  EXPECT_FALSE(child<QAction>(run.mainForm(), "MNU_lastfile3")->isVisible());
-  EXPECT_TRUE(child<QAction>(run.mainForm(), "MNU_linebefore_lastfiles")->isVisible());
+  EXPECT_FALSE(child<QAction>(run.mainWindow(), "MNU_lastfile3")->isVisible());
+  EXPECT_TRUE(child<QAction>(run.mainWindow(), "MNU_linebefore_lastfiles")->isVisible());
 }
 
 TEST(Startup, WhatNoSettingsFileIsStartsWithoutRecentFilesAndWithoutHangingOrWriting) {
@@ -137,7 +137,7 @@ TEST(Startup, WhatNoSettingsFileIsStartsWithoutRecentFilesAndWithoutHangingOrWri
       run.start();
       for (const char* name : {"MNU_lastfile1", "MNU_linebefore_lastfiles"}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(child<QAction>(run.mainForm(), name)->isVisible());
+        EXPECT_FALSE(child<QAction>(run.mainWindow(), name)->isVisible());
       }
     }
     if (fifo) {
@@ -151,9 +151,9 @@ TEST(Startup, WhatNoSettingsFileIsStartsWithoutRecentFilesAndWithoutHangingOrWri
 
 TEST(Startup, AboutBoxShowsTheRevisionOfTheFormatVersion) {
   StartedProgram started;
-  EXPECT_EQ(child<QLabel>(started.run().aboutForm(), "L_revisie")->text(),
+  EXPECT_EQ(child<QLabel>(started.run().aboutDialog(), "L_revisie")->text(),
             "Rev.         : 1.0beta");
-  EXPECT_FALSE(child<QLabel>(started.run().aboutForm(), "L_copyright")->text().isEmpty());
+  EXPECT_FALSE(child<QLabel>(started.run().aboutDialog(), "L_copyright")->text().isEmpty());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string 
   m_run = std::make_unique<RunningProgram>(std::move(parameters),
                                            StoreCapacities{200'000, 2'000, 1'000});
   m_run->start();
-  m_run->mainForm().show();
+  m_run->mainWindow().show();
 }
 
 StartedProgram::~StartedProgram() {

@@ -82,7 +82,7 @@ class StartedProgram {
   StartedProgram& operator=(const StartedProgram&) = delete;
 
   RunningProgram& run() { return *m_run; }
-  TQuillonetmnu_form& main() { return m_run->mainForm(); }
+  MainWindow& main() { return m_run->mainWindow(); }
   const std::string& workDirectory() const { return m_work.path(); }
   const quillonet::testing::TempDir& work() const { return m_work; }
 

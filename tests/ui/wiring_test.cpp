@@ -24,7 +24,7 @@
 #include "persistence/index_file.h"
 #include "platform/qt_clock.h"
 #include "support/message_catalogue.h"
-#include "ui/about.h"
+#include "ui/about_dialog.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
 
@@ -37,7 +37,7 @@ std::string savedIndex(const quillonet::testing::TempDir& work) {
   work.write("Docs/b.txt", "elephant zebra");
   StartedProgram builder;
   builder.run().store().setIndexedDirectory(work.file("Docs"));
-  EXPECT_TRUE(builder.run().buildForm().runBuild());
+  EXPECT_TRUE(builder.run().buildDialog().runBuild());
   const std::string path = work.file("docs.qlx");
   EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
   return path;
@@ -76,7 +76,7 @@ TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
     }
   });
   probe.start(20);
-  started.run().timerForm().setTimerInterval(30);
+  started.run().dailyRebuildDialog().setTimerInterval(30);
   EXPECT_TRUE(QTest::qWaitFor([&] { return savedDuringPause; }, 10000));
   EXPECT_TRUE(savedDuringPause);
   EXPECT_EQ(store.documentCount(), 1);
@@ -101,7 +101,7 @@ TEST(Wiring, AllElevenHintTextsComeAndGoWithTheSwitch) {
     const char* control;
   };
   QWidget* main = &started.main();
-  QWidget* build = &started.run().buildForm();
+  QWidget* build = &started.run().buildDialog();
   const Hinted controls[] = {
       {main, "CbB_zoek_string"}, {main, "ListBox1"},          {main, "Memo1"},
       {main, "B_next_word"},     {main, "B_previous_word"},   {main, "B_first_word"},
@@ -152,7 +152,7 @@ TEST(Wiring, LaunchOpensTheSelectedDocumentOrSaysThatNothingOpensIt) {
     FileOpener opener;
     if (desktopOpensFiles) QDesktopServices::setUrlHandler("file", &opener, "open");
     QString message;
-    auto watch = answerEveryModal<Tmvtprocd_form>([&](Tmvtprocd_form* dialog) {
+    auto watch = answerEveryModal<MessageWindow>([&](MessageWindow* dialog) {
       message = child<QLabel>(*dialog, "L_vraag1")->text() + " " +
                 child<QLabel>(*dialog, "L_vraag2")->text();
       QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
@@ -171,10 +171,10 @@ TEST(Wiring, LaunchOpensTheSelectedDocumentOrSaysThatNothingOpensIt) {
 
 TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
   StartedProgram started;
-  Tmvtprocd_form& dialog = started.run().messageForm();
+  MessageWindow& dialog = started.run().messageWindow();
   QString firstText, textDuringSecondUse;
   DialogResult second = DialogResult::Second;
-  auto watch = whenModalShown<Tmvtprocd_form>([&](Tmvtprocd_form* shown) {
+  auto watch = whenModalShown<MessageWindow>([&](MessageWindow* shown) {
     firstText = child<QLabel>(*shown, "L_vraag1")->text();
     // A second use while the first waits: answered at once, the first one left as it is.
     second = dialog.show(messages::notFoundInIndex());
@@ -191,9 +191,9 @@ TEST(Wiring, AMessageWhileTheMessageDialogIsUpIsAnsweredOkAndShowsNothing) {
 
 TEST(Wiring, AboutShowsTheAboutBoxWhichItsOkButtonCloses) {
   StartedProgram started;
-  Tabout_form& about = started.run().aboutForm();
+  AboutDialog& about = started.run().aboutDialog();
   bool shown = false;
-  whenModalShown<Tabout_form>([&shown](Tabout_form* box) {
+  whenModalShown<AboutDialog>([&shown](AboutDialog* box) {
     shown = true;
     QTest::mouseClick(child<QPushButton>(*box, "Button1"), Qt::LeftButton);
     // An OK button left unconnected would keep the box up: it is closed here instead.

@@ -1,4 +1,4 @@
-// Tabout_form: the about box, with the program's name, its revision (made from the
+// AboutDialog: the about box, with the program's name, its revision (made from the
 // index file format's version) and what it is for.
 #pragma once
 
@@ -12,11 +12,11 @@ class QPushButton;
 
 namespace quillonet::ui {
 
-class Tabout_form : public QDialog {
+class AboutDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit Tabout_form(QWidget* parent = nullptr);
+  explicit AboutDialog(QWidget* parent = nullptr);
 
   // The run-time texts: the copyright notice and the revision label.
   void setAboutTexts(std::int32_t formatVersion);
@@ -25,7 +25,7 @@ class Tabout_form : public QDialog {
   int showModal();
 
  private slots:
-  void Button1Click();
+  void closeAbout();
 
  private:
   void arrange();

@@ -8,25 +8,25 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
-#include "ui/Quillonetmnu.h"
 #include "ui/busy_cursor.h"
+#include "ui/main_window.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
 
 namespace quillonet::ui {
 
-void TQuillonetmnu_form::setStatusText(std::string_view text) {
+void MainWindow::setStatusText(std::string_view text) {
   // Long work (a search with many hits) writes the bar for every document it finds: it
   // is painted at most every 50 ms, the last text always shown.
   m_status->show(text);
 }
 
-void TQuillonetmnu_form::keepResponsive() { m_status->keepPainted(); }
+void MainWindow::keepResponsive() { m_status->keepPainted(); }
 
-QString TQuillonetmnu_form::statusText() const { return m_status->text(); }
+QString MainWindow::statusText() const { return m_status->text(); }
 
-void TQuillonetmnu_form::setCaption(std::string_view text) {
+void MainWindow::setCaption(std::string_view text) {
   // Qt reads "[*]" in a title as its mark for unsaved changes; doubled, it is shown as it
   // is (a directory may be named so).
   QString caption = fromLocalPath(text);
@@ -34,23 +34,23 @@ void TQuillonetmnu_form::setCaption(std::string_view text) {
   setWindowTitle(caption);
 }
 
-void TQuillonetmnu_form::setScanPathText(std::string_view text) {
+void MainWindow::setScanPathText(std::string_view text) {
   m_scanPath->setText(fromLocalPath(text));
 }
 
-std::string TQuillonetmnu_form::queryText() const { return toCp1252(m_query->currentText()); }
+std::string MainWindow::queryText() const { return toCp1252(m_query->currentText()); }
 
-void TQuillonetmnu_form::setQueryText(std::string_view text) {
+void MainWindow::setQueryText(std::string_view text) {
   m_programSetsQuery = true;
   m_query->setEditText(fromCp1252(text));
   m_programSetsQuery = false;
 }
 
-bool TQuillonetmnu_form::queryHistoryContains(std::string_view text) const {
+bool MainWindow::queryHistoryContains(std::string_view text) const {
   return m_query->findText(fromCp1252(text), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
-void TQuillonetmnu_form::appendQueryHistory(std::string_view text) {
+void MainWindow::appendQueryHistory(std::string_view text) {
   // Adding to the list must leave the text being edited as it is.
   const QString editText = m_query->currentText();
   m_programSetsQuery = true;
@@ -59,37 +59,35 @@ void TQuillonetmnu_form::appendQueryHistory(std::string_view text) {
   m_programSetsQuery = false;
 }
 
-void TQuillonetmnu_form::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
+void MainWindow::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
 
-void TQuillonetmnu_form::clearResults() { m_results->clearPaths(); }
+void MainWindow::clearResults() { m_results->clearPaths(); }
 
-void TQuillonetmnu_form::appendResult(std::string_view path) { m_results->appendPath(path); }
+void MainWindow::appendResult(std::string_view path) { m_results->appendPath(path); }
 
-std::int32_t TQuillonetmnu_form::resultCount() const {
+std::int32_t MainWindow::resultCount() const {
   return static_cast<std::int32_t>(m_results->pathCount());
 }
 
-std::string TQuillonetmnu_form::resultText(std::int32_t item) const {
-  return m_results->pathAt(item);
-}
+std::string MainWindow::resultText(std::int32_t item) const { return m_results->pathAt(item); }
 
-std::int32_t TQuillonetmnu_form::selectedResult() const {
+std::int32_t MainWindow::selectedResult() const {
   m_results->flush();
   return m_results->selectedRow();
 }
 
-void TQuillonetmnu_form::selectResult(std::int32_t item) {
+void MainWindow::selectResult(std::int32_t item) {
   m_results->flush();
   m_results->selectRow(item);
 }
 
-void TQuillonetmnu_form::clearMemo() {
+void MainWindow::clearMemo() {
   m_memo->setExtraSelections({});
   m_memo->clear();
   m_memoLines = 0;
 }
 
-void TQuillonetmnu_form::addMemoLine(std::string_view line) {
+void MainWindow::addMemoLine(std::string_view line) {
   // Each line is one block, empty ones too (appending an empty text to an empty memo adds
   // no block, which would move every later line, and the mark, up by one).
   QTextCursor cursor(m_memo->document());
@@ -99,12 +97,12 @@ void TQuillonetmnu_form::addMemoLine(std::string_view line) {
   ++m_memoLines;
 }
 
-void TQuillonetmnu_form::scrollMemoToTop() {
+void MainWindow::scrollMemoToTop() {
   m_memo->moveCursor(QTextCursor::Start);
   m_memo->verticalScrollBar()->setValue(m_memo->verticalScrollBar()->minimum());
 }
 
-void TQuillonetmnu_form::markMemoOccurrence(const MemoMark& mark) {
+void MainWindow::markMemoOccurrence(const MemoMark& mark) {
   // Each memo line is one block; its bytes are one character each.
   const QTextBlock block = m_memo->document()->findBlockByNumber(mark.line);
   if (!block.isValid()) return;
@@ -122,9 +120,9 @@ void TQuillonetmnu_form::markMemoOccurrence(const MemoMark& mark) {
   m_memo->ensureCursorVisible();
 }
 
-void TQuillonetmnu_form::setBusyCursor(bool busy) { m_cursor.set(busy); }
+void MainWindow::setBusyCursor(bool busy) { m_cursor.set(busy); }
 
-void TQuillonetmnu_form::setRecentItem(int slot, std::string_view caption, bool visible) {
+void MainWindow::setRecentItem(int slot, std::string_view caption, bool visible) {
   if (slot < 1 || slot > static_cast<int>(m_recentItems.size())) return;
   QAction* recent = m_recentItems[static_cast<std::size_t>(slot - 1)];
   // The "&" of "&1 " makes the digit the item's accelerator; the path is bytes of the
@@ -133,8 +131,6 @@ void TQuillonetmnu_form::setRecentItem(int slot, std::string_view caption, bool 
   recent->setVisible(visible);
 }
 
-void TQuillonetmnu_form::setRecentSeparatorVisible(bool visible) {
-  m_recentSeparator->setVisible(visible);
-}
+void MainWindow::setRecentSeparatorVisible(bool visible) { m_recentSeparator->setVisible(visible); }
 
 }  // namespace quillonet::ui

@@ -14,8 +14,8 @@
 
 #include "state/index_store.h"
 #include "support/decimal.h"
-#include "ui/Quillonetbuildindex.h"
-#include "ui/Quillonetmnu.h"
+#include "ui/build_dialog.h"
+#include "ui/main_window.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 
@@ -23,7 +23,7 @@ namespace quillonet::ui {
 namespace {
 
 // The key names at the end of some captions are part of the text only; the keys are
-// handled by FormKeyDown.
+// handled by handleWindowKey.
 std::string captionWithKey(std::string_view caption, std::size_t blanks, std::string_view key) {
   return std::string(caption) + std::string(blanks, ' ') + std::string(key);
 }
@@ -46,29 +46,27 @@ constexpr Qt::KeyboardModifiers kShiftCtrlAlt =
 
 }  // namespace
 
-void TQuillonetmnu_form::createMenus() {
+void MainWindow::createMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
 
   QMenu* index = bar->addMenu(fromCp1252("  Index "));
   index->setObjectName("File1");
   connect(item(index, "CreatenewIndex1", captionWithKey("Create new Index", 27, "Ctrl+N")),
-          &QAction::triggered, this, &TQuillonetmnu_form::CreatenewIndex1Click);
+          &QAction::triggered, this, &MainWindow::createIndex);
   separator(index, "N2");
   connect(item(index, "Open1", captionWithKey("Open existing index", 24, "Ctrl+O")),
-          &QAction::triggered, this, &TQuillonetmnu_form::Open1Click);
+          &QAction::triggered, this, &MainWindow::openIndex);
   connect(item(index, "Save1", captionWithKey("Save  index", 36, "Ctrl+S")), &QAction::triggered,
-          this, &TQuillonetmnu_form::Save1Click);
-  connect(item(index, "Saveas1", "Saveas "), &QAction::triggered, this,
-          &TQuillonetmnu_form::Saveas1Click);
+          this, &MainWindow::saveIndex);
+  connect(item(index, "Saveas1", "Saveas "), &QAction::triggered, this, &MainWindow::saveIndexAs);
   separator(index, "N3");
   connect(item(index, "MNU_Indexinfo1", "Index info"), &QAction::triggered, this,
-          &TQuillonetmnu_form::MNU_Indexinfo1Click);
+          &MainWindow::showIndexInfo);
   separator(index, "N1");
-  using Handler = void (TQuillonetmnu_form::*)();
-  const Handler recentHandlers[] = {
-      &TQuillonetmnu_form::MNU_lastfile1Click, &TQuillonetmnu_form::MNU_lastfile2Click,
-      &TQuillonetmnu_form::MNU_lastfile3Click, &TQuillonetmnu_form::MNU_lastfile4Click};
+  using Handler = void (MainWindow::*)();
+  const Handler recentHandlers[] = {&MainWindow::openRecentIndex1, &MainWindow::openRecentIndex2,
+                                    &MainWindow::openRecentIndex3, &MainWindow::openRecentIndex4};
   for (int slot = 1; slot <= 4; ++slot) {
     const std::string name = "MNU_lastfile" + decimal(slot);
     QAction* recent = item(index, name.c_str(), "");
@@ -79,38 +77,37 @@ void TQuillonetmnu_form::createMenus() {
   m_recentSeparator = separator(index, "MNU_linebefore_lastfiles");
   m_recentSeparator->setVisible(false);
   connect(item(index, "exit1", captionWithKey("Exit", 52, "Alt+X")), &QAction::triggered, this,
-          &TQuillonetmnu_form::exit1Click);
+          &MainWindow::exitProgram);
 
   QMenu* view = bar->addMenu(fromCp1252("View  "));
   view->setObjectName("View1");
   m_hintsItem = item(view, "MNU_hints1", captionWithKey("Show hints", 4, "Ctrl+H"));
   m_hintsItem->setCheckable(true);
-  connect(m_hintsItem, &QAction::triggered, this, &TQuillonetmnu_form::MNU_hints1Click);
+  connect(m_hintsItem, &QAction::triggered, this, &MainWindow::toggleHints);
 
   QMenu* help = bar->addMenu(fromCp1252("Help"));
   help->setObjectName("Help1");
-  connect(item(help, "About1", "About"), &QAction::triggered, this,
-          &TQuillonetmnu_form::About1Click);
+  connect(item(help, "About1", "About"), &QAction::triggered, this, &MainWindow::showAbout);
 
   m_popupMenu = new QMenu(this);
   m_popupMenu->setObjectName("PopupMenu1");
   m_popupHintsItem = item(m_popupMenu, "PMNU_hints1", "Show hints");
   m_popupHintsItem->setCheckable(true);
-  connect(m_popupHintsItem, &QAction::triggered, this, &TQuillonetmnu_form::PMNU_hints1Click);
+  connect(m_popupHintsItem, &QAction::triggered, this, &MainWindow::togglePopupHints);
 }
 
-void TQuillonetmnu_form::contextMenuEvent(QContextMenuEvent* event) {
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
   // The window's context menu; the edit fields keep their own (copy, paste).
   m_popupMenu->exec(event->globalPos());
 }
 
-bool TQuillonetmnu_form::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   // The status bar is the program's alone: menu items do not put texts of their own there.
   if (event->type() == QEvent::StatusTip) return true;
   return QMainWindow::event(event);
 }
 
-bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -120,7 +117,7 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
         (widget == m_query->view() || m_query->view()->isAncestorOf(widget))) {
       const int key = static_cast<const QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        QTimer::singleShot(0, this, &TQuillonetmnu_form::B_searchClick);
+        QTimer::singleShot(0, this, &MainWindow::search);
     }
     if (widget != nullptr && widget->window() == this) {
       if (type == QEvent::KeyRelease) {
@@ -137,7 +134,7 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
           const auto* key = static_cast<const QKeyEvent*>(event);
           // Alt+X is the window's alone: after an Exit called off, the query box must
           // not have taken it as an "x".
-          if (FormKeyDown(key->key(), key->modifiers())) return true;
+          if (handleWindowKey(key->key(), key->modifiers())) return true;
         }
       }
     }
@@ -146,30 +143,30 @@ bool TQuillonetmnu_form::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-bool TQuillonetmnu_form::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+bool MainWindow::handleWindowKey(int key, Qt::KeyboardModifiers modifiers) {
   const Qt::KeyboardModifiers held = modifiers & kShiftCtrlAlt;
   const bool noMouseButton = QGuiApplication::mouseButtons() == Qt::NoButton;
   const bool exactlyCtrl = held == Qt::ControlModifier && noMouseButton;
   const bool exactlyAlt = held == Qt::AltModifier && noMouseButton;
   // One action per key press, checked in this order.
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-    B_searchClick();
+    search();
   } else if (key == Qt::Key_H && exactlyCtrl) {
-    MNU_hints1Click();
+    toggleHints();
   } else if (key == Qt::Key_O && exactlyCtrl) {
-    Open1Click();
+    openIndex();
   } else if (key == Qt::Key_S && exactlyCtrl) {
-    Save1Click();
+    saveIndex();
   } else if (key == Qt::Key_N && exactlyCtrl) {
-    CreatenewIndex1Click();
+    createIndex();
   } else if (key == Qt::Key_X && exactlyAlt) {
-    exit1Click();
+    exitProgram();
     return true;
   }
   return false;
 }
 
-void TQuillonetmnu_form::setHintTexts() {
+void MainWindow::setHintTexts() {
   // Every hint opens with a blank line: five blanks and a line feed.
   const std::string shortestWord = decimal(static_cast<std::int64_t>(WORD_LENGTH_MIN) - 1);
   m_hints = {
@@ -209,17 +206,17 @@ void TQuillonetmnu_form::setHintTexts() {
        fromCp1252("     \n  Press this button to start the program which corresponds to the   \n"
                   "  extension of the document; e.g. '.DOC' will launch 'Word'.\n")},
   };
-  m_buildForm.setHintTexts();
+  m_buildDialog.setHintTexts();
 }
 
-void TQuillonetmnu_form::setHintsShown(bool on) {
+void MainWindow::setHintsShown(bool on) {
   m_hintsShown = on;
   m_popupHintsItem->setChecked(on);
   m_hintsItem->setChecked(on);
   showHints(m_hints, on);
-  m_buildForm.setHintsShown(on);
+  m_buildDialog.setHintsShown(on);
 }
 
-bool TQuillonetmnu_form::hintsShown() const { return m_hintsShown; }
+bool MainWindow::hintsShown() const { return m_hintsShown; }
 
 }  // namespace quillonet::ui

@@ -1,4 +1,4 @@
-// Tmvtprocd_form: the program's one message window. Its caption, two lines and buttons
+// MessageWindow: the program's one message window. Its caption, two lines and buttons
 // are set by every use; OK gives 1, the second button 2, the third (a question that can
 // be called off) 3. Only a question with the third button has a close box, which calls it
 // off as Escape does; otherwise only the buttons close the window, and Escape counts only
@@ -17,11 +17,11 @@ namespace quillonet::ui {
 
 class BusyCursor;
 
-class Tmvtprocd_form : public QDialog, public MessageDialog {
+class MessageWindow : public QDialog, public MessageDialog {
   Q_OBJECT
 
  public:
-  explicit Tmvtprocd_form(BusyCursor& cursor, QWidget* parent = nullptr);
+  explicit MessageWindow(BusyCursor& cursor, QWidget* parent = nullptr);
 
   // Fills the window, shows it modally, centred on the screen, and returns the button
   // pressed. While it is up it cannot be shown a second time: such a use shows nothing
@@ -35,9 +35,9 @@ class Tmvtprocd_form : public QDialog, public MessageDialog {
   void showEvent(QShowEvent* event) override;
 
  private slots:
-  void OKButtonClick();
-  void CbuttonClick();
-  void CancelButtonClick();
+  void answerOk();
+  void answerSecond();
+  void answerCancel();
 
  private:
   // Makes the window as tall as its lines' texts need (a long path wraps over several

@@ -1,4 +1,4 @@
-// TTimer_form: the daily automatic rebuild dialog: the time of day, the check box that
+// DailyRebuildDialog: the daily automatic rebuild dialog: the time of day, the check box that
 // arms the rebuild, the information text, and Timer1, which ticks every 10 seconds for
 // the whole run, whether the dialog is shown or not.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "state/program.h"
-#include "support/timer_dialog_view.h"
+#include "support/daily_rebuild_view.h"
 
 class QCheckBox;
 class QLabel;
@@ -19,23 +19,23 @@ class QTimer;
 namespace quillonet::ui {
 
 class DailyRebuildServices;
-class TQuillonetbuildindex_form;
-class Tmvtprocd_form;
+class BuildDialog;
+class MessageWindow;
 
-class TTimer_form : public QDialog, public TimerDialogView {
+class DailyRebuildDialog : public QDialog, public DailyRebuildView {
   Q_OBJECT
 
  public:
   // The program the handlers work on, the build dialog whose "Build index" a rebuild
   // runs, and the message dialog, which a rebuild never meets twice. They are only kept
   // here: the window may be made before them (see startup.h).
-  TTimer_form(Program& program, TQuillonetbuildindex_form& buildForm, Tmvtprocd_form& messageForm,
-              QWidget* parent);
-  ~TTimer_form() override;
+  DailyRebuildDialog(Program& program, BuildDialog& buildDialog, MessageWindow& messageWindow,
+                     QWidget* parent);
+  ~DailyRebuildDialog() override;
 
   // Loading an index sets the two controls; each raises the control's own change event.
-  void setActivateTime(std::string_view text) override;
-  void setDoOnTimer(bool checked) override;
+  void setRebuildTime(std::string_view text) override;
+  void setRebuildDaily(bool checked) override;
 
   void setTimerInterval(int milliseconds);
   void setTimerEnabled(bool enabled);
@@ -43,18 +43,18 @@ class TTimer_form : public QDialog, public TimerDialogView {
   int showModal();
 
  public slots:
-  void E_activate_timeChange();
-  void Cb_do_on_timerClick();
-  void Timer1Timer();
-  void FormActivate();
+  void rebuildTimeChanged();
+  void dailyRebuildToggled();
+  void dailyRebuildTick();
+  void windowActivated();
 
  protected:
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
-  QCheckBox* m_doOnTimer;
-  QLineEdit* m_activateTime;
+  QCheckBox* m_rebuildDaily;
+  QLineEdit* m_rebuildTime;
   QLabel* m_information;
   QPushButton* m_close;
   QTimer* m_timer;

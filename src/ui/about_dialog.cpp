@@ -1,4 +1,4 @@
-#include "ui/about.h"
+#include "ui/about_dialog.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -32,7 +32,7 @@ QLabel* textLabel(QWidget* parent, const char* name, const QRect& place, const c
 
 }  // namespace
 
-Tabout_form::Tabout_form(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("about_form");
   setWindowTitle("About");
   setWindowIcon(programIcon());
@@ -73,12 +73,12 @@ Tabout_form::Tabout_form(QWidget* parent) : QDialog(parent) {
   m_ok->setObjectName("Button1");
   m_ok->setGeometry(232, 256, 75, 25);
   m_ok->setDefault(true);
-  connect(m_ok, &QPushButton::clicked, this, &Tabout_form::Button1Click);
+  connect(m_ok, &QPushButton::clicked, this, &AboutDialog::closeAbout);
   setTabOrder(m_ok, m_panel);
   arrange();
 }
 
-void Tabout_form::arrange() {
+void AboutDialog::arrange() {
   // The two descriptions take as many lines as the font on this system needs; what lies
   // below them moves down, and the box grows with them.
   constexpr int kMargin = 8;
@@ -94,7 +94,7 @@ void Tabout_form::arrange() {
   setFixedSize(560, m_ok->geometry().bottom() + 15);
 }
 
-void Tabout_form::setAboutTexts(std::int32_t formatVersion) {
+void AboutDialog::setAboutTexts(std::int32_t formatVersion) {
   const std::string revision = revisionText(formatVersion);
   // The notice is made at run time from the program's name and revision.
   m_copyright->setText(fromCp1252("Quillonet " + revision +
@@ -103,11 +103,11 @@ void Tabout_form::setAboutTexts(std::int32_t formatVersion) {
   m_revision->setText(fromCp1252("Rev.         : " + revision));
 }
 
-int Tabout_form::showModal() {
+int AboutDialog::showModal() {
   centreOnScreen(*this);
   return exec();
 }
 
-void Tabout_form::Button1Click() { done(1); }
+void AboutDialog::closeAbout() { done(1); }
 
 }  // namespace quillonet::ui

@@ -1,4 +1,4 @@
-// TQuillonetbuildindex_form: the build-index dialog. The user picks the directory to
+// BuildDialog: the build-index dialog. The user picks the directory to
 // index and starts the build here; the build reads its check box and writes its status
 // bar whether it is shown or not, and the daily rebuild presses its "Build index".
 #pragma once
@@ -26,20 +26,20 @@ struct Program;
 namespace quillonet::ui {
 
 class BusyCursor;
-class TBuildReport_form;
+class BuildReportDialog;
 class ThrottledStatus;
-class TTimer_form;
+class DailyRebuildDialog;
 
-class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
+class BuildDialog : public QDialog, public BuildDialogView {
   Q_OBJECT
 
  public:
   // The program the handlers work on (only kept here: see startup.h), the daily rebuild
   // dialog that "Advanced" shows, and the program's windows that may come up on top of
   // this one (the message dialog and the daily rebuild dialog): when the last of them
-  // closes, this dialog is the active window again and FormActivate runs.
-  TQuillonetbuildindex_form(BusyCursor& cursor, Program& program, TTimer_form& timerForm,
-                            const std::vector<QWidget*>& windowsOnTop, QWidget* parent);
+  // closes, this dialog is the active window again and windowActivated runs.
+  BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialog& dailyRebuildDialog,
+              const std::vector<QWidget*>& windowsOnTop, QWidget* parent);
 
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
@@ -63,11 +63,11 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   bool reportShowing() const;
 
  public slots:
-  void FormActivate();
-  void B_find_directoryClick();
-  void B_buildindexClick();
-  void B_advancedClick();
-  void B_CloseClick();
+  void windowActivated();
+  void chooseDirectory();
+  void buildIndexAndReport();
+  void showDailyRebuildDialog();
+  void closeOrStop();
 
   // Escape: the Stop of a running build; otherwise the dialog closes as usual.
   void reject() override;
@@ -93,7 +93,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   std::string m_chosenDirectory;
   bool m_directoryChosen = false;
   Program& m_program;
-  TTimer_form& m_timerForm;
+  DailyRebuildDialog& m_dailyRebuildDialog;
   // How many of the program's windows are on screen above this dialog.
   int m_windowsAbove = 0;
 
@@ -109,7 +109,7 @@ class TQuillonetbuildindex_form : public QDialog, public BuildDialogView {
   QStatusBar* m_statusBar;
   ThrottledStatus* m_status;
   QFileDialog* m_openDialog;
-  TBuildReport_form* m_reportForm;
+  BuildReportDialog* m_reportDialog;
   HintList m_hints;
 };
 

@@ -1,8 +1,8 @@
-// TQuillonetmnu_form: the main window. The query box and the result list on the left,
+// MainWindow: the main window. The query box and the result list on the left,
 // the quick view and its buttons on the right, the status bar below, the menus Index,
 // View and Help and a context menu. The window is split by concern:
-// Quillonetmnu_layout.cpp (the controls), Quillonetmnu_menus.cpp (menus, keys, hints,
-// the handlers), Quillonetmnu_view.cpp (what the logic reads and writes of it).
+// main_window_layout.cpp (the controls), main_window_menus.cpp (menus, keys, hints,
+// the handlers), main_window_view.cpp (what the logic reads and writes of it).
 #pragma once
 
 #include <QMainWindow>
@@ -18,6 +18,7 @@
 #include "ui/hints.h"
 
 class QAction;
+class QBoxLayout;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -42,20 +43,19 @@ namespace quillonet::ui {
 class BusyCursor;
 class ResultListBox;
 class ThrottledStatus;
-class Tabout_form;
-class TQuillonetbuildindex_form;
+class AboutDialog;
+class BuildDialog;
 
-class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public RecentMenuView {
+class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuView {
   Q_OBJECT
 
  public:
   // What the handlers work on: the program, the Index menu commands, the desktop that
   // launches documents, the about box, and the build dialog whose hints go with these.
   // They are only kept here: the window may be made before them (see startup.h).
-  TQuillonetmnu_form(BusyCursor& cursor, Program& program, IndexCommands& commands,
-                     platform::Launcher& launcher, Tabout_form& aboutForm,
-                     TQuillonetbuildindex_form& buildForm);
-  ~TQuillonetmnu_form() override;
+  MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
+             platform::Launcher& launcher, AboutDialog& aboutDialog, BuildDialog& buildDialog);
+  ~MainWindow() override;
 
   // MainWindowView
   void setStatusText(std::string_view text) override;
@@ -97,26 +97,26 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
   QString statusText() const;
 
  public slots:
-  void B_searchClick();
-  void CbB_zoek_stringChange();
-  void ListBox1Click();
-  void B_next_wordClick();
-  void B_previous_wordClick();
-  void B_first_wordClick();
-  void B_launchClick();
-  void CreatenewIndex1Click();
-  void Open1Click();
-  void Save1Click();
-  void Saveas1Click();
-  void MNU_lastfile1Click();
-  void MNU_lastfile2Click();
-  void MNU_lastfile3Click();
-  void MNU_lastfile4Click();
-  void exit1Click();
-  void MNU_Indexinfo1Click();
-  void MNU_hints1Click();
-  void PMNU_hints1Click();
-  void About1Click();
+  void search();
+  void queryTextChanged();
+  void showSelectedDocument();
+  void showNextWord();
+  void showPreviousWord();
+  void showFirstWord();
+  void launchDocument();
+  void createIndex();
+  void openIndex();
+  void saveIndex();
+  void saveIndexAs();
+  void openRecentIndex1();
+  void openRecentIndex2();
+  void openRecentIndex3();
+  void openRecentIndex4();
+  void exitProgram();
+  void showIndexInfo();
+  void toggleHints();
+  void togglePopupHints();
+  void showAbout();
 
  protected:
   bool event(QEvent* event) override;
@@ -126,21 +126,26 @@ class TQuillonetmnu_form : public QMainWindow, public MainWindowView, public Rec
 
  private:
   void createControls();
+  void createSearchPanel();
+  void createQuickViewPanel();
+  void createStatusBar(QWidget* client, QBoxLayout& clientLayout);
+  // The order of the Tab key: the query panel (Search, then the box), the list, then
+  // the quick view and its buttons.
+  void setTabOrderOfControls();
   void createMenus();
   // The window's key handler: sees every key pressed in the window before the control
   // with the focus does, and lets the control have it afterwards, all but Alt+X (Exit),
   // for which it returns true.
-  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
-  void showIndexInfo();
+  bool handleWindowKey(int key, Qt::KeyboardModifiers modifiers);
   void resultClicked(const QModelIndex& row);
-  void queryTextChanged();
+  void queryBoxEdited();
 
   BusyCursor& m_cursor;
   Program& m_program;
   IndexCommands& m_commands;
   platform::Launcher& m_launcher;
-  Tabout_form& m_aboutForm;
-  TQuillonetbuildindex_form& m_buildForm;
+  AboutDialog& m_aboutDialog;
+  BuildDialog& m_buildDialog;
 
   // Controls
   QFrame* m_shape = nullptr;

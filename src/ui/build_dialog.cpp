@@ -1,4 +1,4 @@
-#include "ui/Quillonetbuildindex.h"
+#include "ui/build_dialog.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -19,13 +19,13 @@
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/program_texts.h"
-#include "ui/build_report_form.h"
+#include "ui/build_report_dialog.h"
 #include "ui/busy_cursor.h"
+#include "ui/daily_rebuild_dialog.h"
 #include "ui/elided_label.h"
 #include "ui/hints.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
-#include "ui/timer.h"
 
 namespace quillonet::ui {
 namespace {
@@ -55,11 +55,13 @@ std::string heldDirectory(const QString& chosen) {
 
 }  // namespace
 
-TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, Program& program,
-                                                     TTimer_form& timerForm,
-                                                     const std::vector<QWidget*>& windowsOnTop,
-                                                     QWidget* parent)
-    : QDialog(parent), m_cursor(cursor), m_program(program), m_timerForm(timerForm) {
+BuildDialog::BuildDialog(BusyCursor& cursor, Program& program,
+                         DailyRebuildDialog& dailyRebuildDialog,
+                         const std::vector<QWidget*>& windowsOnTop, QWidget* parent)
+    : QDialog(parent),
+      m_cursor(cursor),
+      m_program(program),
+      m_dailyRebuildDialog(dailyRebuildDialog) {
   for (QWidget* window : windowsOnTop) window->installEventFilter(this);
   setObjectName("Quillonetbuildindex_form");
   setWindowTitle("Dialog build index");
@@ -108,30 +110,27 @@ TQuillonetbuildindex_form::TQuillonetbuildindex_form(BusyCursor& cursor, Program
   m_openDialog->setFileMode(QFileDialog::Directory);
   m_openDialog->setOption(QFileDialog::ShowDirsOnly, true);
 
-  m_reportForm = new TBuildReport_form(this);
+  m_reportDialog = new BuildReportDialog(this);
 
-  connect(m_findDirectory, &QPushButton::clicked, this,
-          &TQuillonetbuildindex_form::B_find_directoryClick);
-  connect(m_buildIndex, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_buildindexClick);
-  connect(m_advanced, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_advancedClick);
-  connect(m_close, &QPushButton::clicked, this, &TQuillonetbuildindex_form::B_CloseClick);
+  connect(m_findDirectory, &QPushButton::clicked, this, &BuildDialog::chooseDirectory);
+  connect(m_buildIndex, &QPushButton::clicked, this, &BuildDialog::buildIndexAndReport);
+  connect(m_advanced, &QPushButton::clicked, this, &BuildDialog::showDailyRebuildDialog);
+  connect(m_close, &QPushButton::clicked, this, &BuildDialog::closeOrStop);
 }
 
-void TQuillonetbuildindex_form::setStatusText(std::string_view text) {
+void BuildDialog::setStatusText(std::string_view text) {
   // The build writes the bar for every file it tries; painting each would cost more than
   // the build.
   m_status->show(text);
 }
 
-void TQuillonetbuildindex_form::keepResponsive() { m_status->keepPainted(); }
+void BuildDialog::keepResponsive() { m_status->keepPainted(); }
 
-QString TQuillonetbuildindex_form::statusText() const { return m_status->text(); }
+QString BuildDialog::statusText() const { return m_status->text(); }
 
-bool TQuillonetbuildindex_form::includeSubdirectories() const {
-  return m_includeSubdirectories->isChecked();
-}
+bool BuildDialog::includeSubdirectories() const { return m_includeSubdirectories->isChecked(); }
 
-void TQuillonetbuildindex_form::setHintTexts() {
+void BuildDialog::setHintTexts() {
   m_hints = {
       {m_findDirectory,
        fromCp1252("     \n  Start browsing to the directory you want to index  \n")},
@@ -141,11 +140,11 @@ void TQuillonetbuildindex_form::setHintTexts() {
   };
 }
 
-void TQuillonetbuildindex_form::setHintsShown(bool on) { showHints(m_hints, on); }
+void BuildDialog::setHintsShown(bool on) { showHints(m_hints, on); }
 
-int TQuillonetbuildindex_form::showModal() { return exec(); }
+int BuildDialog::showModal() { return exec(); }
 
-void TQuillonetbuildindex_form::FormActivate() {
+void BuildDialog::windowActivated() {
   m_findDirectory->setFocus(Qt::OtherFocusReason);
   m_buildIndex->setEnabled(false);
   m_directoryLabel->hide();
@@ -154,7 +153,7 @@ void TQuillonetbuildindex_form::FormActivate() {
   m_includeSubdirectories->hide();
 }
 
-void TQuillonetbuildindex_form::B_find_directoryClick() {
+void BuildDialog::chooseDirectory() {
   IndexStore& store = m_program.store;
   m_cursor.set(true);
   // The dialog opens in the directory of the index; when that is gone it opens in the
@@ -191,7 +190,7 @@ void TQuillonetbuildindex_form::B_find_directoryClick() {
   m_buildIndex->setEnabled(true);
 }
 
-void TQuillonetbuildindex_form::B_buildindexClick() {
+void BuildDialog::buildIndexAndReport() {
   // After a stopped build the index's own directory is back in the store; the dialog
   // still shows the one chosen, and that is the one built.
   if (m_directoryChosen) m_program.store.setIndexedDirectory(m_chosenDirectory);
@@ -199,7 +198,7 @@ void TQuillonetbuildindex_form::B_buildindexClick() {
   showBuildReport();
 }
 
-void TQuillonetbuildindex_form::setBuilding(bool building) {
+void BuildDialog::setBuilding(bool building) {
   m_building = building;
   m_stopRequested = false;
   m_close->setText(building ? "Stop" : "Close");
@@ -211,7 +210,7 @@ void TQuillonetbuildindex_form::setBuilding(bool building) {
   if (building) m_buildIndex->setEnabled(false);
 }
 
-bool TQuillonetbuildindex_form::runBuild() {
+bool BuildDialog::runBuild() {
   if (m_building) return false;
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
@@ -253,20 +252,20 @@ bool TQuillonetbuildindex_form::runBuild() {
   return true;
 }
 
-void TQuillonetbuildindex_form::showBuildReport() {
+void BuildDialog::showBuildReport() {
   if (m_program.buildReport.empty()) return;
-  m_reportForm->showReport(m_program.buildReport);
+  m_reportDialog->showReport(m_program.buildReport);
   m_close->setFocus(Qt::OtherFocusReason);
 }
 
-bool TQuillonetbuildindex_form::reportShowing() const { return m_reportForm->isVisible(); }
+bool BuildDialog::reportShowing() const { return m_reportDialog->isVisible(); }
 
-void TQuillonetbuildindex_form::B_advancedClick() {
-  m_timerForm.showModal();
+void BuildDialog::showDailyRebuildDialog() {
+  m_dailyRebuildDialog.showModal();
   m_close->setFocus(Qt::OtherFocusReason);
 }
 
-void TQuillonetbuildindex_form::B_CloseClick() {
+void BuildDialog::closeOrStop() {
   if (m_building) {
     m_stopRequested = true;
     return;
@@ -274,7 +273,7 @@ void TQuillonetbuildindex_form::B_CloseClick() {
   done(QDialog::Accepted);
 }
 
-void TQuillonetbuildindex_form::reject() {
+void BuildDialog::reject() {
   if (m_building) {
     m_stopRequested = true;
     return;
@@ -282,7 +281,7 @@ void TQuillonetbuildindex_form::reject() {
   QDialog::reject();
 }
 
-void TQuillonetbuildindex_form::closeEvent(QCloseEvent* event) {
+void BuildDialog::closeEvent(QCloseEvent* event) {
   if (m_building) {
     m_stopRequested = true;
     event->ignore();
@@ -291,13 +290,13 @@ void TQuillonetbuildindex_form::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
-void TQuillonetbuildindex_form::showEvent(QShowEvent* event) {
+void BuildDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   m_windowsAbove = 0;
-  FormActivate();
+  windowActivated();
 }
 
-bool TQuillonetbuildindex_form::eventFilter(QObject* watched, QEvent* event) {
+bool BuildDialog::eventFilter(QObject* watched, QEvent* event) {
   // The dialog is active again when the last of the program's windows above it closes:
   // that is an activation of this form. Switching from another application is not, nor
   // is the answer to a message of the running build: the dialog goes on showing the
@@ -306,7 +305,7 @@ bool TQuillonetbuildindex_form::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
       ++m_windowsAbove;
     } else if (event->type() == QEvent::Hide && m_windowsAbove > 0) {
-      if (--m_windowsAbove == 0 && !m_building) FormActivate();
+      if (--m_windowsAbove == 0 && !m_building) windowActivated();
     }
   }
   return QDialog::eventFilter(watched, event);

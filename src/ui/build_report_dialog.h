@@ -1,4 +1,4 @@
-// TBuildReport_form: the one dialog at the end of a build that met problems: what
+// BuildReportDialog: the one dialog at the end of a build that met problems: what
 // happened, counted by kind, and the whole list of the entries that could not be
 // indexed (full path and reason), scrollable and copyable.
 #pragma once
@@ -15,11 +15,11 @@ class BuildReport;
 
 namespace quillonet::ui {
 
-class TBuildReport_form : public QDialog {
+class BuildReportDialog : public QDialog {
   Q_OBJECT
 
  public:
-  explicit TBuildReport_form(QWidget* parent = nullptr);
+  explicit BuildReportDialog(QWidget* parent = nullptr);
 
   // Fills the dialog with the report and shows it modally; returns when it is closed.
   void showReport(const BuildReport& report);

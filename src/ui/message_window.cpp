@@ -1,4 +1,4 @@
-#include "ui/mvtprocd.h"
+#include "ui/message_window.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>
@@ -80,7 +80,7 @@ int overflow(const QLabel& label) {
 
 }  // namespace
 
-Tmvtprocd_form::Tmvtprocd_form(BusyCursor& cursor, QWidget* parent)
+MessageWindow::MessageWindow(BusyCursor& cursor, QWidget* parent)
     : QDialog(parent, kWindowFlags), m_cursor(cursor) {
   setObjectName("mvtprocd_form");
   setWindowTitle("   Check");
@@ -128,12 +128,12 @@ Tmvtprocd_form::Tmvtprocd_form(BusyCursor& cursor, QWidget* parent)
   placeButtons(0);
   m_focusTarget = m_okButton;
 
-  connect(m_okButton, &QPushButton::clicked, this, &Tmvtprocd_form::OKButtonClick);
-  connect(m_secondButton, &QPushButton::clicked, this, &Tmvtprocd_form::CbuttonClick);
-  connect(m_cancelButton, &QPushButton::clicked, this, &Tmvtprocd_form::CancelButtonClick);
+  connect(m_okButton, &QPushButton::clicked, this, &MessageWindow::answerOk);
+  connect(m_secondButton, &QPushButton::clicked, this, &MessageWindow::answerSecond);
+  connect(m_cancelButton, &QPushButton::clicked, this, &MessageWindow::answerCancel);
 }
 
-DialogResult Tmvtprocd_form::show(const Message& message) {
+DialogResult MessageWindow::show(const Message& message) {
   if (isVisible()) return message.cancelCaption.empty() ? DialogResult::Ok : DialogResult::Cancel;
   setWindowTitle(fromLocalPath(message.caption));
   m_question1->setText(breakableText(fromLocalPath(message.line1), m_question1->fontMetrics(),
@@ -172,7 +172,7 @@ DialogResult Tmvtprocd_form::show(const Message& message) {
   }
 }
 
-void Tmvtprocd_form::fitLines() {
+void MessageWindow::fitLines() {
   const int extra1 = std::min(overflow(*m_question1), kMostExtraHeight);
   const int extra2 = std::min(overflow(*m_question2), kMostExtraHeight - extra1);
   const int extra = extra1 + extra2;
@@ -184,7 +184,7 @@ void Tmvtprocd_form::fitLines() {
   setFixedSize(614, 142 + extra);
 }
 
-void Tmvtprocd_form::placeButtons(int extra) {
+void MessageWindow::placeButtons(int extra) {
   const int top = kButtonTop + extra;
   if (m_cancellable) {
     // Three in the middle of the window, the second wide enough for "Don't save".
@@ -197,7 +197,7 @@ void Tmvtprocd_form::placeButtons(int extra) {
   }
 }
 
-void Tmvtprocd_form::reject() {
+void MessageWindow::reject() {
   // Escape calls a question off when it can be; otherwise it counts as the second button
   // while that is shown, and does nothing without it.
   if (m_cancellable) {
@@ -207,22 +207,22 @@ void Tmvtprocd_form::reject() {
   }
 }
 
-void Tmvtprocd_form::closeEvent(QCloseEvent* event) {
+void MessageWindow::closeEvent(QCloseEvent* event) {
   // The close box of a question that can be called off calls it off; otherwise only the
   // buttons close the window.
   event->ignore();
   if (m_cancellable && isVisible()) done(kResultCancel);
 }
 
-void Tmvtprocd_form::showEvent(QShowEvent* event) {
+void MessageWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   m_focusTarget->setFocus(Qt::OtherFocusReason);
 }
 
-void Tmvtprocd_form::OKButtonClick() { done(kResultOk); }
+void MessageWindow::answerOk() { done(kResultOk); }
 
-void Tmvtprocd_form::CbuttonClick() { done(kResultSecond); }
+void MessageWindow::answerSecond() { done(kResultSecond); }
 
-void Tmvtprocd_form::CancelButtonClick() { done(kResultCancel); }
+void MessageWindow::answerCancel() { done(kResultCancel); }
 
 }  // namespace quillonet::ui

@@ -1,4 +1,4 @@
-#include "ui/build_report_form.h"
+#include "ui/build_report_dialog.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 
 namespace quillonet::ui {
 
-TBuildReport_form::TBuildReport_form(QWidget* parent) : QDialog(parent) {
+BuildReportDialog::BuildReportDialog(QWidget* parent) : QDialog(parent) {
   setObjectName("BuildReport_form");
   setWindowTitle("Index build report");
   setModal(true);
@@ -42,7 +42,7 @@ TBuildReport_form::TBuildReport_form(QWidget* parent) : QDialog(parent) {
   connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TBuildReport_form::showReport(const BuildReport& report) {
+void BuildReportDialog::showReport(const BuildReport& report) {
   QStringList summary;
   for (const std::string& line : buildReportSummary(report)) summary << fromLocalPath(line);
   m_summary->setText(summary.join('\n'));

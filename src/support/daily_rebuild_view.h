@@ -1,4 +1,4 @@
-// TimerDialogView: the daily-rebuild dialog's time field and check box, as loading an
+// DailyRebuildView: the daily-rebuild dialog's time field and check box, as loading an
 // index file sets them. Setting them raises the dialog's own change events.
 #pragma once
 
@@ -6,13 +6,13 @@
 
 namespace quillonet {
 
-class TimerDialogView {
+class DailyRebuildView {
  public:
-  virtual ~TimerDialogView() = default;
+  virtual ~DailyRebuildView() = default;
   // Puts the text into the time field E_activate_time.
-  virtual void setActivateTime(std::string_view text) = 0;
+  virtual void setRebuildTime(std::string_view text) = 0;
   // Sets the check box Cb_do_on_timer.
-  virtual void setDoOnTimer(bool checked) = 0;
+  virtual void setRebuildDaily(bool checked) = 0;
 };
 
 }  // namespace quillonet

@@ -11,8 +11,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 
-#include "ui/Quillonetmnu.h"
 #include "ui/elided_label.h"
+#include "ui/main_window.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
@@ -61,7 +61,7 @@ QPushButton* button(QWidget* parent, const char* name, const char* caption, cons
 
 }  // namespace
 
-void TQuillonetmnu_form::createControls() {
+void MainWindow::createControls() {
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
   setCentralWidget(client);
@@ -81,7 +81,24 @@ void TQuillonetmnu_form::createControls() {
   m_splitter->setObjectName("Splitter1");
   m_splitter->setChildrenCollapsible(false);
   clientLayout->addWidget(m_splitter, 1);
+  createSearchPanel();
+  createQuickViewPanel();
+  m_splitter->addWidget(m_leftPanel);
+  m_splitter->addWidget(m_viewPanel);
+  m_splitter->setSizes({kLeftWidth, kRightWidth});
+  m_splitter->setStretchFactor(0, 1);
+  m_splitter->setStretchFactor(1, 1);
 
+  createStatusBar(client, *clientLayout);
+  setTabOrderOfControls();
+
+  // The width is the least the controls' captions need; the list and the memo keep a
+  // few lines.
+  client->setMinimumHeight(kClientMinimumHeight);
+}
+
+// The scan path, the query panel and the result list.
+void MainWindow::createSearchPanel() {
   m_leftPanel = panel(m_splitter, "Panel1", QRect(0, 0, kLeftWidth, kPanelHeight));
   auto* left = new QVBoxLayout(m_leftPanel);
   left->setContentsMargins(8, 8, 8, 8);
@@ -119,7 +136,10 @@ void TQuillonetmnu_form::createControls() {
   m_results = new ResultListBox(m_leftPanel);
   m_results->setObjectName("ListBox1");
   left->addWidget(m_results, 1);
+}
 
+// The quick view of the selected document and its buttons.
+void MainWindow::createQuickViewPanel() {
   m_viewPanel = panel(m_splitter, "Panel3", QRect(0, 0, kRightWidth, kPanelHeight));
   auto* right = new QVBoxLayout(m_viewPanel);
   right->setContentsMargins(8, 8, 8, 8);
@@ -152,25 +172,21 @@ void TQuillonetmnu_form::createControls() {
   right->addLayout(steps);
   m_launch = button(m_viewPanel, "B_launch", "Launch application", QRect(8, 374, 389, 27));
   right->addWidget(m_launch);
+}
 
-  m_splitter->addWidget(m_leftPanel);
-  m_splitter->addWidget(m_viewPanel);
-  m_splitter->setSizes({kLeftWidth, kRightWidth});
-  m_splitter->setStretchFactor(0, 1);
-  m_splitter->setStretchFactor(1, 1);
-
+void MainWindow::createStatusBar(QWidget* client, QBoxLayout& clientLayout) {
   // One simple bold text across the whole bar, along the bottom of the window.
   m_statusBar = new QStatusBar(client);
   m_statusBar->setObjectName("StatusBar");
   m_statusBar->setSizeGripEnabled(false);
-  m_statusBar->setFont(bold);
+  m_statusBar->setFont(m_scanPath->font());
   m_statusBar->setFixedHeight(25);
-  clientLayout->addWidget(m_statusBar);
+  clientLayout.addWidget(m_statusBar);
   // The work that writes the bar is the user's own command: no input runs meanwhile.
   m_status = new ThrottledStatus(*m_statusBar, [] { return QEventLoop::ExcludeUserInputEvents; });
+}
 
-  // The order of the Tab key: the query panel (Search, then the box), the list, then
-  // the quick view and its buttons.
+void MainWindow::setTabOrderOfControls() {
   setTabOrder(m_search, m_query);
   setTabOrder(m_query, m_results);
   setTabOrder(m_results, m_memo);
@@ -178,10 +194,6 @@ void TQuillonetmnu_form::createControls() {
   setTabOrder(m_nextWord, m_previousWord);
   setTabOrder(m_previousWord, m_firstWord);
   setTabOrder(m_firstWord, m_launch);
-
-  // The width is the least the controls' captions need; the list and the memo keep a
-  // few lines.
-  client->setMinimumHeight(kClientMinimumHeight);
 }
 
 }  // namespace quillonet::ui
