@@ -68,7 +68,7 @@ class TerminalProgram {
         m_progress(ProgressLine::forStandardError()),
         m_dialog(stderr, &m_progress),
         m_buildDialog(m_store, m_progress, line.subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_timerDialog} {
+        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_dailyRebuildDialog} {
     m_program.programDirectory = listDirectory;
     m_program.compatibility = compatibilityOf(line);
     // Scripts read one line per entry that could not be indexed, as it happens.
@@ -88,7 +88,7 @@ class TerminalProgram {
   TerminalDialog m_dialog;
   TerminalMainWindow m_mainWindow;
   TerminalBuildDialog m_buildDialog;
-  TerminalDailyRebuildDialog m_timerDialog;
+  TerminalDailyRebuildDialog m_dailyRebuildDialog;
   Program m_program;
 };
 
