@@ -53,6 +53,9 @@ class RawFile {
   std::int32_t lastError() const { return m_lastError; }
 
  private:
+  template <typename ReadSome>
+  std::size_t readAll(void* buffer, std::size_t size, const ReadSome& readSome);
+
   int m_fd = -1;
   std::int32_t m_lastError = 0;
 };

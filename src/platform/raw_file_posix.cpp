@@ -22,6 +22,29 @@ bool parentMissing(const std::string& path) {
 
 }  // namespace
 
+// Reads until `size` bytes are in, the file ends or a read fails (its code is recorded);
+// `readSome(at, wanted, done)` is one read() or pread() of the rest.
+template <typename ReadSome>
+std::size_t RawFile::readAll(void* buffer, std::size_t size, const ReadSome& readSome) {
+  if (m_fd < 0) {
+    m_lastError = 103;
+    return 0;
+  }
+  char* at = static_cast<char*>(buffer);
+  std::size_t total = 0;
+  while (total < size) {
+    const ssize_t got = readSome(at + total, size - total, total);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      m_lastError = errorCodeFromErrno(errno, false, false);
+      break;
+    }
+    if (got == 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total;
+}
+
 std::int32_t errorCodeFromErrno(int error, bool creating, bool writing) {
   switch (error) {
     case ENOENT:
@@ -99,43 +122,15 @@ std::int32_t RawFile::openForWriting(std::string_view path) {
 }
 
 std::size_t RawFile::read(void* buffer, std::size_t size) {
-  if (m_fd < 0) {
-    m_lastError = 103;
-    return 0;
-  }
-  char* at = static_cast<char*>(buffer);
-  std::size_t total = 0;
-  while (total < size) {
-    const ssize_t got = ::read(m_fd, at + total, size - total);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      m_lastError = errorCodeFromErrno(errno, false, false);
-      break;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  return total;
+  return readAll(buffer, size, [this](char* at, std::size_t wanted, std::size_t) {
+    return ::read(m_fd, at, wanted);
+  });
 }
 
 std::size_t RawFile::readAt(void* buffer, std::size_t size, std::uint64_t offset) {
-  if (m_fd < 0) {
-    m_lastError = 103;
-    return 0;
-  }
-  char* at = static_cast<char*>(buffer);
-  std::size_t total = 0;
-  while (total < size) {
-    const ssize_t got = ::pread(m_fd, at + total, size - total, static_cast<off_t>(offset + total));
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      m_lastError = errorCodeFromErrno(errno, false, false);
-      break;
-    }
-    if (got == 0) break;
-    total += static_cast<std::size_t>(got);
-  }
-  return total;
+  return readAll(buffer, size, [this, offset](char* at, std::size_t wanted, std::size_t done) {
+    return ::pread(m_fd, at, wanted, static_cast<off_t>(offset + done));
+  });
 }
 
 bool RawFile::size(std::uint64_t& bytes) {
