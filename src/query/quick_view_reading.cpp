@@ -144,6 +144,8 @@ DocumentRead documentReader() {
 QuickViewContent readQuickView(const QuickViewRequest& request, const DocumentRead& read) {
   DocumentViewing viewing(request, read);
   BlockFile file;
+  // A view called off reads no further: what it makes is never shown.
+  file.endWhen(request.switches.stopRequested);
   viewDocument(viewing, request, file);
   file.close();
   return viewing.take();
