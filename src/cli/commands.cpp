@@ -79,7 +79,6 @@ class TerminalProgram {
 
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
-  TerminalMainWindow& mainWindow() { return m_mainWindow; }
   ProgressLine& progress() { return m_progress; }
 
  private:
@@ -227,17 +226,14 @@ int runView(const CommandLine& line) {
              " documents found");
     return kExitUsage;
   }
-  // The quick view shows the selected document of the result list, which holds the one
-  // document it is to show.
-  TerminalMainWindow& window = terminal.mainWindow();
-  window.clearResults();
-  window.appendResult(
-      terminal.store().documentPath(outcome.found[static_cast<std::size_t>(line.item - 1)].number));
-  window.selectResult(0);
-  terminal.program().hitNumber = line.hit;
-  const QuickViewResult result = showQuickView(terminal.program());
-  std::vector<std::string> memo = window.memoLines();
-  const MemoMark& mark = window.memoMark();
+  Program& program = terminal.program();
+  program.hitNumber = line.hit;
+  const std::string_view path =
+      terminal.store().documentPath(outcome.found[static_cast<std::size_t>(line.item - 1)].number);
+  QuickViewContent view = readQuickView(quickViewRequest(program, path), documentReader());
+  const QuickViewResult result = view.result;
+  std::vector<std::string>& memo = view.memoLines;
+  const MemoMark& mark = view.mark;
   if (line.mark && mark.length > 0 && static_cast<std::size_t>(mark.line) < memo.size()) {
     std::string& marked = memo[static_cast<std::size_t>(mark.line)];
     marked.insert(static_cast<std::size_t>(mark.column) + static_cast<std::size_t>(mark.length),
