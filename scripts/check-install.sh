@@ -25,7 +25,10 @@ gui=$(grep -q '^QUILLONET_GUI:BOOL=OFF' "$build_dir/CMakeCache.txt" && echo no |
 
 fail() { echo "check-install: $*" >&2; exit 1; }
 
-expected=(bin/quillonet-cli lib/quillonet/quillonet-formats.so share/man/man1/quillonet-cli.1.gz
+# The module of format readers lies in lib/quillonet or lib/<multiarch>/quillonet.
+module=$(cd "$usr" && find lib -path '*/quillonet/quillonet-formats.so' 2>/dev/null | head -1)
+[ -n "$module" ] || fail "missing /usr/lib/quillonet/quillonet-formats.so"
+expected=(bin/quillonet-cli "$module" share/man/man1/quillonet-cli.1.gz
           share/quillonet/no_index_words.txt share/quillonet/file_extensions_for_index.txt
           share/quillonet/quillonet.png share/doc/quillonet/copyright
           share/doc/quillonet/changelog.gz)

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
-
 #include <new>
+#include <utility>
 
 #include "documents/format_module.h"
 #include "documents/text_decoding.h"

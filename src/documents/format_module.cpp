@@ -29,12 +29,11 @@ LoadedFormatReaders loadFormatReaders(std::string_view path) {
 }
 
 std::string formatModulePath(std::string_view executableDirectory) {
-  const std::string beside = std::string(executableDirectory) + "/" + std::string(kFormatModuleName);
+  std::string beside = std::string(executableDirectory) + "/" + std::string(kFormatModuleName);
   if (platform::pathExists(beside)) return beside;
   // Set by the build from the install directories, as seen from the executables'.
-  const std::string installed = std::string(executableDirectory) + "/" +
-                                QUILLONET_MODULES_FROM_BINARIES + "/" +
-                                std::string(kFormatModuleName);
+  std::string installed = std::string(executableDirectory) + "/" + QUILLONET_MODULES_FROM_BINARIES +
+                          "/" + std::string(kFormatModuleName);
   if (platform::pathExists(installed)) return installed;
   return beside;
 }

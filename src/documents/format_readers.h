@@ -35,11 +35,12 @@ struct FormatReaders {
                                 ReadFailure& failure) noexcept;
 };
 
-// Changes with the table and with the types it passes.
+// The table's version (counted up with each change of what it gives) over the sizes of
+// the types it passes: a module of another build differs in one or the other.
 inline constexpr std::uint32_t kFormatReadersLayout =
-    static_cast<std::uint32_t>(1000 * 1 + sizeof(FormatReaders) + sizeof(std::string) +
-                               sizeof(platform::RawFile) + sizeof(StopRequest) +
-                               sizeof(ReadLimits));
+    (1U << 16) | static_cast<std::uint32_t>(sizeof(FormatReaders) + sizeof(std::string) +
+                                            sizeof(platform::RawFile) + sizeof(StopRequest) +
+                                            sizeof(ReadLimits));
 
 // The module's one exported function, which gives its table.
 inline constexpr const char* kFormatReadersEntry = "quillonet_format_readers";

@@ -32,14 +32,24 @@ TEST(FormatModule, TheBuiltModuleGivesItsReadersAndAnyOtherFileTheLoadersWords) 
   EXPECT_NE(built.readers->readPackage, nullptr);
 
   const TempDir dir;
-  for (const std::string& path :
-       {dir.file("missing.so"), dir.write("empty.so", ""), dir.write("text.so", "not ELF\n")}) {
-    SCOPED_TRACE(path);
-    const LoadedFormatReaders loaded = loadFormatReaders(path);
+  const struct {
+    std::string path;
+    const char* words;  // the end of the loader's words
+  } rows[] = {
+      {dir.file("missing.so"), "No such file or directory)"},
+      {dir.write("empty.so", ""), "file too short)"},
+      {dir.write("text.so", "not ELF\n"), ")"},
+      {QUILLONET_OTHER_BUILD_READERS, "a module of another build of the program)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.path);
+    const LoadedFormatReaders loaded = loadFormatReaders(row.path);
     EXPECT_EQ(loaded.readers, nullptr);
     EXPECT_FALSE(loaded.module.isOpen());
-    EXPECT_TRUE(loaded.error.starts_with("the document readers cannot be loaded (" + path + ": "))
+    EXPECT_TRUE(
+        loaded.error.starts_with("the document readers cannot be loaded (" + row.path + ": "))
         << loaded.error;
+    EXPECT_TRUE(loaded.error.ends_with(row.words)) << loaded.error;
   }
 }
 
