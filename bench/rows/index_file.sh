@@ -70,9 +70,9 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
     done
     printf 'ratio\t%s\t%s\t%s\t%s\t%s\n' "$label" "$target" "${ops%,}" "${bases%,}" "$note" >>"$rows"
   }
-  # median LIST...: the median of numbers.
+  # median LIST...: the median of the numbers among them.
   median() {
-    printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+    printf '%s\n' "$@" | grep -E '^[0-9.]+$' | sort -n | awk '{ v[NR] = $1 } END {
       print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
   }
   # median_of LABEL: the median of the operation's times of the row LABEL, in ms.
@@ -163,7 +163,7 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
         "$cli" build "$file_tree" -o "$index" --lists "$file_lists" -- \
         "${file_rg[@]}" -c -i -w zzqxjv "$file_tree"
       build_ms=$(median_of "$build_label")
-      saves=() writes=()
+      saves=() writes=() befores=()
       for ((round = 0; round < repetitions; round++)); do
         trace=$results/index-file-save.trace
         strace -f -qq --seccomp-bpf -ttt -e trace=openat,rename,renameat,renameat2 -o "$trace" \
@@ -172,26 +172,34 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
         # index (a call strace shows cut in two starts on a line of its own); and all the
         # build writes, the image of a text index in the cache included, which is written
         # beside the save: from the save's start to the last rename.
-        read -r save written < <(awk -v dir="$(dirname "$index")/" -v target="\"$index\"" '
+        read -r save written before < <(awk -v dir="$(dirname "$index")/" -v target="\"$index\"" '
           /O_CREAT/ && !start && (at = index($0, "\"" dir)) {
             name = substr($0, at + 1 + length(dir)); sub(/".*/, "", name)
             if (name !~ /\//) start = $2
           }
           start && /rename\(/ && index($0, target) { end = $2 }
           start && /rename\(/ { last = $2 }
+          !first { first = $2 }
           END {
-            if (start && end) printf "%.1f %.1f\n", (end - start) * 1000, (last - start) * 1000
-            else print "- -"
+            if (start && end)
+              printf "%.1f %.1f %.1f\n", (end - start) * 1000, (last - start) * 1000,
+                     (start - first) * 1000
+            else print "- - -"
           }' "$trace")
-        saves+=("$save") writes+=("$written")
+        saves+=("$save") writes+=("$written") befores+=("$before")
       done
       rm -f "$trace"
       save_ms=$(median "${saves[@]}")
       writes_ms=$(median "${writes[@]}")
+      before_ms=$(median "${befores[@]}")
+      # What bounds the rest: the cores the build keeps busy.
+      /usr/bin/time -f '%P' -o "$results/index-file-cpu.txt" \
+        "$cli" build "$file_tree" -o "$index" --lists "$file_lists" >/dev/null 2>&1 || true
+      cpu=$(tail -1 "$results/index-file-cpu.txt")
       share=$(awk -v s="$save_ms" -v b="$build_ms" 'BEGIN { printf "%.1f", 100 * s / b }')
       met=$(awk -v s="$share" 'BEGIN { print (s < 10) ? "yes" : "no" }')
       value_row "the save's share of the build" "< 10 %" "$share %" "$met" \
-        "save $save_ms ms [$(printf '%s\n' "${saves[@]}" | sort -n | sed -n '1p;$p' | paste -sd-)] of $build_ms ms; with the cache's image $writes_ms ms"
+        "save $save_ms ms [$(printf '%s\n' "${saves[@]}" | grep -E '^[0-9.]+$' | sort -n | sed -n '1p;$p' | paste -sd-)] of $build_ms ms; with the cache's image $writes_ms ms; before the save $before_ms ms (traced) at $cpu of one core"
     fi
   done
   rm -f "$index"
