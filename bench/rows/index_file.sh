@@ -116,7 +116,7 @@ if [ -n "$kernel_source" ] && [ -d "$kernel_source/Documentation" ]; then
     ranges=$results/index-file-pages
     pages=$(touched_pages "$index" "$ranges" cli_search "$index" "$rare")
     compare "cli search $rare / its floor (map, touch its pages)" "report" \
-      "$pages pages of $(($(stat -c %s "$index") / 4096))" \
+      "$pages pages of $((($(stat -c %s "$index") + 4095) / 4096))" \
       cli_search "$index" "$rare" -- "$floor" touch "$index" "$ranges"
     cold_compare "evicted: cli search $rare / its floor" "report" "both evicted" \
       "$floor" evict "$index" -- cli_search "$index" "$rare" -- \

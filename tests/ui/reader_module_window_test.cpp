@@ -31,7 +31,8 @@ bool mapped(const std::string& library) {
 TEST(ReaderModuleWindow, IsLoadedByTheFirstDocumentThatNeedsItAndNotBefore) {
   if (mapped("quillonet-formats.so")) GTEST_SKIP() << "an earlier test of this run read a PDF file";
   StartedProgram started;
-  for (const char* library : {"libpoppler", "libzip"}) EXPECT_FALSE(mapped(library)) << library;
+  // Poppler alone: the tests' own support links libzip, and Qt's fonts expat.
+  EXPECT_FALSE(mapped("libpoppler"));
 
   const quillonet::testing::TempDir& work = started.work();
   const std::string note = work.write("Docs/note.txt", "The lighthouse note\n");
