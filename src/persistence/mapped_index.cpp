@@ -24,6 +24,9 @@ std::string sectionName(std::uint32_t kind) {
   return std::string("the ") + kSectionNames[kind - 1] + " section";
 }
 
+// Postings longer than this are asked for ahead of their decoding.
+constexpr std::uint64_t kPageBytes = 4096;
+
 std::string number(std::uint64_t value) { return decimal(static_cast<std::int64_t>(value)); }
 
 // A word as a message names it.
@@ -55,6 +58,9 @@ MappedIndex::Opened MappedIndex::open(std::string_view path) {
     return Opened::Damaged;
   }
   if (load32(data + kVersionAt) != kVersion) return Opened::WrongVersion;
+  // A search looks at a few pages here and there: the system reads those, not the
+  // megabytes around each that it would read ahead.
+  m_file.willReadScattered();
   if (!readHeader() || !readSections() || !readMeta()) return Opened::Damaged;
   return Opened::Done;
 }
@@ -269,6 +275,9 @@ bool MappedIndex::postings(const Word& word, const std::function<void(std::uint3
   // The dictionary's block has kept the word's postings inside the section.
   const unsigned char* p = at(range) + word.postingsAt;
   const unsigned char* end = p + word.postingsBytes;
+  // The postings of a common word fill many pages, read in one go.
+  if (word.postingsBytes > kPageBytes)
+    m_file.willRead(range.offset + word.postingsAt, word.postingsBytes);
   std::uint64_t document = 0;
   for (std::uint64_t i = 0; i < word.documents; ++i) {
     std::uint64_t step = 0;

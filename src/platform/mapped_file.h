@@ -25,8 +25,13 @@ class MappedFile {
   void close();
   const unsigned char* data() const { return m_data; }
   std::uint64_t size() const { return m_size; }
-  // Asks the system to read ahead the whole mapping (a reader about to go over all of it).
-  void willReadAll() const;
+  // Asks the system to read only the pages looked at, not the megabytes around them that
+  // it reads ahead by default: a reader that looks up a few words in a large file.
+  void willReadScattered() const;
+  // Asks the system to read the bytes [offset, offset + length) ahead, in one go.
+  void willRead(std::uint64_t offset, std::uint64_t length) const;
+  // The same for the whole mapping (a reader about to go over all of it).
+  void willReadAll() const { willRead(0, m_size); }
 
  private:
   const unsigned char* m_data = nullptr;

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <utility>
@@ -70,8 +71,17 @@ void MappedFile::close() {
   m_size = 0;
 }
 
-void MappedFile::willReadAll() const {
-  if (m_data != nullptr) (void)::madvise(const_cast<unsigned char*>(m_data), m_size, MADV_WILLNEED);
+void MappedFile::willReadScattered() const {
+  if (m_data != nullptr) (void)::madvise(const_cast<unsigned char*>(m_data), m_size, MADV_RANDOM);
+}
+
+void MappedFile::willRead(std::uint64_t offset, std::uint64_t length) const {
+  if (m_data == nullptr || offset >= m_size) return;
+  // madvise takes whole pages.
+  const auto page = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+  const std::uint64_t first = offset / page * page;
+  const std::uint64_t end = std::min(m_size, offset + std::min(length, m_size - offset));
+  (void)::madvise(const_cast<unsigned char*>(m_data) + first, end - first, MADV_WILLNEED);
 }
 
 }  // namespace quillonet::platform
