@@ -5,7 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "search_aids/make_search_aids.h"
+#include "state/search_aids.h"
+#include "state/word_dictionary.h"
 #include "support/decimal.h"
 
 namespace quillonet {
@@ -14,8 +15,6 @@ namespace {
 // The least memory a row and a document take once loaded, as for the text file.
 constexpr std::uint64_t kRowBytesMin = 8;
 constexpr std::uint64_t kDocumentBytesMin = 24;
-// The rows are handed to the tables this many at a time.
-constexpr std::size_t kBatch = 4096;
 
 std::string number(std::uint64_t value) { return decimal(static_cast<std::int64_t>(value)); }
 
@@ -39,69 +38,71 @@ std::string countsProblem(const MappedIndex& index, const StoreCapacities& capac
 
 namespace {
 
-// The words of the dictionary in order, and for each document the numbers of its words,
-// document 1's first. The whole check has found every count right.
-bool gatherRows(MappedIndex& index, BodyLoad& load, std::string& text,
-                std::vector<std::size_t>& ends, std::vector<std::uint32_t>& rows,
-                std::vector<std::uint64_t>& firstRows) {
-  const std::uint64_t documents = index.documentCount();
-  firstRows.assign(documents + 2, 0);
-  for (std::uint64_t d = 1; d <= documents; ++d) {
+// Where each document's rows begin among all rows, document 1's first (one more than the
+// documents, the last the number of rows).
+bool firstRowsOf(MappedIndex& index, std::vector<std::uint64_t>& firstRows) {
+  firstRows.assign(index.documentCount() + 2, 0);
+  for (std::uint64_t d = 1; d <= index.documentCount(); ++d) {
     std::string_view path;
     std::uint32_t count = 0;
     if (!index.document(d, path, count)) return false;
     firstRows[d + 1] = firstRows[d] + count;
   }
-  rows.assign(index.rowCount(), 0);
+  return true;
+}
+
+// The words of the dictionary into `tables` in their order, so that a word's number is its
+// place in it; their postings into `aids`, which the file holds as a search needs them; the
+// numbers of each document's words into `rows`. The whole check has found every count
+// right; a file changed since finds no room. False with `load` saying why.
+bool loadWords(MappedIndex& index, IndexTables& tables, SearchAids& aids,
+               std::vector<std::uint32_t>& rows, const std::vector<std::uint64_t>& firstRows,
+               BodyLoad& load) {
   std::vector<std::uint64_t> next(firstRows.begin(), firstRows.end() - 1);
+  if (!aids.postingStarts.reserve(index.wordCount() + 1) ||
+      !aids.postingDocuments.reserve(index.rowCount()) ||
+      !aids.sortedWords.reserve(index.wordCount())) {
+    load.outOfMemory = true;
+    return false;
+  }
   MappedIndex::Cursor cursor;
   if (!index.seek({}, cursor)) return false;
+  bool room = true;
   for (std::uint32_t word = 0; !cursor.atEnd(); ++word) {
-    text += cursor.word().text;
-    ends.push_back(text.size());
-    // The check has counted each document's rows; a file changed since finds no room.
-    bool room = true;
-    if (!index.postings(cursor.word(), [&](std::uint32_t d) {
-          if (next[d] < firstRows[d + 1]) {
-            rows[next[d]++] = word;
-          } else {
-            room = false;
-          }
-        }))
+    const std::uint32_t number = tables.appendLoadedWord(cursor.word().text);
+    if (number != word) {
+      load.outOfMemory = number == WordDictionary::kNone;
+      if (!load.outOfMemory) load.problem = "the file changed while it was read";
       return false;
+    }
+    (void)aids.postingStarts.push(static_cast<std::uint32_t>(aids.postingDocuments.size()));
+    (void)aids.sortedWords.push(word);
+    const bool sound = index.postings(cursor.word(), [&](std::uint32_t d) {
+      room = room && next[d] < firstRows[d + 1] && aids.postingDocuments.size() < rows.size();
+      if (!room) return;
+      rows[next[d]++] = word;
+      (void)aids.postingDocuments.push(d);
+    });
+    if (!sound) return false;
     if (!room) {
       load.problem = "the file changed while it was read";
       return false;
     }
     if (!index.next(cursor)) return false;
   }
+  (void)aids.postingStarts.push(static_cast<std::uint32_t>(aids.postingDocuments.size()));
   return true;
 }
 
 // The rows and paths into `tables`; false without the memory for them.
-bool fillTables(MappedIndex& index, const StoreCapacities& capacities, const std::string& text,
-                const std::vector<std::size_t>& ends, const std::vector<std::uint32_t>& rows,
-                const std::vector<std::uint64_t>& firstRows, IndexTables& tables) {
-  std::vector<std::string_view> words;
-  std::vector<std::int32_t> documents;
-  words.reserve(kBatch);
-  documents.reserve(kBatch);
-  const auto flush = [&] {
-    const bool ok = tables.appendLoadedEntries(words.data(), documents.data(), words.size());
-    words.clear();
-    documents.clear();
-    return ok;
-  };
+bool fillTables(MappedIndex& index, const StoreCapacities& capacities,
+                const std::vector<std::uint32_t>& rows, const std::vector<std::uint64_t>& firstRows,
+                IndexTables& tables) {
   for (std::uint64_t d = 1; d <= index.documentCount(); ++d) {
-    for (std::uint64_t r = firstRows[d]; r < firstRows[d + 1]; ++r) {
-      const std::uint32_t w = rows[r];
-      const std::size_t begin = w == 0 ? 0 : ends[w - 1];
-      words.emplace_back(text.data() + begin, ends[w] - begin);
-      documents.push_back(static_cast<std::int32_t>(d));
-      if (words.size() == kBatch && !flush()) return false;
-    }
+    if (!tables.appendLoadedNumbers(static_cast<std::int32_t>(d), rows.data() + firstRows[d],
+                                    firstRows[d + 1] - firstRows[d]))
+      return false;
   }
-  if (!words.empty() && !flush()) return false;
   if (!tables.finishLoadedRows(static_cast<std::int32_t>(index.documentCount()))) return false;
   for (std::uint64_t d = 1; d <= index.documentCount(); ++d) {
     std::string_view path;
@@ -123,23 +124,24 @@ BodyLoad loadBinaryIndex(Program& program, MappedIndex& index, std::uint64_t mem
   if (!load.problem.empty()) return load;
   IndexTables tables;
   try {
-    std::string text;
-    std::vector<std::size_t> ends;
-    std::vector<std::uint32_t> rows;
     std::vector<std::uint64_t> firstRows;
-    if (!gatherRows(index, load, text, ends, rows, firstRows)) {
-      if (load.problem.empty()) load.problem = index.problem();
+    std::vector<std::uint32_t> rows(index.rowCount());
+    SearchAids aids;
+    if (!firstRowsOf(index, firstRows) || !loadWords(index, tables, aids, rows, firstRows, load)) {
+      if (load.problem.empty() && !load.outOfMemory) load.problem = index.problem();
       return load;
     }
-    if (!fillTables(index, program.store.capacities(), text, ends, rows, firstRows, tables)) {
+    if (!fillTables(index, program.store.capacities(), rows, firstRows, tables)) {
       load.outOfMemory = true;
       return load;
     }
+    // The file's postings are the search aids of its rows, ready made.
+    tables.adoptSearchAids(std::move(aids));
   } catch (const std::bad_alloc&) {
     load.outOfMemory = true;
     return load;
   }
-  prepareSearch(tables, alive);
+  if (alive) alive();
   const bool daily = index.rebuildDaily();
   adoptIndex(
       program, std::move(tables),

@@ -21,8 +21,9 @@ std::string countsProblem(const MappedIndex& index, const StoreCapacities& capac
 
 // Replaces the store's rows, counts and settings with those of `index` (open). The whole
 // file is checked first (MappedIndex::check); then the counts against the store's
-// capacities and `memoryBytes`. A failure of any kind leaves the store as it was; `alive`,
-// when given, is called while the search aids are made.
+// capacities and `memoryBytes`. Each word is put into the dictionary once, in the file's
+// order, and the file's postings become the search aids as they are. A failure of any
+// kind leaves the store as it was; `alive`, when given, is called once the rows are in.
 BodyLoad loadBinaryIndex(Program& program, MappedIndex& index,
                          std::uint64_t memoryBytes = loadMemoryLimit(),
                          const std::function<void()>& alive = {});
