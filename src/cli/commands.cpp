@@ -228,7 +228,30 @@ int runSearch(const CommandLine& line) {
   return outcome.found.empty() ? kExitNothingFound : kExitOk;
 }
 
+// The info of a binary file comes from its counts, read in place: nothing else of it is
+// read.
+int runMappedInfo(const CommandLine& line) {
+  TerminalProgram terminal(line, "");
+  Program& program = terminal.program();
+  MappedIndex index;
+  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  const StoreCapacities& capacities = terminal.store().capacities();
+  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    return kExitIndexFileFailed;
+  }
+  const Message info =
+      indexInfoMessage(index.indexedDirectory().substr(0, capacities.directoryLength),
+                       static_cast<std::int32_t>(index.rowCount()),
+                       static_cast<std::int32_t>(index.documentCount()));
+  writeLine(stdout, info.line1);
+  writeLine(stdout, info.line2);
+  return kExitOk;
+}
+
 int runInfo(const CommandLine& line) {
+  if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
+    return runMappedInfo(line);
   TerminalProgram terminal(line, "");
   if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.

@@ -81,8 +81,8 @@ TEST(IndexFileCommandsCli, ConvertRefusesWhatTheOtherFormatCannotHold) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
-// check reads the whole file; search only what it needs, so it finds damage only there.
-// Either way a damaged file ends with 2 and a message that names it.
+// check reads the whole file; search and info only what they need, so they find damage
+// only there. Either way a damaged file ends with 2 and a message that names it.
 TEST(IndexFileCommandsCli, CheckFindsDamageAnywhereAndSearchWhereItReads) {
   using namespace binary_index;
   TempDir dir;
@@ -96,13 +96,15 @@ TEST(IndexFileCommandsCli, CheckFindsDamageAnywhereAndSearchWhereItReads) {
     std::string bytes;
     int check;
     int searchZzz;
+    int info;
     const char* problem;
   } rows[] = {
-      {"sound", sound, 0, 0, ""},
-      {"AAA's postings out of order", outOfOrder, 2, 0,
+      {"sound", sound, 0, 0, 0, ""},
+      {"AAA's postings out of order", outOfOrder, 2, 0, 0,
        "the postings of the word 'AAA' are out of order"},
-      {"cut", cut, 2, 2, "the file is "},
-      {"text with a bad count", "10\r\nx\r\n", 2, 2, "line 2: the number of words is not a number"},
+      {"cut", cut, 2, 2, 2, "the file is "},
+      {"text with a bad count", "10\r\nx\r\n", 2, 2, 2,
+       "line 2: the number of words is not a number"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -120,6 +122,13 @@ TEST(IndexFileCommandsCli, CheckFindsDamageAnywhereAndSearchWhereItReads) {
     EXPECT_EQ(searched.exitCode, row.searchZzz) << searched.err;
     if (row.searchZzz == 0) {
       EXPECT_EQ(searched.out, "/n/three\n");
+    }
+    const CliOutcome info = cli(dir, {"info", path});
+    EXPECT_EQ(info.exitCode, row.info) << info.err;
+    if (row.info == 0) {
+      EXPECT_EQ(
+          info.out,
+          "Index for directory : /home/ann/notes\nNumber of words in index: 21 in 3 documents.\n");
     }
   }
 }
