@@ -135,6 +135,11 @@ bool MappedIndex::readMeta() {
     return damaged(sectionName(kDocuments) + " does not hold " + number(m_documents) +
                    " documents");
   if (m_documents > 0xFFFF'FFFFu) return damaged("it announces too many documents");
+  // A word takes at least 4 bytes of the dictionary, a row at least one of the postings.
+  if (m_words > m_sections[kDictionaryBlocks - 1].length / 4)
+    return damaged(sectionName(kDictionaryBlocks) + " cannot hold " + number(m_words) + " words");
+  if (m_rows > m_sections[kPostings - 1].length)
+    return damaged(sectionName(kPostings) + " cannot hold " + number(m_rows) + " rows");
   if (m_blocks != (m_words + kBlockWords - 1) / kBlockWords ||
       m_blocks > m_sections[kDictionaryIndex - 1].length / kIndexRowSize ||
       m_blocks * kIndexRowSize != m_sections[kDictionaryIndex - 1].length)
@@ -336,9 +341,11 @@ bool MappedIndex::checkWords() {
       return damaged("document " + number(d) + " announces " + number(count) + " rows, its words " +
                      number(rows[d]));
   }
-  if (m_documents > 0 &&
-      load64(at(m_sections[kDocuments - 1]) + (m_documents - 1) * kDocumentRecordSize) !=
-          m_sections[kPaths - 1].length)
+  const std::uint64_t pathsEnd =
+      m_documents == 0
+          ? 0
+          : load64(at(m_sections[kDocuments - 1]) + (m_documents - 1) * kDocumentRecordSize);
+  if (pathsEnd != m_sections[kPaths - 1].length)
     return damaged(sectionName(kPaths) + " holds more than the documents' paths");
   return true;
 }

@@ -104,6 +104,18 @@ std::vector<Damage> damages() {
          reseal(b);
        },
        "the documents section does not hold 4 documents"},
+      {"more words than the dictionary could hold",
+       [](std::string& b) {
+         put64(b, sectionAt(b, kMeta) + 8, 1000);
+         reseal(b);
+       },
+       "the dictionary section cannot hold 1000 words"},
+      {"more rows than the postings could hold",
+       [](std::string& b) {
+         put64(b, sectionAt(b, kMeta) + 16, 1000);
+         reseal(b);
+       },
+       "the postings section cannot hold 1000 rows"},
       {"postings changed", [](std::string& b) { b[sectionAt(b, kPostings)] = 2; },
        "the postings section's checksum does not match"},
       {"postings out of order",
