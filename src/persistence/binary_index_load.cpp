@@ -1,7 +1,11 @@
 #include "persistence/binary_index_load.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +19,9 @@ namespace {
 // The least memory a row and a document take once loaded, as for the text file.
 constexpr std::uint64_t kRowBytesMin = 8;
 constexpr std::uint64_t kDocumentBytesMin = 24;
+
+// The rows of a load are placed on at most this many threads.
+constexpr unsigned kPlacingThreadsMax = 8;
 
 std::string number(std::uint64_t value) { return decimal(static_cast<std::int64_t>(value)); }
 
@@ -52,13 +59,10 @@ bool firstRowsOf(MappedIndex& index, std::vector<std::uint64_t>& firstRows) {
 }
 
 // The words of the dictionary into `tables` in their order, so that a word's number is its
-// place in it; their postings into `aids`, which the file holds as a search needs them; the
-// numbers of each document's words into `rows`. The whole check has found every count
-// right; a file changed since finds no room. False with `load` saying why.
-bool loadWords(MappedIndex& index, IndexTables& tables, SearchAids& aids,
-               std::vector<std::uint32_t>& rows, const std::vector<std::uint64_t>& firstRows,
-               BodyLoad& load) {
-  std::vector<std::uint64_t> next(firstRows.begin(), firstRows.end() - 1);
+// place in it, and their postings into `aids`, which the file holds as a search needs them.
+// The whole check has found every count right; a file changed since finds no room. False
+// with `load` saying why.
+bool loadWords(MappedIndex& index, IndexTables& tables, SearchAids& aids, BodyLoad& load) {
   if (!aids.postingStarts.reserve(index.wordCount() + 1) ||
       !aids.postingDocuments.reserve(index.rowCount()) ||
       !aids.sortedWords.reserve(index.wordCount())) {
@@ -78,10 +82,8 @@ bool loadWords(MappedIndex& index, IndexTables& tables, SearchAids& aids,
     (void)aids.postingStarts.push(static_cast<std::uint32_t>(aids.postingDocuments.size()));
     (void)aids.sortedWords.push(word);
     const bool sound = index.postings(cursor.word(), [&](std::uint32_t d) {
-      room = room && next[d] < firstRows[d + 1] && aids.postingDocuments.size() < rows.size();
-      if (!room) return;
-      rows[next[d]++] = word;
-      (void)aids.postingDocuments.push(d);
+      room = room && aids.postingDocuments.size() < index.rowCount();
+      if (room) (void)aids.postingDocuments.push(d);
     });
     if (!sound) return false;
     if (!room) {
@@ -92,6 +94,55 @@ bool loadWords(MappedIndex& index, IndexTables& tables, SearchAids& aids,
   }
   (void)aids.postingStarts.push(static_cast<std::uint32_t>(aids.postingDocuments.size()));
   return true;
+}
+
+// The numbers of the words of documents first..end-1 into their places in `rows`, from the
+// postings of every word: each document's rows in the order of the words. False when a
+// document has more rows than its record says.
+bool placeRowsOf(const SearchAids& aids, const std::vector<std::uint64_t>& firstRows,
+                 std::uint32_t first, std::uint32_t end, std::vector<std::uint32_t>& rows) {
+  std::vector<std::uint64_t> next(firstRows.begin() + first, firstRows.begin() + end);
+  const std::uint32_t* documents = aids.postingDocuments.data();
+  for (std::uint32_t word = 0; word + 1 < aids.postingStarts.size(); ++word) {
+    const std::uint32_t* from = documents + aids.postingStarts.data()[word];
+    const std::uint32_t* to = documents + aids.postingStarts.data()[word + 1];
+    for (const std::uint32_t* d = std::lower_bound(from, to, first); d != to && *d < end; ++d) {
+      std::uint64_t& at = next[*d - first];
+      if (at >= firstRows[*d + 1]) return false;
+      rows[at++] = word;
+    }
+  }
+  return true;
+}
+
+// The same for every document, the documents shared out among threads by their rows, so
+// that each thread writes one stretch of `rows`.
+bool placeRows(const SearchAids& aids, const std::vector<std::uint64_t>& firstRows,
+               std::uint32_t documents, std::vector<std::uint32_t>& rows) {
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kPlacingThreadsMax);
+  std::vector<std::uint32_t> bounds{1};
+  for (unsigned t = 1; t < threads; ++t) {
+    const std::uint64_t wanted = rows.size() * t / threads;
+    const auto at =
+        std::lower_bound(firstRows.begin() + 1, firstRows.begin() + documents + 1, wanted);
+    bounds.push_back(std::max(bounds.back(), static_cast<std::uint32_t>(at - firstRows.begin())));
+  }
+  bounds.push_back(documents + 1);
+  std::vector<std::uint8_t> placed(threads, 0);
+  {
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+      const auto work = [&, t] {
+        placed[t] = placeRowsOf(aids, firstRows, bounds[t], bounds[t + 1], rows) ? 1 : 0;
+      };
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        work();
+      }
+    }
+  }
+  return std::find(placed.begin(), placed.end(), 0) == placed.end();
 }
 
 // The rows and paths into `tables`; false without the memory for them.
@@ -125,10 +176,14 @@ BodyLoad loadBinaryIndex(Program& program, MappedIndex& index, std::uint64_t mem
   IndexTables tables;
   try {
     std::vector<std::uint64_t> firstRows;
-    std::vector<std::uint32_t> rows(index.rowCount());
     SearchAids aids;
-    if (!firstRowsOf(index, firstRows) || !loadWords(index, tables, aids, rows, firstRows, load)) {
+    if (!firstRowsOf(index, firstRows) || !loadWords(index, tables, aids, load)) {
       if (load.problem.empty() && !load.outOfMemory) load.problem = index.problem();
+      return load;
+    }
+    std::vector<std::uint32_t> rows(index.rowCount());
+    if (!placeRows(aids, firstRows, static_cast<std::uint32_t>(index.documentCount()), rows)) {
+      load.problem = "the file changed while it was read";
       return load;
     }
     if (!fillTables(index, program.store.capacities(), rows, firstRows, tables)) {
