@@ -33,37 +33,39 @@ std::uint64_t writeWords(const IndexTables& tables, Sections& out,
   std::string& index = out[kDictionaryIndex];
   std::string& postings = out[kPostings];
   const auto [first, end] = tables.wordsBeginningWith({});
+  // Room for what most indexes need, so that the sections seldom move as they grow: a row
+  // takes one or two bytes, a word some eight.
+  postings.reserve(static_cast<std::size_t>(tables.entryCount()) * 3 / 2);
+  blocks.reserve(static_cast<std::size_t>(end - first) * 8);
   std::uint64_t words = 0;
   std::string_view before;
-  std::string list;
   for (const std::uint32_t* number = first; number != end; ++number) {
     const auto [from, to] = tables.documentsOf(*number);
     // A word of a document dropped from the build has no rows.
     if (from == to) continue;
-    list.clear();
-    std::uint64_t documents = 0;
-    std::uint32_t last = 0;
-    for (const std::uint32_t* d = from; d != to; ++d) {
-      if (*d == last) continue;
-      appendVarint(list, *d - last);
-      last = *d;
-      ++rows[*d];
-      ++documents;
-    }
-    const std::string_view word = tables.dictionary().word(*number);
     const bool opens = words % kBlockWords == 0;
     if (opens) {
       append64(index, blocks.size());
       append64(index, postings.size());
       before = {};
     }
+    const std::size_t postingsBegin = postings.size();
+    std::uint64_t documents = 0;
+    std::uint32_t last = 0;
+    for (const std::uint32_t* d = from; d != to; ++d) {
+      if (*d == last) continue;
+      appendVarint(postings, *d - last);
+      last = *d;
+      ++rows[*d];
+      ++documents;
+    }
+    const std::string_view word = tables.dictionary().word(*number);
     const std::size_t shared = sharedLength(before, word);
     blocks.push_back(static_cast<char>(shared));
     blocks.push_back(static_cast<char>(word.size() - shared));
     blocks.append(word.substr(shared));
     appendVarint(blocks, documents);
-    appendVarint(blocks, list.size());
-    postings += list;
+    appendVarint(blocks, postings.size() - postingsBegin);
     before = word;
     ++words;
   }
