@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -11,15 +12,21 @@
 #include "app/build_report_text.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
+#include "app/mapped_index_open.h"
 #include "cli/directory_argument.h"
+#include "cli/index_file_commands.h"
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
+#include "cli/terminal_program.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
+#include "persistence/binary_index_load.h"
+#include "persistence/mapped_index.h"
 #include "platform/file_attributes.h"
 #include "platform/process.h"
 #include "query/index_search.h"
+#include "query/mapped_index_search.h"
 #include "query/query.h"
 #include "query/quick_view.h"
 #include "state/index_store.h"
@@ -52,44 +59,6 @@ void writeLine(std::FILE* stream, std::string_view text) {
 void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
-
-Compatibility compatibilityOf(const CommandLine& line) {
-  Compatibility compatibility;
-  compatibility.classicCapacity = line.classic;
-  compatibility.rawDocuments = line.rawDocuments;
-  return compatibility;
-}
-
-// The whole program on the terminal: the one store, the windows, the state of the run.
-class TerminalProgram {
- public:
-  TerminalProgram(const CommandLine& line, const std::string& listDirectory)
-      : m_store(StoreCapacities::of(compatibilityOf(line))),
-        m_progress(ProgressLine::forStandardError()),
-        m_dialog(stderr, &m_progress),
-        m_buildDialog(m_store, m_progress, line.subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_dailyRebuildDialog} {
-    m_program.programDirectory = listDirectory;
-    m_program.compatibility = compatibilityOf(line);
-    // Scripts read one line per entry that could not be indexed, as it happens.
-    m_program.buildReport.onProblem = [this](const BuildProblem& problem) {
-      m_dialog.show(messages::documentOpenFailed(problem.reason, problem.path));
-    };
-  }
-
-  IndexStore& store() { return m_store; }
-  Program& program() { return m_program; }
-  ProgressLine& progress() { return m_progress; }
-
- private:
-  IndexStore m_store;
-  ProgressLine m_progress;
-  TerminalDialog m_dialog;
-  TerminalMainWindow m_mainWindow;
-  TerminalBuildDialog m_buildDialog;
-  TerminalDailyRebuildDialog m_dailyRebuildDialog;
-  Program m_program;
-};
 
 int runBuild(const CommandLine& line) {
   const std::string listDirectory = withoutTrailingSlashes(
@@ -161,17 +130,33 @@ int runBuild(const CommandLine& line) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
-// The documents of the query of `line` in the loaded index. The short-word notice and
-// "not found" are printed as the windows show them, in the same order.
-std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
+// The documents of the query of `line` as `find` finds them (false: the index was found
+// damaged, and said so). The short-word notice and "not found" are printed as the windows
+// show them, in the same order.
+using FindDocuments = std::function<bool(const QueryWordList&, std::vector<FoundDocument>&)>;
+bool searchQuery(TerminalProgram& terminal, const CommandLine& line, const FindDocuments& find,
+                 std::vector<FoundDocument>& found) {
+  found.clear();
   const ParsedQuery parsed = parseQueryText(queryText(line.query));
-  if (parsed.blank) return {};
+  if (parsed.blank) return true;
   Program& program = terminal.program();
   program.queryWords = parsed.words;
   if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
-  if (parsed.words.count == 0) return {};
-  std::vector<FoundDocument> found = searchIndex(terminal.store(), parsed.words);
+  if (parsed.words.count == 0) return true;
+  if (!find(parsed.words, found)) return false;
   if (found.empty()) program.dialog.show(messages::notFoundInIndex());
+  return true;
+}
+
+std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
+  std::vector<FoundDocument> found;
+  searchQuery(
+      terminal, line,
+      [&terminal](const QueryWordList& words, std::vector<FoundDocument>& documents) {
+        documents = searchIndex(terminal.store(), words);
+        return true;
+      },
+      found);
   return found;
 }
 
@@ -192,7 +177,45 @@ int failedLoadExit(TerminalProgram& terminal) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
+// A search of a binary file reads it in place: the dictionary's look-up, the postings of
+// the query's words and the paths printed, nothing else.
+int runMappedSearch(const CommandLine& line) {
+  TerminalProgram terminal(line, "");
+  Program& program = terminal.program();
+  MappedIndex index;
+  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  // The file is searched within the capacities a load would hold it in.
+  const StoreCapacities& capacities = terminal.store().capacities();
+  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    return kExitIndexFileFailed;
+  }
+  std::vector<FoundDocument> found;
+  const auto find = [&index](const QueryWordList& words, std::vector<FoundDocument>& documents) {
+    return searchMappedIndex(index, words, documents);
+  };
+  if (!searchQuery(terminal, line, find, found)) {
+    showMappedIndexDamaged(program, line.indexFile, index);
+    return kExitIndexFileFailed;
+  }
+  const char end = line.nullEnded ? '\0' : '\n';
+  for (const FoundDocument& document : found) {
+    std::string_view path;
+    std::uint32_t rows = 0;
+    if (!index.document(static_cast<std::uint64_t>(document.number), path, rows)) {
+      showMappedIndexDamaged(program, line.indexFile, index);
+      return kExitIndexFileFailed;
+    }
+    write(stdout, path.substr(0, capacities.pathLength));
+    (void)std::fputc(end, stdout);
+  }
+  return found.empty() ? kExitNothingFound : kExitOk;
+}
+
 int runSearch(const CommandLine& line) {
+  // A path too long to hold is refused by the load, as for a text file.
+  if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
+    return runMappedSearch(line);
   TerminalProgram terminal(line, "");
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
@@ -205,7 +228,30 @@ int runSearch(const CommandLine& line) {
   return outcome.found.empty() ? kExitNothingFound : kExitOk;
 }
 
+// The info of a binary file comes from its counts, read in place: nothing else of it is
+// read.
+int runMappedInfo(const CommandLine& line) {
+  TerminalProgram terminal(line, "");
+  Program& program = terminal.program();
+  MappedIndex index;
+  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  const StoreCapacities& capacities = terminal.store().capacities();
+  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    return kExitIndexFileFailed;
+  }
+  const Message info =
+      indexInfoMessage(index.indexedDirectory().substr(0, capacities.directoryLength),
+                       static_cast<std::int32_t>(index.rowCount()),
+                       static_cast<std::int32_t>(index.documentCount()));
+  writeLine(stdout, info.line1);
+  writeLine(stdout, info.line2);
+  return kExitOk;
+}
+
 int runInfo(const CommandLine& line) {
+  if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
+    return runMappedInfo(line);
   TerminalProgram terminal(line, "");
   if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.
@@ -283,6 +329,12 @@ int runCommand(const CommandLine& commandLine) {
       return runInfo(commandLine);
     case Command::View:
       return runView(commandLine);
+    case Command::Check:
+      return runCheck(commandLine);
+    case Command::Dump:
+      return runDump(commandLine);
+    case Command::Convert:
+      return runConvert(commandLine);
   }
   return kExitUsage;
 }

@@ -30,13 +30,17 @@ bool openTextForReading(Program& program, LineFile& file, std::string_view name,
 VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected) {
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
-  file.skipLine();
+  const bool matches =
+      program.pendingIoError.peek() == 0 && versionLineMatches(firstLine, expected);
+  // Only a line that matches is skipped: a wrong one (a file of zeros) may run on for
+  // gigabytes without a CR.
+  if (matches) file.skipLine();
   VersionCheck check;
   // A first buffer that could not be read says nothing of the version.
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0) {
     check.result = VersionCheck::Result::Unread;
     check.readError = code;
-  } else if (!versionLineMatches(firstLine, expected)) {
+  } else if (!matches) {
     check.result = VersionCheck::Result::Wrong;
   }
   if (check.result != VersionCheck::Result::Matches) file.close();

@@ -29,9 +29,9 @@ struct VersionCheck {
   std::int32_t readError = 0;
 };
 
-// Reads the first line (at most 250 characters) and skips to the second. It matches when
-// it holds exactly the integer `expected` (blanks and a sign allowed before the digits).
-// Otherwise the file is closed.
+// Reads the first line (at most 250 characters) and, when it matches, skips to the
+// second. It matches when it holds exactly the integer `expected` (blanks and a sign
+// allowed before the digits). Otherwise the file is closed.
 VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected);
 // The same check of a first line already read (its first 250 characters are judged).
 bool versionLineMatches(std::string_view line, std::int32_t expected);

@@ -9,6 +9,7 @@
 
 #include "core/word_splitter.h"
 #include "query/index_search.h"
+#include "query/word_match.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
@@ -62,13 +63,7 @@ bool parseQuery(Program& program) {
 }
 
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
-  if (!queryWord.empty() && queryWord.back() == '*') {
-    const std::size_t prefixLength = queryWord.size() - 1;
-    return candidate.size() >= prefixLength &&
-           std::memcmp(candidate.data(), queryWord.data(), prefixLength) == 0;
-  }
-  return candidate.size() == queryWord.size() &&
-         std::memcmp(candidate.data(), queryWord.data(), queryWord.size()) == 0;
+  return placeInRun(wordMatchOf(queryWord), candidate) == 0;
 }
 
 void search(Program& program) {

@@ -43,7 +43,8 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 // The folder's documents indexed with --raw-documents give exactly the index the
 // program made before documents were converted (kept in expected/, with the folder's
-// path as @DIR@): PDF, Office and UTF-16 files included, byte for byte.
+// path as @DIR@): PDF, Office and UTF-16 files included, byte for byte in the text file
+// that --classic saves.
 TEST(DocumentsCli, RawDocumentsGiveTheClassicIndexByteForByte) {
   const TempDir dir;
   for (const auto& [folder, expected] : {std::pair{std::string(""), "documents.raw.qlx"},
@@ -51,7 +52,7 @@ TEST(DocumentsCli, RawDocumentsGiveTheClassicIndexByteForByte) {
     SCOPED_TRACE(expected);
     const std::string index = dir.file("raw.qlx");
     const CliOutcome built = cli(dir, {"build", kFixtures + folder, "--no-subdirs", "--lists",
-                                       kLists, "--raw-documents", "-o", index});
+                                       kLists, "--raw-documents", "--classic", "-o", index});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const std::string made = replaceAll(readFile(index), kFixtures + folder + "\r", "@DIR@\r");
     EXPECT_EQ(replaceAll(made, kFixtures + folder + "/", "@DIR@/"),
@@ -176,7 +177,7 @@ TEST(DocumentsCli, ListFilesWithLfLineEndsWorkUnlessReadRaw) {
   EXPECT_EQ(cli(dir, {"search", index, "end"}).exitCode, 1);
 
   const CliOutcome raw = cli(dir, {"build", dir.file("tree"), "--lists", dir.file("lists"),
-                                   "--raw-documents", "-o", index});
+                                   "--raw-documents", "--classic", "-o", index});
   EXPECT_NE(raw.err.find("Verkeerde versie van de file"), std::string::npos) << raw.err;
   EXPECT_EQ(cli(dir, {"search", index, "alpha"}).exitCode, 1);
 }

@@ -260,6 +260,7 @@ TEST(IndexFile, LoadClearsTheModifiedFlagThatTheDialogHandlersSet) {
   TestProgram t(kSmallTables);
   HandlingDailyRebuildDialog timer(t.store);
   Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
+  program.compatibility = t.program.compatibility;
   const std::string path = dir.write("seven.qlx", replaceAll(kWorkedExample, "07:30", "7:30"));
   ASSERT_TRUE(loadIndexFile(program, path));
   EXPECT_FALSE(t.store.dataModified);
