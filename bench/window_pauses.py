@@ -23,7 +23,7 @@ The cases:
   build-stop  the same, Escape pressed 300 ms into the build: the time from the key until
               the dialog says STOPPED (the target), and the pause;
   save        Ctrl+S of the Linux kernel tree's index (--kernel DIR or
-              $QUILLONET_KERNEL_SOURCE; without it, a generated corpus of 256 MB);
+              $QUILLONET_KERNEL_SOURCE; without it, a generated corpus of 200 MB);
   start       the program started with that index on its command line and no cached
               image of it (an empty XDG_CACHE_HOME of the run's own): the time from the
               process's start until the main window's first paint, and the longest pause
@@ -31,12 +31,13 @@ The cases:
 
 The fixtures are made once under $BENCH_DIR/window-pauses (default /tmp/quillonet-bench),
 the PDF file with groff and ps2pdf; the two indexes are built by quillonet-cli in every
-run. The windows run offscreen (QT_QPA_PLATFORM=offscreen), or under xvfb-run with
---xvfb: the X server's round trips make the paints there a little slower, the pauses the
-same to a few milliseconds. --rows appends the rows to a rows file of bench/run.sh.
+run. The windows run offscreen (QT_QPA_PLATFORM=offscreen), or with --xvfb on an X
+server (the one of $DISPLAY, or one xvfb-run starts for the whole run). --rows appends
+the rows to a rows file of bench/run.sh.
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -109,20 +110,24 @@ def fixtures(bench_dir, kernel, cli):
     if kernel and os.path.isdir(kernel):
         tree, what = kernel, "the Linux kernel tree"
     else:
-        tree, what = os.path.join(work, "generated-256"), "a generated corpus of 256 MB"
+        # About as many rows as the kernel tree's index (15 million).
+        tree, what = os.path.join(work, "generated-200"), "a generated corpus of 200 MB"
         if not os.path.isdir(tree):
             print("Writing the generated corpus ...", file=sys.stderr)
             subprocess.run([sys.executable, os.path.join(ROOT, "bench/gen_corpus.py"), "--out",
-                            tree, "--shape", "scale", "--megabytes", "256"], check=True,
+                            tree, "--shape", "mixed", "--megabytes", "200"], check=True,
                            stdout=subprocess.DEVNULL)
     large_index = os.path.join(work, "large.qlx")
     print("Building the index of %s ..." % what, file=sys.stderr)
     subprocess.run([cli, "build", tree, "-o", large_index], check=True,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     info = subprocess.run([cli, "info", large_index], check=True, capture_output=True,
-                          text=True).stdout.strip().splitlines()[-1]
+                          text=True).stdout
+    counts = re.search(r"(\d+) in (\d+) documents", info)
+    if counts:
+        what += ", {:,} rows of {:,} documents".format(int(counts.group(1)), int(counts.group(2)))
     return {"folder": folder, "folder_index": folder_index, "large_index": large_index,
-            "large_what": "%s (%s)" % (what, info), "work": work}
+            "large_what": what, "work": work}
 
 
 def run_case(probe, case, fx, xvfb, home_root):
@@ -147,7 +152,7 @@ def run_case(probe, case, fx, xvfb, home_root):
         arguments = [index]
     if arguments:
         env["QUILLONET_PROBE_INDEX"] = arguments[0]
-    command = ([shutil.which("xvfb-run"), "-a"] if xvfb else []) + [probe] + arguments
+    command = [probe] + arguments
     env["QUILLONET_PROBE_SPAWN_NS"] = str(time.monotonic_ns())
     done = subprocess.run(command, env=env, capture_output=True, text=True, timeout=300)
     shutil.rmtree(home, ignore_errors=True)
@@ -179,6 +184,9 @@ def main():
     args = parser.parse_args()
     if args.rounds < 5:
         sys.exit("bench/window_pauses.py: a median wants at least 5 rounds")
+    if args.xvfb and not os.environ.get("DISPLAY"):
+        # One X server for the whole run: its start is no part of the program's.
+        os.execvp("xvfb-run", ["xvfb-run", "-a", sys.executable] + sys.argv)
     if not args.no_build:
         build(args.build_dir)
     bin_dir = os.path.join(args.build_dir, "bin")
@@ -205,24 +213,24 @@ def main():
         # the work or at its end.
         return "; it began %s after the action" % median_text(series(case, "pause_at_ms"))
 
-    platform = "xvfb-run (xcb)" if args.xvfb else "offscreen"
+    platform = "X server (xcb)" if args.xvfb else "offscreen"
+    stopped = sum(1 for f in results["build-stop"] if f.get("stopped") == "yes")
     rows = [
-        ("click a %d-page PDF result: longest repaint pause" % PAGES, "≤100 ms",
-         series("open", "pause_ms"), "quick view shown after %s" % median_text(
-             series("open", "shown_ms")) + began("open")),
-        ("build a folder with it: longest repaint pause", "≤100 ms", series("build", "pause_ms"),
-         "build %s" % median_text(series("build", "build_ms")) + began("build")),
+        ("click a {:,}-page PDF result: longest pause".format(PAGES), "≤100 ms",
+         series("open", "pause_ms"),
+         "quick view shown after " + median_text(series("open", "shown_ms")) + began("open")),
+        ("build the folder with it: longest pause", "≤100 ms", series("build", "pause_ms"),
+         "build " + median_text(series("build", "build_ms")) + began("build")),
         ("Escape %d ms into that build: until STOPPED" % STOP_AFTER_MS, "≤200 ms",
          series("build-stop", "stop_ms"), "stopped in %d of %d rounds; longest pause %s" % (
-             sum(1 for f in results["build-stop"] if f.get("stopped") == "yes"),
-             len(results["build-stop"]), median_text(series("build-stop", "pause_ms")))),
-        ("Ctrl+S of the large index: longest repaint pause", "≤100 ms",
-         series("save", "pause_ms"), "saved after %s" % median_text(series("save", "saved_ms")) + began("save")),
-        ("start with it, no cached image: until first painted", "report",
-         series("start", "shown_ms"), "index in after %s" % median_text(
-             series("start", "ready_ms"))),
-        ("the same start: longest pause from then until idle", "≤100 ms",
-         series("start", "pause_ms"), ""),
+             stopped, len(results["build-stop"]), median_text(series("build-stop", "pause_ms")))),
+        ("Ctrl+S of the large index: longest pause", "≤100 ms", series("save", "pause_ms"),
+         "saved after " + median_text(series("save", "saved_ms")) + began("save")),
+        # The start-up of a program without an index (the build case's) for scale.
+        ("start with it, no image: until first painted", "report", series("start", "painted_ms"),
+         "without an index %s; the index in after %s" % (
+             median_text(series("build", "painted_ms")), median_text(series("start", "ready_ms")))),
+        ("that start: longest pause, painted until in", "≤100 ms", series("start", "pause_ms"), ""),
     ]
     note = "%s; %d rounds; load %s-%s" % (platform, args.rounds, load_before, load_after)
     print("\nThe window's repaints (%s)\nlarge index: %s\n" % (note, fx["large_what"]))

@@ -145,7 +145,6 @@ void startCase(WindowScript& script, const ProbeSettings& settings) {
       [end] { *end = monotonicNs(); });
   endWithPaint(script, end, [&script, end](std::int64_t watched) {
     RepaintProbe& probe = script.probe();
-    script.reportMs("shown_ms", msBetween(script.spawn(), probe.firstPaint()));
     script.reportMs("ready_ms", msBetween(script.spawn(), *end));
     reportPause(script, probe.firstPaint(), watched);
   });

@@ -1,8 +1,10 @@
-// The cases the repaint probe plays, each as a user would, and the figures each reports:
-//   start      the program started with an index on its command line: shown_ms (from the
-//              process's start until the main window's first paint), ready_ms (until
-//              the index is in: its caption, "Ready", no busy cursor) and pause_ms (the
-//              longest pause from the first paint until then);
+// The cases the repaint probe plays, each as a user would, and the figures each reports
+// besides painted_ms (from the process's start until the main window's first paint) and
+// pause_at_ms (when the longest pause began, after the action):
+//   start      the program started with an index on its command line: ready_ms (from
+//              the process's start until the index is in: its caption, the status text
+//              of a load, no busy cursor) and pause_ms (the longest pause from the first
+//              paint until then);
 //   open       a result clicked (after another one): pause_ms and shown_ms, from the
 //              click until the quick view holds the document's hit;
 //   build      a folder built from the build dialog: pause_ms and build_ms, from the

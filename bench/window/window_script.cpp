@@ -70,6 +70,8 @@ void WindowScript::report(const std::string& key, const std::string& value) {
 void WindowScript::reportMs(const std::string& key, double ms) { report(key, formatted(ms)); }
 
 void WindowScript::finish() {
+  // Every case: the main window's first paint after the process's start.
+  reportMs("painted_ms", static_cast<double>(m_probe.firstPaint() - m_spawn) / 1e6);
   (void)std::printf("case=%s status=ok platform=%s%s\n", m_case.c_str(),
                     QGuiApplication::platformName().toStdString().c_str(), m_figures.c_str());
   (void)std::fflush(stdout);
