@@ -29,6 +29,10 @@ The cases:
               process's start until the main window's first paint, and the longest pause
               from then until the index is in.
 
+Before the rounds the probe checks itself: the window's thread blocked for 400 ms must
+measure as a pause of 400 ms and a bit, the 400 ms after it as about 10 ms (the header
+says what it measured, a warning when that is off).
+
 The fixtures are made once under $BENCH_DIR/window-pauses (default /tmp/quillonet-bench),
 the PDF file with groff and ps2pdf; the two indexes are built by quillonet-cli in every
 run. The windows run offscreen (QT_QPA_PLATFORM=offscreen), or with --xvfb on an X
@@ -52,6 +56,7 @@ QUERY_WORD = "lastpageword"
 OTHER_WORD = "harbour"
 CASES = ("open", "build", "build-stop", "save", "start")
 STOP_AFTER_MS = 300
+CHECK_MS = 400  # the probe's own check (probe_cases.h)
 
 
 def build(build_dir):
@@ -194,6 +199,16 @@ def main():
     fx = fixtures(args.bench_dir, args.kernel, os.path.join(bin_dir, "quillonet-cli"))
     home_root = tempfile.mkdtemp(prefix="homes-", dir=fx["work"])
 
+    # The probe's own check first: a known block of the window's thread, then none.
+    check = run_case(probe, "check", fx, args.xvfb, home_root)
+    if check is None:
+        sys.exit("bench/window_pauses.py: the probe's own check failed")
+    checked = "probe check: a %s ms block measured as %s ms, %s ms left alone as %s ms" % (
+        CHECK_MS, check["blocked_ms"], CHECK_MS, check["idle_ms"])
+    if not CHECK_MS <= float(check["blocked_ms"]) <= CHECK_MS + 100 or \
+            float(check["idle_ms"]) > 50:
+        print("bench/window_pauses.py: the probe measures wrong; " + checked, file=sys.stderr)
+
     load_before = open("/proc/loadavg").read().split()[0]
     results = {case: [] for case in CASES}
     for round_number in range(args.rounds):
@@ -233,9 +248,10 @@ def main():
         ("that start: longest pause, painted until in", "≤100 ms", series("start", "pause_ms"), ""),
     ]
     note = "%s; %d rounds; load %s-%s" % (platform, args.rounds, load_before, load_after)
-    print("\nThe window's repaints (%s)\nlarge index: %s\n" % (note, fx["large_what"]))
+    print("\nThe window's repaints (%s)\nlarge index: %s\n%s\n" % (note, fx["large_what"], checked))
     print("%-56s %-9s %-24s %s" % ("case", "target", "median [min-max]", "beside it"))
-    tsv = ["section\tThe window's repaints, %s; large index: %s\n" % (note, fx["large_what"])]
+    tsv = ["section\tThe window's repaints, %s; large index: %s; %s\n" % (
+        note, fx["large_what"], checked)]
     for label, target, values, beside in rows:
         failed = args.rounds - len(values)
         if failed:

@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <array>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace quillonet::bench {
 namespace {
@@ -347,6 +350,33 @@ void saveCase(WindowScript& script, const ProbeSettings& s) {
   });
 }
 
+// The probe's own check: the window's thread blocked for kCheckMs (as work in a handler
+// blocks it), then left alone for as long. blocked_ms should come out a little above
+// kCheckMs, idle_ms near the 10 ms of the probe's beat.
+constexpr int kCheckMs = 400;
+
+void checkCase(WindowScript& script) {
+  RepaintProbe& probe = script.probe();
+  auto marks = std::make_shared<std::array<std::int64_t, 3>>();
+  script.then("the window idle", WindowScript::held([&probe] { return idle(probe); }, kSettleMs),
+              [marks] {
+                (*marks)[0] = monotonicNs();
+                std::this_thread::sleep_for(std::chrono::milliseconds(kCheckMs));
+              });
+  script.then(
+      "the block over", [] { return true; }, [marks] { (*marks)[1] = monotonicNs(); });
+  auto end = std::make_shared<std::int64_t>(0);
+  script.then(
+      "the window left alone",
+      [marks] { return monotonicNs() - (*marks)[1] >= std::int64_t{kCheckMs} * 1'000'000; },
+      [marks, end] { *end = (*marks)[2] = monotonicNs(); });
+  endWithPaint(script, end, [&script, marks](std::int64_t /*watched*/) {
+    const auto& [blocked, unblocked, alone] = *marks;
+    script.reportMs("blocked_ms", script.probe().longestPause(blocked, unblocked).ms);
+    script.reportMs("idle_ms", script.probe().longestPause(unblocked, alone).ms);
+  });
+}
+
 }  // namespace
 
 bool scriptCase(WindowScript& script, const ProbeSettings& settings) {
@@ -359,6 +389,8 @@ bool scriptCase(WindowScript& script, const ProbeSettings& settings) {
     buildCase(script, settings, name == "build-stop");
   } else if (name == "save") {
     saveCase(script, settings);
+  } else if (name == "check") {
+    checkCase(script);
   } else {
     return false;
   }

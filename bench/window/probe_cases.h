@@ -12,7 +12,9 @@
 //   build-stop the same, with Escape pressed stop_after_ms into the build: stop_ms, from
 //              the key until the status says the build stopped (stopped=no when it ran
 //              to its end), and pause_ms;
-//   save       Ctrl+S of the index loaded: pause_ms and saved_ms, until "Ready" again.
+//   save       Ctrl+S of the index loaded: pause_ms and saved_ms, until "Ready" again;
+//   check      the probe's own check: the window's thread blocked for 400 ms, then left
+//              alone for 400 ms: blocked_ms and idle_ms, the longest pause of each.
 #pragma once
 
 #include <string>

@@ -2,7 +2,7 @@
 // unchanged), with the repaint probe hooked in as the application object is made. The
 // case and its fixture come from the environment, the command line is the program's:
 //
-//   QUILLONET_PROBE_CASE=start|open|build|build-stop|save   (see probe_cases.h)
+//   QUILLONET_PROBE_CASE=start|open|build|build-stop|save|check  (see probe_cases.h)
 //   QUILLONET_PROBE_INDEX  the index given on the command line (start, open, save)
 //   QUILLONET_PROBE_WORD, QUILLONET_PROBE_DOCUMENT, QUILLONET_PROBE_OTHER_DOCUMENT,
 //   QUILLONET_PROBE_OTHER_WORD                                  (open)
