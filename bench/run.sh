@@ -15,6 +15,9 @@
 #     or $QUILLONET_KERNEL_SOURCE: the directory linux-source-6.1 made by
 #     `apt-get install linux-source-6.1 && tar xf /usr/src/linux-source-6.1.tar.xz`);
 #     without it those rows are left out;
+#   - the window while it works (bench/rows/window_pauses.sh runs bench/window_pauses.py):
+#     the longest repaint pause of the main window per case and the time from Escape to
+#     a build stopped, the program itself driven offscreen; absolute targets, not ratios;
 #   - the peak memory of a build and of a load beside the bytes of the rows they fill.
 # Every ratio is the median of the R per-round ratios, with their smallest and largest;
 # the times beside it are medians with their spread, ripgrep's too.
@@ -37,7 +40,7 @@ while [ $# -gt 0 ]; do
     --repetitions) repetitions=$2; shift 2 ;;
     --clean) clean=1; shift ;;
     --rows) only_rows=$2; shift 2 ;;
-    -h|--help) sed -n '2,23p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument '$1' (try --help)" >&2; exit 64 ;;
   esac
 done
