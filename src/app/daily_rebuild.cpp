@@ -64,12 +64,11 @@ Text255 timerInformationText(const Program& program) {
 void dailyRebuildTick(Program& program, RebuildServices& services) {
   IndexStore& store = program.store;
   if (!store.autoBuildEnabled) return;
-  if (program.buildInProgress) return;
   const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
-  if (services.messageDialogShowing() || program.indexInUse) {
-    // The message may stay up past the minute, and a load, save or search of a large
-    // index may run across it: the rebuild then runs once the message is answered or the
-    // store is free.
+  if (services.messageDialogShowing() || services.workRunning() || program.indexInUse) {
+    // The message may stay up past the minute, and a build, load, save or search of a
+    // large index may run across it: the rebuild then runs once the message is answered
+    // and the store is free.
     if (setMinute) program.dailyRebuildDue = true;
     return;
   }
@@ -78,17 +77,17 @@ void dailyRebuildTick(Program& program, RebuildServices& services) {
 
   services.setTimerEnabled(false);
   program.buildReport.unattended = true;
-  const bool built = services.runBuild();
-  program.buildReport.unattended = false;
-  // Only the index of the file's own directory is saved over it; the index of another
-  // directory waits, unsaved, for the user to name its file.
-  if (built && rebuildKeepsIndexFile(program)) {
-    services.saveIndexFile(currentIndexFilePath(program));
-    store.indexPresent = true;
-  }
-  services.showBuildReport();
-  services.pauseWithEvents(kPauseAfterRebuildMs);
-  services.setTimerEnabled(true);
+  services.runBuild([&program, &services](bool built) {
+    program.buildReport.unattended = false;
+    // Only the index of the file's own directory is saved over it; the index of another
+    // directory waits, unsaved, for the user to name its file.
+    if (built && rebuildKeepsIndexFile(program)) {
+      services.saveIndexFile(currentIndexFilePath(program));
+      program.store.indexPresent = true;
+    }
+    services.showBuildReport();
+    services.enableTimerAfter(kPauseAfterRebuildMs);
+  });
 }
 
 }  // namespace quillonet

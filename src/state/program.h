@@ -45,15 +45,12 @@ struct Program {
   // The converted or extracted text of the document the quick view shows; always there.
   // Only named here, so that the many files that see the program do not see it.
   std::unique_ptr<ViewedDocument> viewedDocument;
-  // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
-  // ticks inside the build's modal dialogs.
-  bool buildInProgress = false;
   // True while a load, a save or a search works on the store. They let the window's
   // events run to keep it painted, so the daily rebuild's timer may tick meanwhile: the
   // rebuild then waits until the store is free (see IndexInUse).
   bool indexInUse = false;
-  // The daily rebuild's minute came while a message was on screen: it runs once the
-  // message is answered.
+  // The daily rebuild's minute came while a message was on screen, or while work ran on
+  // the store: it runs once the message is answered and the store is free.
   bool dailyRebuildDue = false;
   // The threads that read and split the documents of a build: 0 for one per core; 1
   // reads every document in the build's own thread.

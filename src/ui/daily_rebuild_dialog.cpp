@@ -14,12 +14,12 @@
 
 namespace quillonet::ui {
 
-DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialog,
+DailyRebuildDialog::DailyRebuildDialog(Program& program, WindowWork& work, BuildDialog& buildDialog,
                                        MessageWindow& messageWindow, QWidget* parent)
     : QDialog(parent),
       m_program(program),
-      m_services(
-          std::make_unique<DailyRebuildServices>(program, buildDialog, *this, messageWindow)) {
+      m_services(std::make_unique<DailyRebuildServices>(program, work, buildDialog, *this,
+                                                        messageWindow)) {
   setObjectName("Timer_form");
   setWindowTitle("Automatic creation index dialog");
   setModal(true);

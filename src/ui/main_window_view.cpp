@@ -13,20 +13,33 @@
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
 void MainWindow::setStatusText(std::string_view text) {
+  // The texts of work on another thread are shown by the window's, in their order.
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setStatusText(copy); });
+    return;
+  }
   // Long work (a search with many hits) writes the bar for every document it finds: it
   // is painted at most every 50 ms, the last text always shown.
   m_status->show(text);
 }
 
-void MainWindow::keepResponsive() { m_status->keepPainted(); }
+void MainWindow::keepResponsive() {
+  // Work on another thread leaves the window's events to the window's own loop.
+  if (onThreadOf(*this)) m_status->keepPainted();
+}
 
 QString MainWindow::statusText() const { return m_status->text(); }
 
 void MainWindow::setCaption(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setCaption(copy); });
+    return;
+  }
   // Qt reads "[*]" in a title as its mark for unsaved changes; doubled, it is shown as it
   // is (a directory may be named so).
   QString caption = fromLocalPath(text);
@@ -35,6 +48,10 @@ void MainWindow::setCaption(std::string_view text) {
 }
 
 void MainWindow::setScanPathText(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setScanPathText(copy); });
+    return;
+  }
   m_scanPath->setText(fromLocalPath(text));
 }
 
@@ -120,7 +137,17 @@ void MainWindow::markMemoOccurrence(const MemoMark& mark) {
   m_memo->ensureCursorVisible();
 }
 
-void MainWindow::setBusyCursor(bool busy) { m_cursor.set(busy); }
+void MainWindow::setBusyCursor(bool busy) {
+  if (onThreadOf(*this)) {
+    m_cursorPosted = kNothingPosted;
+    m_cursor.set(busy);
+    return;
+  }
+  // A build sets the hourglass at every directory: only a change is posted.
+  const int state = busy ? 1 : 0;
+  if (m_cursorPosted.exchange(state) == state) return;
+  postTo(this, [this, busy] { m_cursor.set(busy); });
+}
 
 void MainWindow::setRecentItem(int slot, std::string_view caption, bool visible) {
   if (slot < 1 || slot > static_cast<int>(m_recentItems.size())) return;

@@ -30,7 +30,7 @@ bool ThrottledStatus::paintIfDue() {
   paint();
   // The work does not return to the event loop: its events run here, once per
   // painting, and never from within themselves.
-  if (!m_runningEvents) {
+  if (m_eventsAllowed && !m_runningEvents) {
     m_runningEvents = true;
     QCoreApplication::processEvents(m_eventsAllowed());
     m_runningEvents = false;

@@ -21,8 +21,8 @@ class ThrottledStatus : public QObject {
  public:
   static constexpr int kIntervalMs = 50;
 
-  // `eventsAllowed` says which events may run at a painting (user input only where the
-  // work can take it, such as the Stop of a modal build dialog).
+  // `eventsAllowed` says which events may run at a painting; none run when it is empty
+  // (the bar is painted from the window's own event loop).
   ThrottledStatus(QStatusBar& bar, std::function<QEventLoop::ProcessEventsFlags()> eventsAllowed);
 
   // The bar's text from now on, bytes of a path or of the program's own words: painted

@@ -22,19 +22,23 @@ namespace {
 class FakeRebuildServices : public RebuildServices {
  public:
   std::string timeText() override { return clock; }
-  bool runBuild() override {
+  bool workRunning() override { return working; }
+  // The build ends at once.
+  void runBuild(std::function<void(bool built)> then) override {
     ++builds;
     events.push_back(unattendedDuringBuild() ? "build unattended" : "build");
-    return buildSucceeds;
+    then(buildSucceeds);
   }
   void showBuildReport() override { events.push_back("report"); }
   void saveIndexFile(std::string_view path) override {
     savedPaths.emplace_back(path);
     events.push_back("save");
   }
-  void pauseWithEvents(std::int64_t ms) override {
+  // The pause passes at once.
+  void enableTimerAfter(std::int64_t ms) override {
     events.push_back("pause " + std::to_string(ms));
     if (duringPause) duringPause();
+    setTimerEnabled(true);
   }
   void setTimerEnabled(bool enabled) override {
     timerEnabled = enabled;
@@ -46,6 +50,7 @@ class FakeRebuildServices : public RebuildServices {
   bool buildSucceeds = true;
   std::string clock = "00:00:00";
   bool dialogShowing = false;
+  bool working = false;
   bool timerEnabled = true;
   int builds = 0;
   std::vector<std::string> savedPaths;
@@ -214,10 +219,10 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   FakeRebuildServices services;
   services.clock = "07:30:00";
 
-  t.program.buildInProgress = true;  // e.g. a build waiting in its open-failure dialog
+  services.working = true;  // e.g. a build waiting in its open-failure dialog
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
-  t.program.buildInProgress = false;
+  services.working = false;
 
   services.dialogShowing = true;
   dailyRebuildTick(t.program, services);

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -42,6 +44,28 @@ QPointer<QTimer> whenModal(const std::function<bool(QWidget*)>& isIt,
   });
   timer->start();
   return timer;
+}
+
+void waitForWork(RunningProgram& run) {
+  constexpr int kWorkTimeoutMs = 30'000;
+  EXPECT_TRUE(QTest::qWaitFor([&run] { return !run.work().busy(); }, kWorkTimeoutMs))
+      << "the work on the store did not end";
+}
+
+void clickBuildIndex(BuildDialog& dialog) {
+  constexpr int kBuildTimeoutMs = 30'000;
+  auto* buildIndex = dialog.findChild<QPushButton*>("B_buildindex");
+  ASSERT_NE(buildIndex, nullptr);
+  QTest::mouseClick(buildIndex, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.building(); }, kBuildTimeoutMs))
+      << "the build did not end";
+}
+
+bool buildAndWait(RunningProgram& run) {
+  bool built = false;
+  EXPECT_TRUE(run.buildDialog().startBuild([&built](bool made) { built = made; }));
+  waitForWork(run);
+  return built;
 }
 
 void forgetSettings() {

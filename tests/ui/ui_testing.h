@@ -65,6 +65,17 @@ inline bool rowSelected(const QAbstractItemView& list, int row) {
   return list.selectionModel()->isSelected(rowOf(list, row));
 }
 
+// Runs the event loop until the work on the store (a build, a load, a save) has ended
+// and its end has been handled; fails the test when that takes more than 30 seconds.
+void waitForWork(RunningProgram& run);
+// The build of the build dialog's "Build index", run to its end; true when it made a new
+// index.
+bool buildAndWait(RunningProgram& run);
+
+// Clicks "Build index" of the shown build dialog and runs the event loop until that
+// build has ended and its end has been shown (at most 30 seconds).
+void clickBuildIndex(BuildDialog& dialog);
+
 // The settings and desktop files of the test home, removed: every program starts as on
 // a first start.
 void forgetSettings();
