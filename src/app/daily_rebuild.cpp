@@ -65,10 +65,10 @@ void dailyRebuildTick(Program& program, RebuildServices& services) {
   IndexStore& store = program.store;
   if (!store.autoBuildEnabled) return;
   const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
-  if (services.messageDialogShowing() || services.workRunning() || program.indexInUse) {
-    // The message may stay up past the minute, and a build, load, save or search of a
-    // large index may run across it: the rebuild then runs once the message is answered
-    // and the store is free.
+  if (services.messageDialogShowing() || services.workRunning()) {
+    // The message may stay up past the minute, and a build, load or save of a large
+    // index may run across it: the rebuild then runs once the message is answered and
+    // the store is free.
     if (setMinute) program.dailyRebuildDue = true;
     return;
   }

@@ -193,7 +193,6 @@ std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& rep
 // the old one stays.
 IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
                                 const IndexFileSteps& steps) try {
-  const IndexInUse inUse(program);
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;
@@ -237,7 +236,6 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
 // Without the memory for the index of the file, the store keeps the index before it.
 IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, LineFile& file,
                                const IndexFileSteps& steps) try {
-  const IndexInUse inUse(program);
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;

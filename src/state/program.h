@@ -45,10 +45,6 @@ struct Program {
   // The converted or extracted text of the document the quick view shows; always there.
   // Only named here, so that the many files that see the program do not see it.
   std::unique_ptr<ViewedDocument> viewedDocument;
-  // True while a load, a save or a search works on the store. They let the window's
-  // events run to keep it painted, so the daily rebuild's timer may tick meanwhile: the
-  // rebuild then waits until the store is free (see IndexInUse).
-  bool indexInUse = false;
   // The daily rebuild's minute came while a message was on screen, or while work ran on
   // the store: it runs once the message is answered and the store is free.
   bool dailyRebuildDue = false;
@@ -70,21 +66,6 @@ struct Program {
   // start-up, and after a build of another directory (or one that ran out of memory),
   // until it is saved under a name.
   std::optional<std::string> indexedDirectoryOfFile;
-};
-
-// Marks the store of `program` in use for the guard's scope; nests.
-class IndexInUse {
- public:
-  explicit IndexInUse(Program& program) : m_flag(program.indexInUse), m_before(m_flag) {
-    m_flag = true;
-  }
-  ~IndexInUse() { m_flag = m_before; }
-  IndexInUse(const IndexInUse&) = delete;
-  IndexInUse& operator=(const IndexInUse&) = delete;
-
- private:
-  bool& m_flag;
-  bool m_before;
 };
 
 }  // namespace quillonet

@@ -105,7 +105,7 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, WindowWork& work,
   small.setPointSize(7);
   m_statusBar->setFont(small);
   // The build runs on the runner's thread: the window's own event loop paints its texts.
-  m_status = new ThrottledStatus(*m_statusBar, {});
+  m_status = new ThrottledStatus(*m_statusBar);
   m_statusPainter = new QTimer(this);
   m_statusPainter->setInterval(ThrottledStatus::kIntervalMs);
   connect(m_statusPainter, &QTimer::timeout, this, &BuildDialog::paintBuildStatus);

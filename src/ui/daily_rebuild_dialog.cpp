@@ -11,6 +11,7 @@
 #include "app/daily_rebuild.h"
 #include "ui/daily_rebuild_services.h"
 #include "ui/text_convert.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
@@ -66,11 +67,15 @@ DailyRebuildDialog::DailyRebuildDialog(Program& program, WindowWork& work, Build
 
 DailyRebuildDialog::~DailyRebuildDialog() = default;
 
+// A load on the runner's thread sets them: it waits, since their change handlers write
+// the store it goes on with.
 void DailyRebuildDialog::setRebuildTime(std::string_view text) {
-  m_rebuildTime->setText(fromCp1252(text));
+  runOnThreadOf(this, [this, text] { m_rebuildTime->setText(fromCp1252(text)); });
 }
 
-void DailyRebuildDialog::setRebuildDaily(bool checked) { m_rebuildDaily->setChecked(checked); }
+void DailyRebuildDialog::setRebuildDaily(bool checked) {
+  runOnThreadOf(this, [this, checked] { m_rebuildDaily->setChecked(checked); });
+}
 
 void DailyRebuildDialog::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
 

@@ -35,7 +35,7 @@ void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
 void DailyRebuildServices::showBuildReport() { m_buildDialog.showBuildReport(); }
 
 void DailyRebuildServices::saveIndexFile(std::string_view path) {
-  quillonet::saveIndexFile(m_program, path);
+  quillonet::saveIndexFile(m_program, &m_work.runner(), path);
 }
 
 void DailyRebuildServices::enableTimerAfter(std::int64_t ms) {

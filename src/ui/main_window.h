@@ -63,7 +63,6 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
 
   // MainWindowView
   void setStatusText(std::string_view text) override;
-  void keepResponsive() override;
   void setCaption(std::string_view text) override;
   void setScanPathText(std::string_view text) override;
   std::string queryText() const override;

@@ -28,11 +28,6 @@ void MainWindow::setStatusText(std::string_view text) {
   m_status->show(text);
 }
 
-void MainWindow::keepResponsive() {
-  // Work on another thread leaves the window's events to the window's own loop.
-  if (onThreadOf(*this)) m_status->keepPainted();
-}
-
 QString MainWindow::statusText() const { return m_status->text(); }
 
 void MainWindow::setCaption(std::string_view text) {
@@ -58,6 +53,10 @@ void MainWindow::setScanPathText(std::string_view text) {
 std::string MainWindow::queryText() const { return toCp1252(m_query->currentText()); }
 
 void MainWindow::setQueryText(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setQueryText(copy); });
+    return;
+  }
   m_programSetsQuery = true;
   m_query->setEditText(fromCp1252(text));
   m_programSetsQuery = false;
@@ -76,7 +75,13 @@ void MainWindow::appendQueryHistory(std::string_view text) {
   m_programSetsQuery = false;
 }
 
-void MainWindow::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
+void MainWindow::focusQueryBox() {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this] { focusQueryBox(); });
+    return;
+  }
+  m_query->setFocus(Qt::OtherFocusReason);
+}
 
 void MainWindow::clearResults() { m_results->clearPaths(); }
 

@@ -44,7 +44,7 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
                     {&m_messageWindow, &m_dailyRebuildDialog}, &m_mainWindow),
       m_program{m_store, m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
       m_dialogs(m_mainWindow, m_buildDialog, m_cursor),
-      m_commands{m_program, m_settings, m_mainWindow, m_dialogs} {
+      m_commands{m_program, m_settings, m_mainWindow, m_dialogs, &m_work.runner()} {
   m_program.compatibility = compatibility;
 }
 

@@ -22,6 +22,7 @@ class WindowWork : public QObject {
   WindowWork& operator=(const WindowWork&) = delete;
 
   bool busy() const { return m_runner.busy(); }
+  WorkRunner& runner() { return m_runner; }
   // See WorkRunner::start; `done` runs on the window's thread.
   bool start(std::function<void()> job, std::function<void()> done) {
     return m_runner.start(std::move(job), std::move(done));

@@ -236,54 +236,20 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   EXPECT_EQ(services.builds, 1);
 }
 
-TEST(DailyRebuildDue, AMinuteThatComesWhileTheStoreIsInUseRebuildsOnceItIsFree) {
+TEST(DailyRebuildDue, AMinuteThatComesWhileWorkRunsOnTheStoreRebuildsOnceItIsFree) {
   testing::TestProgram t;
   rebuildTimeChanged(t.program, "07:30");
   dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "07:30:00";
-  {
-    const IndexInUse loading(t.program);
-    {
-      const IndexInUse searching(t.program);  // nested: still in use when it ends
-    }
-    dailyRebuildTick(t.program, services);
-    EXPECT_EQ(services.builds, 0);
-    EXPECT_TRUE(services.events.empty());
-  }
-  EXPECT_FALSE(t.program.indexInUse);
+  services.working = true;  // a load, a save or a build of a large index
+  dailyRebuildTick(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  EXPECT_TRUE(services.events.empty());
+  services.working = false;
   services.clock = "07:31:00";
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
-}
-
-TEST(DailyRebuildDue, ALoadASaveAndASearchKeepTheStoreInUseWhileTheyWriteTheStatus) {
-  // Each writes the status bar, where the windows let the timer tick.
-  testing::TestProgram t;
-  t.store.registerDocument("/d/one.txt");
-  t.store.appendEntry("ALPHA");
-  t.store.appendEntry("BETA");
-  t.store.indexPresent = true;
-  std::vector<bool> inUse;
-  t.mainWindow.onStatus = [&] { inUse.push_back(t.program.indexInUse); };
-  testing::TempDir dir;
-  const std::string path = dir.file("in-use.qlx");
-
-  const auto allInUse = [&](const char* what) {
-    SCOPED_TRACE(what);
-    EXPECT_FALSE(inUse.empty());
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), false), 0);
-    EXPECT_FALSE(t.program.indexInUse);
-    inUse.clear();
-  };
-  ASSERT_TRUE(saveIndexFile(t.program, path));
-  allInUse("save");
-  ASSERT_TRUE(loadIndexFile(t.program, path));
-  allInUse("load");
-  t.mainWindow.query = "alpha";
-  search(t.program);
-  EXPECT_EQ(t.mainWindow.results, std::vector<std::string>{"/d/one.txt"});
-  allInUse("search");
 }
 
 TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {

@@ -1,6 +1,7 @@
 // The long work on the store runs beside the window: a document whose read blocks leaves
 // the window painting and taking its Stop, the daily rebuild waits behind the work, and
-// closing the window during a build keeps the index of before.
+// closing the window during a build keeps the index of before; an index named on the
+// command line loads with the window up.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -151,6 +152,27 @@ TEST(BackgroundWork, ClosingDuringABuildStopsItKeepsTheIndexAndThenAsks) {
   EXPECT_EQ(store.documentPath(1), started.work().file("Before/kept.txt"));
   EXPECT_TRUE(store.dataModified);
   EXPECT_TRUE(started.main().isVisible());
+}
+
+TEST(BackgroundWork, AnIndexOnTheCommandLineLoadsWithTheWindowAlreadyShown) {
+  const quillonet::testing::TempDir files;
+  const std::string index =
+      files.write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
+  BlockedReads blocked(index);
+  std::jthread release = releaseLater(blocked);
+  StartedProgram started({index}, {}, StartedProgram::Load::Running);
+  EXPECT_TRUE(started.main().isVisible());
+  EXPECT_EQ(started.main().statusText(), QString::fromUtf8("Loading\u2026"));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.readWaiting(); }, kWaitMs));
+  // The window runs while the file is read.
+  EXPECT_FALSE(blocked.released());
+  EXPECT_TRUE(started.run().work().busy());
+  EXPECT_FALSE(started.run().store().indexPresent);
+  blocked.release();
+  waitForWork(started.run());
+  EXPECT_TRUE(started.run().store().indexPresent);
+  EXPECT_EQ(started.main().statusText(), "  Automatic loaded index for: /home/docs");
+  EXPECT_EQ(started.main().windowTitle().toStdString(), "Quillonet   [" + index + "]");
 }
 
 }  // namespace

@@ -332,6 +332,7 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
       QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
       break;
   }
+  waitForWork(started.run());
   delete question;
   delete fileDialogs;
   delete buildDialogs;

@@ -78,7 +78,8 @@ std::string settingsFileName() {
   return environment("XDG_CONFIG_HOME") + "/Quillonet/Quillonet.ini";
 }
 
-StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText)
+StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText,
+                               Load load)
     : m_previousDirectory(platform::currentDirectory()) {
   forgetSettings();
   if (!settingsText.empty()) {
@@ -91,9 +92,12 @@ StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string 
                                            StoreCapacities{200'000, 2'000, 1'000});
   m_run->start();
   m_run->mainWindow().show();
+  if (load == Load::Waited) waitForWork(*m_run);
 }
 
 StartedProgram::~StartedProgram() {
+  // The work on the store ends before the program does.
+  waitForWork(*m_run);
   m_run.reset();
   platform::changeDirectory(m_previousDirectory);
 }

@@ -86,8 +86,11 @@ std::string settingsFileName();
 // A program started with `parameters` in a fresh working directory, main window shown.
 class StartedProgram {
  public:
+  // Whether the constructor waits for the load of an index file named by the parameters.
+  enum class Load { Waited, Running };
   // `settingsText`, when given, is the settings file the program starts with.
-  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {});
+  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {},
+                          Load load = Load::Waited);
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
