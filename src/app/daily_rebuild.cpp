@@ -1,5 +1,8 @@
 #include "app/daily_rebuild.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/index_file_commands.h"
 #include "app/index_file_in_use.h"
 #include "support/fold_upper.h"
@@ -62,13 +65,23 @@ Text255 timerInformationText(const Program& program) {
 }
 
 void dailyRebuildTick(Program& program, RebuildServices& services) {
+  std::vector<Text250>& minutes = program.minutesWhileWorking;
+  const Text250 minute = clockMinuteText(services.timeText());
+  if (services.workRunning()) {
+    // The store, its set time among it, is the work's until it ends (a load sets the
+    // time): the minutes that pass meanwhile are checked then.
+    if (minutes.empty() || minutes.back() != minute) minutes.push_back(minute);
+    return;
+  }
   IndexStore& store = program.store;
+  const bool setMinute =
+      minute == store.autoBuildTime ||
+      std::find(minutes.begin(), minutes.end(), store.autoBuildTime) != minutes.end();
+  minutes.clear();
   if (!store.autoBuildEnabled) return;
-  const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
-  if (services.messageDialogShowing() || services.workRunning()) {
-    // The message may stay up past the minute, and a build, load or save of a large
-    // index may run across it: the rebuild then runs once the message is answered and
-    // the store is free.
+  if (services.messageDialogShowing()) {
+    // The message may stay up past the minute: the rebuild then runs once it is
+    // answered.
     if (setMinute) program.dailyRebuildDue = true;
     return;
   }

@@ -33,12 +33,15 @@ void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(
     if (then) then(result);
     return;
   }
+  if (runner->busy()) {
+    if (then) then(false);
+    return;
+  }
   auto result = std::make_shared<bool>(false);
-  const bool started = runner->start([result, work = std::move(work)] { *result = work(); },
-                                     [result, then] {
-                                       if (then) then(*result);
-                                     });
-  if (!started && then) then(false);
+  runner->start([result, work = std::move(work)] { *result = work(); },
+                [result, then = std::move(then)] {
+                  if (then) then(*result);
+                });
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "state/index_store.h"
 #include "state/pending_io_error.h"
@@ -45,9 +46,12 @@ struct Program {
   // The converted or extracted text of the document the quick view shows; always there.
   // Only named here, so that the many files that see the program do not see it.
   std::unique_ptr<ViewedDocument> viewedDocument;
-  // The daily rebuild's minute came while a message was on screen, or while work ran on
-  // the store: it runs once the message is answered and the store is free.
+  // The daily rebuild's minute came while a message was on screen: it runs once the
+  // message is answered.
   bool dailyRebuildDue = false;
+  // The clock's minutes that the daily rebuild's timer saw while work ran on the store, in
+  // order: the first tick after it rebuilds when the set time is among them.
+  std::vector<Text250> minutesWhileWorking;
   // The threads that read and split the documents of a build: 0 for one per core; 1
   // reads every document in the build's own thread.
   std::int32_t buildThreads = 0;

@@ -28,8 +28,13 @@ std::string DailyRebuildServices::timeText() { return toCp1252(platform::longTim
 bool DailyRebuildServices::workRunning() { return m_work.busy(); }
 
 void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
-  // The tick asked workRunning first: the build starts.
-  m_buildDialog.startBuild(std::move(then));
+  // The tick asked workRunning first, so the build starts; were it refused, the rebuild
+  // would end there, timer and all.
+  if (!m_buildDialog.building()) {
+    m_buildDialog.startBuild(std::move(then));
+    return;
+  }
+  then(false);
 }
 
 void DailyRebuildServices::showBuildReport() { m_buildDialog.showBuildReport(); }

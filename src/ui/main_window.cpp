@@ -61,6 +61,14 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
   // The desktop logging out asks first; a cancelled Save as cancels the logout.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     if (!manager.allowsInteraction()) return;
+    if (m_work.busy()) {
+      // The index is being changed: a build stops, and the desktop may end the session
+      // once the work is over and the question answered.
+      m_buildDialog.stopBuild();
+      manager.release();
+      manager.cancel();
+      return;
+    }
     m_endAnswered = mayEndProgram(m_commands);
     manager.release();
     if (!m_endAnswered) manager.cancel();

@@ -246,8 +246,13 @@ TEST(DailyRebuildDue, AMinuteThatComesWhileWorkRunsOnTheStoreRebuildsOnceItIsFre
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
   EXPECT_TRUE(services.events.empty());
-  services.working = false;
   services.clock = "07:31:00";
+  dailyRebuildTick(t.program, services);
+  services.working = false;
+  services.clock = "07:32:00";
+  dailyRebuildTick(t.program, services);
+  EXPECT_EQ(services.builds, 1);
+  // The minutes seen during the work count once.
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
 }

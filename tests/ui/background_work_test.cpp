@@ -109,8 +109,7 @@ TEST(BackgroundWork, ADailyRebuildWhoseMinuteComesDuringABuildRunsAfterIt) {
   EXPECT_FALSE(std::filesystem::exists(saved));
   EXPECT_EQ(store.documentCount(), 2);
 
-  // The next tick, past the minute, runs the rebuild that fell due, and saves it.
-  store.autoBuildTime = "99:99";
+  // The first tick after the build runs the rebuild, and saves it.
   store.resetForBuild();
   started.run().dailyRebuildDialog().dailyRebuildTick();
   waitForWork(started.run());
