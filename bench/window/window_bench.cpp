@@ -26,6 +26,12 @@
 
 namespace {
 
+// "Build index", run to its end with the windows' event loop running, as a user waits.
+void buildToItsEnd(quillonet::ui::RunningProgram& program) {
+  program.buildDialog().startBuild({});
+  while (program.work().busy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 int usage() {
   std::fputs(
       "usage: quillonet-window-bench build DIR LISTDIR OUT | search FILE WORD... | "
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
     program.store().setIndexedDirectory(arguments[1]);
     program.buildDialog().show();
     QApplication::processEvents();
-    program.buildDialog().runBuild();
+    buildToItsEnd(program);
     count = static_cast<std::int64_t>(program.program().buildReport.problems().size());
     // The first thing the report's own event loop does: paint it, note the time, close.
     QTimer::singleShot(0, [&] {
@@ -78,7 +84,7 @@ int main(int argc, char** argv) {
     program.buildDialog().show();
     QApplication::processEvents();
     clock.start();
-    program.buildDialog().runBuild();
+    buildToItsEnd(program);
     quillonet::saveIndexFile(program.program(), arguments[3]);
     QApplication::processEvents();
     count = program.store().documentCount();

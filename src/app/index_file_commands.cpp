@@ -1,7 +1,9 @@
 #include "app/index_file_commands.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/index_file_in_use.h"
 #include "app/index_load_and_save.h"
@@ -83,17 +85,23 @@ IndexFileName indexFileName(const IndexStore& store) {
   return {store.indexFileDirectory, store.indexFileName};
 }
 
-// Loads the file the store's names now give. A file that fails to load does not become
-// the index file in use: the names go back to `before`, so that Save never writes into
-// a file the user could not open. True when loaded.
-bool loadOrKeepNames(Program& program, const IndexFileName& before) {
-  if (loadIndexFile(program, currentIndexFilePath(program))) {
-    keepIndexFile(program);
-    return true;
-  }
-  program.store.indexFileDirectory = before.directory;
-  program.store.indexFileName = before.name;
-  return false;
+// Loads `path`, the file the store's names now give, on the commands' runner. A file that
+// fails to load does not become the index file in use: the names go back to `before`,
+// so that Save never writes into a file the user could not open. `then` follows, with
+// true when the file was loaded.
+void loadOrKeepNames(IndexCommands& commands, std::string path, const IndexFileName& before,
+                     std::function<void(bool loaded)> then) {
+  Program& program = commands.program;
+  loadIndexFileThen(program, commands.runner, std::move(path),
+                    [&program, before, then = std::move(then)](bool loaded) {
+                      if (loaded) {
+                        keepIndexFile(program);
+                      } else {
+                        program.store.indexFileDirectory = before.directory;
+                        program.store.indexFileName = before.name;
+                      }
+                      then(loaded);
+                    });
 }
 
 void clearResultsAndMemo(MainWindowView& window) {
@@ -121,13 +129,8 @@ void loadRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   path += name;
   path += '.';
   path += extension;
-  if (loadIndexFile(program, path)) {
-    keepIndexFile(program);
-  } else {
-    program.store.indexFileDirectory = before.directory;
-    program.store.indexFileName = before.name;
-  }
-  program.mainWindow.setBusyCursor(false);
+  loadOrKeepNames(commands, std::move(path), before,
+                  [&window = program.mainWindow](bool) { window.setBusyCursor(false); });
 }
 
 }  // namespace
@@ -184,8 +187,14 @@ void openIndex(IndexCommands& commands) {
   } else if (chosen) {
     const IndexFileName before = indexFileName(program.store);
     splitChosenPath(program, *chosen);
-    // Only a file that loaded enters the recent files.
-    if (loadOrKeepNames(program, before)) recordRecentFile(commands);
+    loadOrKeepNames(commands, currentIndexFilePath(program), before,
+                    [&commands, &window](bool loaded) {
+                      // Only a file that loaded enters the recent files.
+                      if (loaded) recordRecentFile(commands);
+                      clearResultsAndMemo(window);
+                      window.setBusyCursor(false);
+                    });
+    return;
   }
   clearResultsAndMemo(window);
   window.setBusyCursor(false);
@@ -200,7 +209,7 @@ void saveIndex(IndexCommands& commands) {
   }
   program.mainWindow.setBusyCursor(true);
   if (changeDirectoryChecked(commands, program.store.indexFileDirectory) &&
-      saveIndexFile(program, currentIndexFilePath(program)))
+      saveIndexFile(program, commands.runner, currentIndexFilePath(program)))
     keepIndexFile(program);
   program.mainWindow.setBusyCursor(false);
 }
@@ -215,11 +224,11 @@ void saveIndexAs(IndexCommands& commands) {
     if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
       // Refused by the save itself, which names the whole path and writes nothing; the
       // index file in use, the caption and the recent files stay as they were.
-      saveIndexFile(program, *chosen);
+      saveIndexFile(program, commands.runner, *chosen);
     } else if (chosen) {
       splitChosenPath(program, *chosen);
       window.setBusyCursor(true);
-      saveIndexFile(program, currentIndexFilePath(program));
+      saveIndexFile(program, commands.runner, currentIndexFilePath(program));
       // The file named is the index's own from now on, and the caption and the recent
       // files follow the choice, even when the file could not be written.
       keepIndexFile(program);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/work_runner.h"
 #include "platform/settings_store.h"
 #include "state/program.h"
 #include "support/command_dialogs.h"
@@ -20,6 +21,8 @@ struct IndexCommands {
   platform::SettingsStore& settings;
   RecentMenuView& recentMenu;
   CommandDialogs& dialogs;
+  // Where the loads run (the windows' runner); none: on the caller's thread, at once.
+  WorkRunner* runner = nullptr;
 };
 
 // indexFileDirectory + "/" + indexFileName + ".qlx", whole.

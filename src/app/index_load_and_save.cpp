@@ -1,6 +1,8 @@
 #include "app/index_load_and_save.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "persistence/index_file.h"
 #include "persistence/io_error_text.h"
@@ -24,16 +26,44 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
   return text;
 }
 
+// `work` (which returns its result) on the runner, or here and now without one.
+void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(bool)> then) {
+  if (runner == nullptr) {
+    const bool result = work();
+    if (then) then(result);
+    return;
+  }
+  if (runner->busy()) {
+    if (then) then(false);
+    return;
+  }
+  auto result = std::make_shared<bool>(false);
+  runner->start([result, work = std::move(work)] { *result = work(); },
+                [result, then = std::move(then)] {
+                  if (then) then(*result);
+                });
+}
+
 }  // namespace
+
+bool saveIndexFile(Program& program, WorkRunner* runner, std::string_view path) {
+  if (runner == nullptr) return saveIndexFile(program, path);
+  bool saved = false;
+  return runner->runAndWait([&] { saved = saveIndexFile(program, path); }) && saved;
+}
+
+void loadIndexFileThen(Program& program, WorkRunner* runner, std::string path,
+                       std::function<void(bool loaded)> then) {
+  runThen(
+      runner, [&program, path = std::move(path)] { return loadIndexFile(program, path); },
+      std::move(then));
+}
 
 bool saveIndexFile(Program& program, std::string_view path) {
   return saveIndexFile(program, path, savedFormat(program.compatibility));
 }
 
 bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat format) {
-  // The status texts repaint the windows, whose events may run: the store is in use
-  // from the first of them to the last.
-  const IndexInUse inUse(program);
   MainWindowView& window = program.mainWindow;
   window.setStatusText(joined("  Saving ", heldPath(program.compatibility, path), "  . . ."));
   IndexFileSteps steps;
@@ -66,18 +96,16 @@ bool loadIndexFile(Program& program, std::string_view path) {
 }
 
 bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
-  const IndexInUse inUse(program);
   MainWindowView& window = program.mainWindow;
   const std::string path(heldPath(program.compatibility, pathArgument));
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   IndexFileSteps steps;
-  // A large file shows how far its load is, and the windows stay painted meanwhile.
+  // A large file shows how far its load is.
   steps.rowsBegin = [&window] { window.setBusyCursor(true); };
   steps.progress = [&window, &path](int percent) {
     window.setStatusText(joined("  Loading ", decimal(percent) + " %  ", path));
   };
   steps.rowsEnd = [&window] { window.setBusyCursor(false); };
-  steps.alive = [&window] { window.keepResponsive(); };
   steps.adopted = [&program] {
     // A copy: the dialog's change handler writes autoBuildTime while it runs.
     const Text250 time = program.store.autoBuildTime;

@@ -3,8 +3,11 @@
 // dialog and the messages that go with them.
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
+#include "app/work_runner.h"
 #include "persistence/index_file.h"
 #include "persistence/line_file.h"
 #include "state/program.h"
@@ -25,5 +28,15 @@ bool loadIndexFile(Program& program, std::string_view path);
 // The same through a LineFile of the caller's, not yet open, for tests that stand in a
 // file that fails part way.
 bool loadIndexFile(Program& program, std::string_view path, LineFile& file);
+
+// saveIndexFile on the thread of `runner`, which the windows keep, waiting for its end
+// (with none, as quillonet-cli and the tests of the logic have: here and now). False, and
+// nothing saved, while the runner is busy.
+bool saveIndexFile(Program& program, WorkRunner* runner, std::string_view path);
+// loadIndexFile on the thread of `runner` (none: here and now); `then` is called on the
+// owner's thread with the result once the load has ended. While the runner is busy
+// nothing is loaded and `then` is called with false.
+void loadIndexFileThen(Program& program, WorkRunner* runner, std::string path,
+                       std::function<void(bool loaded)> then);
 
 }  // namespace quillonet

@@ -175,10 +175,8 @@ void IndexBuilder::build() {
     DocumentPipeline::Walk walk{m_store.indexedDirectory(),
                                 m_program.buildDialog.includeSubdirectories(), m_classic,
                                 m_patterns};
-    // While the build waits for a document, the dialog takes its events (its Stop).
-    m_ahead = std::make_unique<DocumentPipeline>(
-        std::move(walk), m_store, m_store.shareDictionary(), m_switches, workers,
-        [&dialog = m_program.buildDialog] { dialog.keepResponsive(); });
+    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
+                                                 m_store.shareDictionary(), m_switches, workers);
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
     m_ahead.reset();
@@ -368,7 +366,6 @@ bool loadStopWords(Program& program) {
 
 BuildOutcome buildIndex(Program& program) {
   IndexStore& store = program.store;
-  program.buildInProgress = true;
   program.outOfMemory = false;
   program.buildReport.clear();
   program.mainWindow.setStatusText(kCreatingStatus);
@@ -380,7 +377,6 @@ BuildOutcome buildIndex(Program& program) {
   if (!loadStopWords(program) || !readPatterns(program, patterns)) {
     program.mainWindow.setBusyCursor(false);
     program.mainWindow.setStatusText(kNotCreatedStatus);
-    program.buildInProgress = false;
     return BuildOutcome::ListFileFailed;
   }
   // The new index is made in tables of its own; the one it replaces waits in `previous`
@@ -408,7 +404,6 @@ BuildOutcome buildIndex(Program& program) {
     store.endSharing();
     store.replaceTables(std::move(previous));
     store.dataModified = modifiedBefore;
-    program.buildInProgress = false;
     if (!outOfMemory) {
       program.mainWindow.setStatusText(kStoppedStatus);
       return BuildOutcome::Stopped;
@@ -418,10 +413,8 @@ BuildOutcome buildIndex(Program& program) {
     program.dialog.show(messages::outOfMemoryWhileBuilding(documents));
     return BuildOutcome::OutOfMemory;
   }
-  // Without the memory for them, a search passes over the rows instead. The windows are
-  // painted meanwhile: the aids of a large index take most of a second.
-  if (program.searchAidsAfterBuild)
-    prepareSearch(store, [&program] { program.mainWindow.keepResponsive(); });
+  // Without the memory for them, a search passes over the rows instead.
+  if (program.searchAidsAfterBuild) prepareSearch(store);
   Text255 status(kCreatedStatus);
   status += store.indexedDirectory();
   program.mainWindow.setStatusText(status);
@@ -431,7 +424,6 @@ BuildOutcome buildIndex(Program& program) {
   scanPath += "\"";
   program.mainWindow.setScanPathText(scanPath);
   store.indexPresent = true;
-  program.buildInProgress = false;
   return BuildOutcome::Finished;
 }
 

@@ -67,7 +67,6 @@ bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
 }
 
 void search(Program& program) {
-  const IndexInUse inUse(program);
   MainWindowView& view = program.mainWindow;
   view.setBusyCursor(true);
   view.setStatusText("   Searching index");

@@ -24,10 +24,6 @@ class MainWindowView {
 
   // The status bar's one text; every writer repaints the bar at once.
   virtual void setStatusText(std::string_view text) = 0;
-  // Called often by long work that writes no status for a while (the search aids of a
-  // large index, its image): the windows are painted and their events run at most every
-  // 50 ms, the status text unchanged. A skin without windows does nothing.
-  virtual void keepResponsive() {}
   virtual void setCaption(std::string_view text) = 0;
   // The caption of the label L_scan_path.
   virtual void setScanPathText(std::string_view text) = 0;

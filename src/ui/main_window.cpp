@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QSplitter>
+#include <QTimer>
 #include <optional>
 #include <string>
 
@@ -21,16 +22,19 @@
 #include "state/program.h"
 #include "support/message_catalogue.h"
 #include "ui/about_dialog.h"
+#include "ui/build_dialog.h"
 #include "ui/program_icon.h"
 #include "ui/result_list_box.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
-MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
-                       platform::Launcher& launcher, AboutDialog& aboutDialog,
-                       BuildDialog& buildDialog)
+MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
+                       IndexCommands& commands, platform::Launcher& launcher,
+                       AboutDialog& aboutDialog, BuildDialog& buildDialog)
     : m_cursor(cursor),
       m_program(program),
+      m_work(work),
       m_commands(commands),
       m_launcher(launcher),
       m_aboutDialog(aboutDialog),
@@ -58,6 +62,14 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& comm
   // The desktop logging out asks first; a cancelled Save as cancels the logout.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     if (!manager.allowsInteraction()) return;
+    if (m_work.busy()) {
+      // The index is being changed: a build stops, and the desktop may end the session
+      // once the work is over and the question answered.
+      m_buildDialog.stopBuild();
+      manager.release();
+      manager.cancel();
+      return;
+    }
     m_endAnswered = mayEndProgram(m_commands);
     manager.release();
     if (!m_endAnswered) manager.cancel();
@@ -112,6 +124,13 @@ void MainWindow::exitProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (m_work.busy()) {
+    // The index of before is never lost: the work ends first, and a stopped build
+    // leaves it in the store.
+    event->ignore();
+    closeOnceIdle();
+    return;
+  }
   // Exit, the close box and the desktop's end of the session all come here: an unsaved
   // index is never lost without the question, and a cancelled Save as keeps it open.
   if (!m_endAnswered && !mayEndProgram(m_commands)) {
@@ -120,6 +139,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   saveLayout(m_commands.settings);
   event->accept();
+}
+
+void MainWindow::closeOnceIdle() {
+  m_buildDialog.stopBuild();
+  if (m_closeWaiting != nullptr) return;
+  m_closeWaiting = new QTimer(this);
+  m_closeWaiting->setInterval(kCloseWaitIntervalMs);
+  connect(m_closeWaiting, &QTimer::timeout, this, [this] {
+    if (m_work.busy()) return;
+    m_closeWaiting->deleteLater();
+    m_closeWaiting = nullptr;
+    close();
+  });
+  m_closeWaiting->start();
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "ui/index_command_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
@@ -29,6 +30,8 @@ class RunningProgram {
   explicit RunningProgram(std::vector<std::string> parameters,
                           StoreCapacities capacities = StoreCapacities::large(),
                           Compatibility compatibility = {});
+  // Stops a build that still runs and waits for the work on the store to end.
+  ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
@@ -37,6 +40,7 @@ class RunningProgram {
   void start();
 
   MainWindow& mainWindow() { return m_mainWindow; }
+  WindowWork& work() { return m_work; }
   BuildDialog& buildDialog() { return m_buildDialog; }
   MessageWindow& messageWindow() { return m_messageWindow; }
   AboutDialog& aboutDialog() { return m_aboutDialog; }
@@ -55,6 +59,9 @@ class RunningProgram {
   // window exists.
   IndexStore m_store;
   BusyCursor m_cursor;
+  // The runner of the long work on the store; the program waits for it before the rest
+  // goes.
+  WindowWork m_work;
   // The windows are made in this order, the main window first (it is every other one's
   // parent). Each is handed its context in its constructor: what is made before it is
   // ready to use (the build dialog watches the message and daily-rebuild dialogs); what

@@ -119,9 +119,6 @@ TEST_F(IndexBuildTest, EmptyDirectoryGivesAnEmptyIndexAndTheStatusTexts) {
   EXPECT_TRUE(store().dataModified);
   EXPECT_EQ(m_test.mainWindow.statusHistory,
             (std::vector<std::string>{"  Creating index", "  New index created for " + m_docs}));
-  // The search aids were made with the windows kept painted, before the last text.
-  EXPECT_FALSE(m_test.mainWindow.responsiveAt.empty());
-  for (const std::size_t at : m_test.mainWindow.responsiveAt) EXPECT_EQ(at, 1u);
   EXPECT_EQ(m_test.mainWindow.scanPath, "Document-directory: \"" + m_docs + "\"");
   EXPECT_FALSE(m_test.mainWindow.busy);
   EXPECT_TRUE(m_test.dialog.shown.empty());
@@ -318,7 +315,6 @@ TEST_F(IndexBuildTest, MissingListFileEndsTheBuildAndKeepsThePreviousIndex) {
     EXPECT_EQ(documents(), std::vector<std::string>{kept});
     EXPECT_EQ(rowsOf(1), "KEPT WORDS");
     EXPECT_FALSE(store().dataModified);
-    EXPECT_FALSE(m_test.program.buildInProgress);
     EXPECT_FALSE(m_test.mainWindow.busy);
     std::filesystem::remove(m_docs + "/later.txt");
   }
@@ -484,7 +480,6 @@ TEST_F(IndexBuildTest, StoppedBuildKeepsThePreviousIndexUntouched) {
     EXPECT_EQ(documents(), before);
     EXPECT_EQ(rowsOf(1) + "/" + rowsOf(2) + "/" + rowsOf(3), rowsBefore);
     EXPECT_FALSE(store().dataModified);
-    EXPECT_FALSE(m_test.program.buildInProgress);
     EXPECT_EQ(m_test.mainWindow.status, "  Build stopped: the index is the one of before");
   }
   // A build that is not stopped afterwards takes the new file in.

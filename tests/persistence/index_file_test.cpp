@@ -71,9 +71,6 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"" + directory + "\"");
     EXPECT_EQ(t.mainWindow.statusHistory,
               (std::vector<std::string>{"  Loading " + path + "  . . .", "  Ready"}));
-    // The search aids were made with the windows kept painted, the first text still up.
-    EXPECT_FALSE(t.mainWindow.responsiveAt.empty());
-    for (const std::size_t at : t.mainWindow.responsiveAt) EXPECT_EQ(at, 1u);
     EXPECT_EQ(t.mainWindow.queryFocusCount, 1);
     EXPECT_EQ(t.mainWindow.busyCount, 1);
     EXPECT_FALSE(t.mainWindow.busy);

@@ -44,13 +44,10 @@ class RecordingMainWindow : public MainWindowView {
   void scrollMemoToTop() override { ++memoScrolls; }
   void markMemoOccurrence(const MemoMark& shown) override { marks.push_back(shown); }
   void setBusyCursor(bool on) override;
-  void keepResponsive() override { responsiveAt.push_back(statusHistory.size()); }
 
   // Runs after each status text is kept, as the window's events would at a painting.
   std::function<void()> onStatus;
   std::string status;
-  // For each call of keepResponsive, how many status texts had been written before it.
-  std::vector<std::size_t> responsiveAt;
   std::vector<std::string> statusHistory;  // every status text, in order
   std::string caption;
   std::string scanPath;

@@ -42,7 +42,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   started.main().createIndex();

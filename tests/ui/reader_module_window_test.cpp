@@ -43,7 +43,7 @@ TEST(ReaderModuleWindow, IsLoadedByTheFirstDocumentThatNeedsItAndNotBefore) {
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   started.main().createIndex();

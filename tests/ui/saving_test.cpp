@@ -67,7 +67,7 @@ void buildThroughTheDialog(StartedProgram& started, const std::string& directory
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
@@ -334,6 +334,7 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
       QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
       break;
   }
+  waitForWork(started.run());
   delete question;
   delete fileDialogs;
   delete buildDialogs;
@@ -483,19 +484,9 @@ TEST(SavingDailyRebuild, TheRebuildOfAnotherDirectoryWritesNoFile) {
   store.autoBuildEnabled = true;
   store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
   store.resetForBuild();  // the rebuild's index is told by its one document
-  bool rebuilt = false;
-  // The minute's pause after the rebuild runs the events: the rebuild is over by then.
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!started.run().program().buildInProgress && store.documentCount() == 1) {
-      rebuilt = true;
-      store.autoBuildEnabled = false;
-      QCoreApplication::exit(0);  // ends the pause early
-    }
-  });
-  probe.start(20);
   started.run().dailyRebuildDialog().dailyRebuildTick();
-  EXPECT_TRUE(rebuilt);
+  waitForWork(started.run());
+  EXPECT_EQ(store.documentCount(), 1);
   EXPECT_NE(quillonet::testing::indexFileAsText(files.doc).find("KEPT"), std::string::npos);
   EXPECT_EQ(quillonet::testing::namesIn(files.dir.file("idx")),
             std::vector<std::string>{"doc.qlx"});
