@@ -99,7 +99,7 @@ void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed, K
 class DocumentRuns {
  public:
   // Threads enough for the rows, but never counts that take more memory than the rows.
-  DocumentRuns(const IndexTables& tables)
+  explicit DocumentRuns(const IndexTables& tables)
       : m_tables(tables),
         m_parts(static_cast<unsigned>(std::clamp<std::size_t>(
             std::min<std::size_t>(static_cast<std::size_t>(tables.entryCount()) / kRowsPerThreadMin,
