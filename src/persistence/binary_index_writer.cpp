@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -24,6 +25,8 @@ constexpr std::size_t kEncodingThreadsMax = 8;
 // Each thread is given at least this many words: a small index is encoded on the save's
 // own thread, without the stacks and the start of threads that gain it nothing.
 constexpr std::size_t kWordsPerThreadMin = 1 << 16;
+// How far ahead of the word it encodes a thread asks for a word's documents and bytes.
+constexpr std::ptrdiff_t kWordsAhead = 8;
 // What a word costs to encode beside its rows, in rows, for sharing the work out.
 constexpr std::size_t kRowsPerWord = 4;
 
@@ -115,6 +118,14 @@ void encodePiece(const IndexTables& tables, const std::uint32_t* first, const st
   piece.blocks.reserve(static_cast<std::size_t>(end - first) * 8);
   std::string_view before;
   for (const std::uint32_t* number = first; number != end; ++number) {
+    // The words come in the order of their characters, their documents and bytes lie in
+    // the order of their numbers: those of a word a few ahead are asked for now, so that
+    // the memory fetches them while this one is encoded.
+    if (end - number > kWordsAhead) {
+      const std::uint32_t ahead = number[kWordsAhead];
+      __builtin_prefetch(tables.documentsOf(ahead).first);
+      __builtin_prefetch(tables.dictionary().word(ahead).data());
+    }
     const auto [from, to] = tables.documentsOf(*number);
     if ((number - first) % kBlockWords == 0) {
       append64(piece.index, piece.blocks.size());

@@ -27,6 +27,8 @@ constexpr std::size_t kRowsPerThreadMin = 1 << 20;
 constexpr unsigned kThreadsMax = 8;
 // Words per thread, at the least, that make the sort worth sharing out.
 constexpr std::uint32_t kWordsPerSortMin = 1 << 16;
+// How many rows ahead of the one it counts or places a thread asks for a word's count.
+constexpr std::int32_t kRowsAhead = 16;
 
 // The first eight characters of a word as one number that orders as the characters do.
 std::uint64_t orderKey(std::string_view word) {
@@ -153,14 +155,21 @@ class DocumentRuns {
 // Calls `row(document, word)` for each row of the documents of run `part`, in order;
 // part 0, on the calling thread, tells `tell` every so many rows.
 template <typename Row>
-void passRows(const IndexTables& tables, const DocumentRuns& runs, unsigned part,
+void passRows(const IndexTables& tables, DocumentRuns& runs, unsigned part,
               const std::function<void()>& tell, const Row& row) {
   const std::uint32_t* rowWords = tables.entryWordNumbers();
+  const std::int32_t rows = tables.entryCount();
+  // The run's count of a word a few rows ahead is asked for now, so that the memory
+  // fetches it while this row is counted or placed.
+  const std::uint32_t* counts = runs.counts(part);
   const auto [firstDocument, endDocument] = runs.documents(part);
   std::size_t passed = 0;
   for (std::int32_t d = firstDocument; d < endDocument; ++d) {
     const auto [first, end] = tables.documentRows(d);
-    for (std::int32_t r = first; r < end; ++r) row(d, rowWords[r]);
+    for (std::int32_t r = first; r < end; ++r) {
+      if (r + kRowsAhead < rows) __builtin_prefetch(counts + rowWords[r + kRowsAhead]);
+      row(d, rowWords[r]);
+    }
     passed += static_cast<std::size_t>(end - first);
     if (part == 0 && passed >= kRowsBetweenCalls) {
       passed = 0;
