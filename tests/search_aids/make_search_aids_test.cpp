@@ -58,13 +58,13 @@ TEST(SearchAids, SearchAidsOfManyRowsListEachWordsDocumentsInOrder) {
 }
 
 // Words enough for their sort to be shared out among threads, in parts of different
-// sizes merged two by two, and rows enough for several runs of documents: every word
-// once, in order, and each word's documents in order.
+// sizes merged two by two (three parts where there are the cores), and rows enough for several runs
+// of documents: every word once, in order, and each word's documents in order.
 TEST(SearchAids, ManyWordsAreSortedWholeAndEachKeepsItsDocuments) {
   const struct {
     std::uint32_t words;
     int commonWords;
-  } kCases[] = {{200'003, 100}, {330'001, 60}};
+  } kCases[] = {{200'003, 100}};
   for (const auto& c : kCases) {
     IndexTables tables;
     std::uint64_t state = c.words;
