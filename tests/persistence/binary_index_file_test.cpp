@@ -71,6 +71,31 @@ TEST(BinaryIndexFile, HoldsEachWordOnce) {
   EXPECT_LT(readFile(dir.file("binary.qlx")).size() * 4, readFile(dir.file("text.qlx")).size());
 }
 
+// Words enough for the dictionary and the postings to be made in pieces on several
+// threads, a few of them in every document and most in one: the pieces, joined in the
+// file, load back as the index that was saved.
+TEST(BinaryIndexFile, AnIndexOfManyWordsLoadsBackTheSame) {
+  constexpr int kDocuments = 300;
+  constexpr int kWordsPerDocument = 500;
+  HandIndex index{"/many", "", false, {}, {}};
+  for (int d = 1; d <= kDocuments; ++d) {
+    index.paths.push_back("/many/" + std::to_string(d));
+    for (int w = 0; w < 10; ++w) index.entries.emplace_back("A" + std::to_string(w), d);
+    for (int w = 0; w < kWordsPerDocument; ++w)
+      index.entries.emplace_back("W" + std::to_string(1'000'000 + d * kWordsPerDocument + w), d);
+  }
+  TempDir dir;
+  const std::string path = dir.file("index.qlx");
+  TestProgram saved(StoreCapacities::large(), testing::kLarge);
+  putIntoStore(index, saved.store);
+  ASSERT_TRUE(saveIndexFile(saved.program, path));
+  TestProgram loaded(StoreCapacities::large(), testing::kLarge);
+  ASSERT_TRUE(loadIndexFile(loaded.program, path));
+  EXPECT_TRUE(loaded.dialog.shown.empty());
+  saved.store.indexPresent = true;
+  EXPECT_EQ(snapshot(loaded.store), snapshot(saved.store));
+}
+
 // The loader of text files reads the first line, "QLXB", as no version: it says so, as it
 // does for every other file that is not its own.
 TEST(BinaryIndexFile, ATextLoaderRefusesItWithItsVersionMessage) {
