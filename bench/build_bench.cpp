@@ -30,7 +30,7 @@ Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
   Corpus corpus;
   corpus.directory = directory;
   bench.store.setIndexedDirectory(directory);
-  buildIndex(bench.program);
+  buildIndex(bench.program, bench.views);
   for (std::int32_t d = 1; d <= bench.store.documentCount(); ++d) {
     corpus.documents.emplace_back(bench.store.documentPath(d));
     corpus.bytes += fileSize(corpus.documents.back());

@@ -92,7 +92,7 @@ IndexFileName indexFileName(const IndexStore& store) {
 void loadOrKeepNames(IndexCommands& commands, std::string path, const IndexFileName& before,
                      std::function<void(bool loaded)> then) {
   Program& program = commands.program;
-  loadIndexFileThen(program, commands.runner, std::move(path),
+  loadIndexFileThen(program, commands.views, commands.runner, std::move(path),
                     [&program, before, then = std::move(then)](bool loaded) {
                       if (loaded) {
                         keepIndexFile(program);
@@ -130,7 +130,7 @@ void loadRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   path += '.';
   path += extension;
   loadOrKeepNames(commands, std::move(path), before,
-                  [&window = program.mainWindow](bool) { window.setBusyCursor(false); });
+                  [&window = commands.views.mainWindow](bool) { window.setBusyCursor(false); });
 }
 
 }  // namespace
@@ -149,8 +149,8 @@ bool askSaveFirst(IndexCommands& commands) {
   if (!program.store.dataModified) return true;
   // The classic question keeps its texts, and its first button is Save as.
   const bool classic = program.compatibility.classicCapacity;
-  switch (program.dialog.show(classic ? messages::saveFirstQuestion()
-                                      : messages::saveOrDiscardQuestion())) {
+  switch (commands.views.dialog.show(classic ? messages::saveFirstQuestion()
+                                             : messages::saveOrDiscardQuestion())) {
     case DialogResult::Second:
       return true;
     case DialogResult::Cancel:
@@ -171,7 +171,7 @@ bool mayEndProgram(IndexCommands& commands) { return askSaveFirst(commands); }
 
 void openIndex(IndexCommands& commands) {
   Program& program = commands.program;
-  MainWindowView& window = program.mainWindow;
+  MainWindowView& window = commands.views.mainWindow;
   if (!askSaveFirst(commands)) return;
   clearResultsAndMemo(window);
   // The dialog starts in the working directory; when it cannot be that of the index
@@ -183,7 +183,7 @@ void openIndex(IndexCommands& commands) {
   if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
     // Refused by the load itself, which names the whole path; the index file in use and
     // the recent files stay as they were.
-    loadIndexFile(program, *chosen);
+    loadIndexFile(program, commands.views, *chosen);
   } else if (chosen) {
     const IndexFileName before = indexFileName(program.store);
     splitChosenPath(program, *chosen);
@@ -207,16 +207,16 @@ void saveIndex(IndexCommands& commands) {
     saveIndexAs(commands);
     return;
   }
-  program.mainWindow.setBusyCursor(true);
+  commands.views.mainWindow.setBusyCursor(true);
   if (changeDirectoryChecked(commands, program.store.indexFileDirectory) &&
-      saveIndexFile(program, commands.runner, currentIndexFilePath(program)))
+      saveIndexFile(program, commands.views, commands.runner, currentIndexFilePath(program)))
     keepIndexFile(program);
-  program.mainWindow.setBusyCursor(false);
+  commands.views.mainWindow.setBusyCursor(false);
 }
 
 void saveIndexAs(IndexCommands& commands) {
   Program& program = commands.program;
-  MainWindowView& window = program.mainWindow;
+  MainWindowView& window = commands.views.mainWindow;
   if (changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
     window.setBusyCursor(true);
     const std::optional<std::string> chosen =
@@ -224,11 +224,11 @@ void saveIndexAs(IndexCommands& commands) {
     if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
       // Refused by the save itself, which names the whole path and writes nothing; the
       // index file in use, the caption and the recent files stay as they were.
-      saveIndexFile(program, commands.runner, *chosen);
+      saveIndexFile(program, commands.views, commands.runner, *chosen);
     } else if (chosen) {
       splitChosenPath(program, *chosen);
       window.setBusyCursor(true);
-      saveIndexFile(program, commands.runner, currentIndexFilePath(program));
+      saveIndexFile(program, commands.views, commands.runner, currentIndexFilePath(program));
       // The file named is the index's own from now on, and the caption and the recent
       // files follow the choice, even when the file could not be written.
       keepIndexFile(program);
@@ -271,7 +271,7 @@ void openRecentIndexFile(IndexCommands& commands, std::string_view directory, st
 }
 
 void createIndex(IndexCommands& commands) {
-  MainWindowView& window = commands.program.mainWindow;
+  MainWindowView& window = commands.views.mainWindow;
   if (!askSaveFirst(commands)) return;
   window.setStatusText("  ");
   commands.dialogs.showBuildDialog();

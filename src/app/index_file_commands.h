@@ -11,6 +11,7 @@
 #include "platform/settings_store.h"
 #include "state/program.h"
 #include "support/command_dialogs.h"
+#include "support/program_views.h"
 #include "support/recent_menu_view.h"
 
 namespace quillonet {
@@ -18,6 +19,7 @@ namespace quillonet {
 // What the commands use besides the program itself.
 struct IndexCommands {
   Program& program;
+  ProgramViews& views;
   platform::SettingsStore& settings;
   RecentMenuView& recentMenu;
   CommandDialogs& dialogs;

@@ -21,8 +21,8 @@ LaunchTarget launchTarget(std::string_view listedPath) {
   return target;
 }
 
-void launchDocument(Program& program, platform::Launcher& launcher) {
-  const MainWindowView& view = program.mainWindow;
+void launchDocument(ProgramViews& views, platform::Launcher& launcher) {
+  const MainWindowView& view = views.mainWindow;
   const std::int32_t count = view.resultCount();
   if (count == 0) return;
   std::int32_t item = view.selectedResult();
@@ -32,7 +32,7 @@ void launchDocument(Program& program, platform::Launcher& launcher) {
   const LaunchTarget target = launchTarget(view.resultText(item));
   // A launch that opens nothing says so instead of doing nothing.
   if (!launcher.open(target.file, target.directory))
-    program.dialog.show(messages::launchFailed(target.file));
+    views.dialog.show(messages::launchFailed(target.file));
 }
 
 }  // namespace quillonet

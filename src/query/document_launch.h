@@ -7,6 +7,7 @@
 
 #include "platform/launcher.h"
 #include "state/program.h"
+#include "support/program_views.h"
 
 namespace quillonet {
 
@@ -21,6 +22,6 @@ struct LaunchTarget {
 LaunchTarget launchTarget(std::string_view listedPath);
 // Exactly one call of the launcher for the selected document, or for the first listed
 // one when none is selected; nothing when the list is empty. Nothing else changes.
-void launchDocument(Program& program, platform::Launcher& launcher);
+void launchDocument(ProgramViews& views, platform::Launcher& launcher);
 
 }  // namespace quillonet

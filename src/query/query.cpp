@@ -53,12 +53,12 @@ ParsedQuery parseQueryText(std::string_view boxText) {
   return parsed;
 }
 
-bool parseQuery(Program& program) {
-  const ParsedQuery parsed = parseQueryText(program.mainWindow.queryText());
+bool parseQuery(Program& program, ProgramViews& views) {
+  const ParsedQuery parsed = parseQueryText(views.mainWindow.queryText());
   // Blanks alone (or nothing): the list keeps the words of the last query.
   if (parsed.blank) return false;
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  if (parsed.shortWordSeen) views.dialog.show(messages::shortQueryWords());
   return parsed.words.count > 0;
 }
 
@@ -66,16 +66,16 @@ bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
   return placeInRun(wordMatchOf(queryWord), candidate) == 0;
 }
 
-void search(Program& program) {
-  MainWindowView& view = program.mainWindow;
+void search(Program& program, ProgramViews& views) {
+  MainWindowView& view = views.mainWindow;
   view.setBusyCursor(true);
   view.setStatusText("   Searching index");
   view.clearMemo();
   view.clearResults();
 
   if (!program.store.indexPresent) {
-    program.dialog.show(messages::noIndexPresent());
-  } else if (parseQuery(program)) {
+    views.dialog.show(messages::noIndexPresent());
+  } else if (parseQuery(program, views)) {
     const std::vector<FoundDocument> found = searchIndex(program.store, program.queryWords);
     for (const FoundDocument& document : found) {
       const std::string_view path = program.store.documentPath(document.number);
@@ -86,7 +86,7 @@ void search(Program& program) {
     }
     view.setBusyCursor(false);
     if (found.empty()) {
-      program.dialog.show(messages::notFoundInIndex());
+      views.dialog.show(messages::notFoundInIndex());
     } else {
       // The history keeps each text once, compared exactly: "ABC" and "abc" are two items.
       const std::string text = view.queryText();
@@ -98,6 +98,6 @@ void search(Program& program) {
   view.setStatusText("  " + decimal(view.resultCount()) + " documents found");
 }
 
-void queryTextChanged(Program& program) { program.mainWindow.setStatusText("  "); }
+void queryTextChanged(ProgramViews& views) { views.mainWindow.setStatusText("  "); }
 
 }  // namespace quillonet

@@ -6,6 +6,7 @@
 
 #include "state/program.h"
 #include "state/query_word_list.h"
+#include "support/program_views.h"
 
 namespace quillonet {
 
@@ -24,13 +25,13 @@ ParsedQuery parseQueryText(std::string_view text);
 // Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
 // shows the short-word notice when the query held words of 1 or 2 characters. True
 // when the list holds at least one word. A query of blanks alone changes nothing.
-bool parseQuery(Program& program);
+bool parseQuery(Program& program, ProgramViews& views);
 // Both words folded. A query word ending in '*' matches every candidate that begins
 // with the characters before the '*'; any other matches only itself.
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate);
 // The Search button: lists every document that holds all the query words.
-void search(Program& program);
+void search(Program& program, ProgramViews& views);
 // An edit of the query box: the status text becomes two blanks.
-void queryTextChanged(Program& program);
+void queryTextChanged(ProgramViews& views);
 
 }  // namespace quillonet

@@ -14,7 +14,7 @@
 namespace quillonet {
 namespace {
 
-bool hasResults(const Program& program) { return program.mainWindow.resultCount() > 0; }
+bool hasResults(const ProgramViews& views) { return views.mainWindow.resultCount() > 0; }
 
 void showLines(MainWindowView& view, const MemoLines& lines) {
   view.clearMemo();
@@ -33,8 +33,7 @@ void keepUnread(ViewedDocument& viewed, const std::string& path, QuickViewConten
 
 }  // namespace
 
-QuickViewRequest quickViewRequest(Program& program) {
-  MainWindowView& view = program.mainWindow;
+QuickViewRequest quickViewRequest(Program& program, MainWindowView& view) {
   std::int32_t item = view.selectedResult();
   if (item < 0 || item >= view.resultCount()) {
     item = 0;
@@ -84,28 +83,30 @@ void showQuickViewContent(MainWindowView& view, const QuickViewContent& content)
   if (content.mark.length > 0) view.markMemoOccurrence(content.mark);
 }
 
-void presentQuickView(Program& program, QuickViewContent& content) {
+void presentQuickView(Program& program, MainWindowView& view, QuickViewContent& content) {
   keepViewedDocument(program, content);
-  showQuickViewContent(program.mainWindow, content);
+  showQuickViewContent(view, content);
 }
 
-QuickViewResult showQuickView(Program& program) { return showQuickView(program, documentReader()); }
+QuickViewResult showQuickView(Program& program, ProgramViews& views) {
+  return showQuickView(program, views, documentReader());
+}
 
-QuickViewResult showQuickView(Program& program, const DocumentRead& read) {
+QuickViewResult showQuickView(Program& program, ProgramViews& views, const DocumentRead& read) {
   // No document listed: the view stays as it is.
-  if (!hasResults(program)) return QuickViewResult::NothingListed;
-  MainWindowView& view = program.mainWindow;
+  if (!hasResults(views)) return QuickViewResult::NothingListed;
+  MainWindowView& view = views.mainWindow;
   view.setBusyCursor(true);
   showSearchingNotice(view);
-  const QuickViewRequest request = quickViewRequest(program);
+  const QuickViewRequest request = quickViewRequest(program, view);
   QuickViewContent content = readQuickView(request, read);
-  presentQuickView(program, content);
+  presentQuickView(program, view, content);
   view.setBusyCursor(false);
   return content.result;
 }
 
-bool pickSelectedDocument(Program& program) {
-  if (!hasResults(program)) return false;
+bool pickSelectedDocument(Program& program, ProgramViews& views) {
+  if (!hasResults(views)) return false;
   program.hitNumber = 1;
   // A document selected again is read again: it may have changed since. One the reader
   // gave up on is read again only once its file has changed.
@@ -113,38 +114,38 @@ bool pickSelectedDocument(Program& program) {
   return true;
 }
 
-bool pickNextWord(Program& program) {
-  if (!hasResults(program) || !parseQuery(program)) return false;
+bool pickNextWord(Program& program, ProgramViews& views) {
+  if (!hasResults(views) || !parseQuery(program, views)) return false;
   if (program.hitNumber < std::numeric_limits<std::int32_t>::max()) ++program.hitNumber;
   return true;
 }
 
-bool pickPreviousWord(Program& program) {
-  if (!hasResults(program) || !parseQuery(program)) return false;
+bool pickPreviousWord(Program& program, ProgramViews& views) {
+  if (!hasResults(views) || !parseQuery(program, views)) return false;
   if (program.hitNumber > 1) --program.hitNumber;
   return true;
 }
 
-bool pickFirstWord(Program& program) {
-  if (!hasResults(program) || !parseQuery(program)) return false;
+bool pickFirstWord(Program& program, ProgramViews& views) {
+  if (!hasResults(views) || !parseQuery(program, views)) return false;
   program.hitNumber = 1;
   return true;
 }
 
-void showSelectedDocument(Program& program) {
-  if (pickSelectedDocument(program)) showQuickView(program);
+void showSelectedDocument(Program& program, ProgramViews& views) {
+  if (pickSelectedDocument(program, views)) showQuickView(program, views);
 }
 
-void showNextWord(Program& program) {
-  if (pickNextWord(program)) showQuickView(program);
+void showNextWord(Program& program, ProgramViews& views) {
+  if (pickNextWord(program, views)) showQuickView(program, views);
 }
 
-void showPreviousWord(Program& program) {
-  if (pickPreviousWord(program)) showQuickView(program);
+void showPreviousWord(Program& program, ProgramViews& views) {
+  if (pickPreviousWord(program, views)) showQuickView(program, views);
 }
 
-void showFirstWord(Program& program) {
-  if (pickFirstWord(program)) showQuickView(program);
+void showFirstWord(Program& program, ProgramViews& views) {
+  if (pickFirstWord(program, views)) showQuickView(program, views);
 }
 
 }  // namespace quillonet

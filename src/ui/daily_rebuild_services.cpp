@@ -13,11 +13,12 @@
 
 namespace quillonet::ui {
 
-DailyRebuildServices::DailyRebuildServices(Program& program, WindowWork& work,
+DailyRebuildServices::DailyRebuildServices(Program& program, ProgramViews& views, WindowWork& work,
                                            BuildDialog& buildDialog,
                                            DailyRebuildDialog& dailyRebuildDialog,
                                            MessageWindow& messageWindow)
     : m_program(program),
+      m_views(views),
       m_work(work),
       m_buildDialog(buildDialog),
       m_dailyRebuildDialog(dailyRebuildDialog),
@@ -40,7 +41,7 @@ void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
 void DailyRebuildServices::showBuildReport() { m_buildDialog.showBuildReport(); }
 
 void DailyRebuildServices::saveIndexFile(std::string_view path) {
-  quillonet::saveIndexFile(m_program, &m_work.runner(), path);
+  quillonet::saveIndexFile(m_program, m_views, &m_work.runner(), path);
 }
 
 void DailyRebuildServices::enableTimerAfter(std::int64_t ms) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/daily_rebuild.h"
+#include "support/program_views.h"
 
 namespace quillonet::ui {
 
@@ -14,8 +15,9 @@ class MessageWindow;
 
 class DailyRebuildServices : public RebuildServices {
  public:
-  DailyRebuildServices(Program& program, WindowWork& work, BuildDialog& buildDialog,
-                       DailyRebuildDialog& dailyRebuildDialog, MessageWindow& messageWindow);
+  DailyRebuildServices(Program& program, ProgramViews& views, WindowWork& work,
+                       BuildDialog& buildDialog, DailyRebuildDialog& dailyRebuildDialog,
+                       MessageWindow& messageWindow);
 
   std::string timeText() override;
   bool workRunning() override;
@@ -28,6 +30,7 @@ class DailyRebuildServices : public RebuildServices {
 
  private:
   Program& m_program;
+  ProgramViews& m_views;
   WindowWork& m_work;
   BuildDialog& m_buildDialog;
   DailyRebuildDialog& m_dailyRebuildDialog;

@@ -80,12 +80,12 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::search() {
-  quillonet::search(m_program);
+  quillonet::search(m_program, m_commands.views);
   // The rows found are in the list when the search is over.
   m_results->flush();
 }
 
-void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_program); }
+void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_commands.views); }
 
 void MainWindow::queryBoxEdited() {
   // The box's change event is the user's: typing, or choosing an earlier query from the
@@ -100,7 +100,7 @@ void MainWindow::resultClicked(const QModelIndex& row) {
   showSelectedDocument();
 }
 
-void MainWindow::launchDocument() { quillonet::launchDocument(m_program, m_launcher); }
+void MainWindow::launchDocument() { quillonet::launchDocument(m_commands.views, m_launcher); }
 
 void MainWindow::createIndex() { quillonet::createIndex(m_commands); }
 
@@ -180,7 +180,9 @@ void MainWindow::saveLayout(platform::SettingsStore& settings) {
   settings.write(kSplitterSetting, m_splitter->saveState().toBase64().toStdString());
 }
 
-void MainWindow::showIndexInfo() { m_program.dialog.show(indexInfoMessage(m_program.store)); }
+void MainWindow::showIndexInfo() {
+  m_commands.views.dialog.show(indexInfoMessage(m_program.store));
+}
 
 void MainWindow::toggleHints() { setHintsShown(!m_hintsShown); }
 

@@ -77,7 +77,7 @@ TEST(QueryDifferential, SearchListsWhatThePlainWalkFinds) {
       }
       SCOPED_TRACE(text);
       test.mainWindow.setQueryText(text);
-      search(test.program);
+      search(test.program, test.views);
       EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
     }
   }
@@ -137,7 +137,7 @@ TEST(QueryDifferential, LongWordsLeftoverCellsAndOddTables) {
       }
       SCOPED_TRACE(text);
       test.mainWindow.setQueryText(text);
-      search(test.program);
+      search(test.program, test.views);
       EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
     }
   }

@@ -39,7 +39,7 @@ std::string savedIndex(const quillonet::testing::TempDir& work) {
   builder.run().store().setIndexedDirectory(work.file("Docs"));
   EXPECT_TRUE(buildAndWait(builder.run()));
   const std::string path = work.file("docs.qlx");
-  EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
+  EXPECT_TRUE(saveIndexFile(builder.run().program(), builder.run().views(), path));
   return path;
 }
 
