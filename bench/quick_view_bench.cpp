@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "app/quick_view_command.h"
 #include "bench_program.h"
 #include "query/query.h"
 #include "query/quick_view.h"

@@ -13,9 +13,12 @@
 #include <optional>
 #include <string>
 
+#include "app/document_launch_command.h"
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
+#include "app/quick_view_command.h"
 #include "app/quick_view_reads.h"
+#include "app/search_command.h"
 #include "platform/settings_store.h"
 #include "query/document_launch.h"
 #include "query/query.h"

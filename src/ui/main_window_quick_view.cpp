@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/index_file_commands.h"
+#include "app/quick_view_command.h"
 #include "app/quick_view_reads.h"
 #include "query/quick_view.h"
 #include "state/program.h"

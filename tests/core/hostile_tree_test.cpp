@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/index_load_and_save.h"
+#include "app/quick_view_command.h"
 #include "core/byte_classes.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"

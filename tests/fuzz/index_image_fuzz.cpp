@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/index_load_and_save.h"
+#include "app/search_command.h"
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
 #include "persistence/index_image.h"

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search_command.h"
 #include "core/byte_classes.h"
 #include "fuzz_support.h"
 #include "query/query.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/byte_classes.h"
 #include "fuzz_support.h"
 #include "query/query.h"

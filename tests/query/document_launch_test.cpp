@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document_launch_command.h"
 #include "testing/recorders.h"
 
 namespace quillonet {

@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/index_load_and_save.h"
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
 #include "query/query.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search_command.h"
 #include "query/query.h"
 #include "search_aids/make_search_aids.h"
 #include "testing/recorders.h"

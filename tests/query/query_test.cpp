@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search_command.h"
 #include "support/message_catalogue.h"
 #include "testing/recorders.h"
 

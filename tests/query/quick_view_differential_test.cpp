@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "core/byte_classes.h"
 #include "query/query.h"
 #include "query/quick_view.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "query/quick_view.h"
 #include "state/viewed_document.h"
 #include "support/fold_upper.h"

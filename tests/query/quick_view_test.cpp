@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "support/fold_upper.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/index_build.h"
 #include "query/query.h"
 #include "query/quick_view.h"
