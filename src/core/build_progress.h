@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "support/message_catalogue.h"
+#include "support/message.h"
 
 namespace quillonet {
 
