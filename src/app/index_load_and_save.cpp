@@ -53,6 +53,14 @@ bool saveIndexFile(Program& program, ProgramViews& views, WorkRunner* runner,
   return runner->runAndWait([&] { saved = saveIndexFile(program, views, path); }) && saved;
 }
 
+void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool saved)> then) {
+  runThen(
+      runner,
+      [&program, &views, path = std::move(path)] { return saveIndexFile(program, views, path); },
+      std::move(then));
+}
+
 void loadIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
                        std::function<void(bool loaded)> then) {
   runThen(

@@ -36,6 +36,11 @@ bool loadIndexFile(Program& program, ProgramViews& views, std::string_view path,
 // nothing saved, while the runner is busy.
 bool saveIndexFile(Program& program, ProgramViews& views, WorkRunner* runner,
                    std::string_view path);
+// saveIndexFile on the thread of `runner` (none: here and now); `then` is called on the
+// owner's thread with the result once the save has ended. While the runner is busy
+// nothing is saved and `then` is called with false.
+void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool saved)> then);
 // loadIndexFile on the thread of `runner` (none: here and now); `then` is called on the
 // owner's thread with the result once the load has ended. While the runner is busy
 // nothing is loaded and `then` is called with false.

@@ -40,8 +40,9 @@ void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
 
 void DailyRebuildServices::showBuildReport() { m_buildDialog.showBuildReport(); }
 
-void DailyRebuildServices::saveIndexFile(std::string_view path) {
-  quillonet::saveIndexFile(m_program, m_views, &m_work.runner(), path);
+void DailyRebuildServices::saveIndexFile(std::string_view path, std::function<void()> then) {
+  saveIndexFileThen(m_program, m_views, &m_work.runner(), std::string(path),
+                    [then = std::move(then)](bool) { then(); });
 }
 
 void DailyRebuildServices::enableTimerAfter(std::int64_t ms) {

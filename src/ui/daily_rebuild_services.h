@@ -23,7 +23,7 @@ class DailyRebuildServices : public RebuildServices {
   bool workRunning() override;
   void runBuild(std::function<void(bool built)> then) override;
   void showBuildReport() override;
-  void saveIndexFile(std::string_view path) override;
+  void saveIndexFile(std::string_view path, std::function<void()> then) override;
   void enableTimerAfter(std::int64_t ms) override;
   void setTimerEnabled(bool enabled) override;
   bool messageDialogShowing() override;
