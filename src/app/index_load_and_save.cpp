@@ -46,13 +46,6 @@ void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(
 
 }  // namespace
 
-bool saveIndexFile(Program& program, ProgramViews& views, WorkRunner* runner,
-                   std::string_view path) {
-  if (runner == nullptr) return saveIndexFile(program, views, path);
-  bool saved = false;
-  return runner->runAndWait([&] { saved = saveIndexFile(program, views, path); }) && saved;
-}
-
 void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
                        std::function<void(bool saved)> then) {
   runThen(

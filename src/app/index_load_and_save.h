@@ -31,11 +31,6 @@ bool loadIndexFile(Program& program, ProgramViews& views, std::string_view path)
 // file that fails part way.
 bool loadIndexFile(Program& program, ProgramViews& views, std::string_view path, LineFile& file);
 
-// saveIndexFile on the thread of `runner`, which the windows keep, waiting for its end
-// (with none, as quillonet-cli and the tests of the logic have: here and now). False, and
-// nothing saved, while the runner is busy.
-bool saveIndexFile(Program& program, ProgramViews& views, WorkRunner* runner,
-                   std::string_view path);
 // saveIndexFile on the thread of `runner` (none: here and now); `then` is called on the
 // owner's thread with the result once the save has ended. While the runner is busy
 // nothing is saved and `then` is called with false.

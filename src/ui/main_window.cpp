@@ -10,6 +10,7 @@
 #include <QSessionManager>
 #include <QSplitter>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -73,7 +74,13 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
       manager.cancel();
       return;
     }
-    m_endAnswered = mayEndProgram(m_commands);
+    // The desktop wants its answer before this returns: a save that the question asks for
+    // runs here, on the window's thread, the windows taking no events meanwhile.
+    IndexCommands here = m_commands;
+    here.runner = nullptr;
+    bool mayEnd = false;
+    mayEndProgram(here, [&mayEnd](bool answer) { mayEnd = answer; });
+    m_endAnswered = mayEnd;
     manager.release();
     if (!m_endAnswered) manager.cancel();
   });
@@ -136,12 +143,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // Exit, the close box and the desktop's end of the session all come here: an unsaved
   // index is never lost without the question, and a cancelled Save as keeps it open.
-  if (!m_endAnswered && !mayEndProgram(m_commands)) {
+  if (!m_endAnswered && !endAnsweredNow()) {
     event->ignore();
     return;
   }
   saveLayout(m_commands.settings);
   event->accept();
+}
+
+bool MainWindow::endAnsweredNow() {
+  // The answer comes at once, unless the question asked for a save: that runs on the
+  // work's thread, and the window closes at its end when it saved the index.
+  auto asking = std::make_shared<bool>(true);
+  auto answer = std::make_shared<bool>(false);
+  mayEndProgram(m_commands, [this, asking, answer](bool mayEnd) {
+    if (*asking) {
+      *answer = mayEnd;
+      return;
+    }
+    if (!mayEnd) return;
+    m_endAnswered = true;
+    close();
+  });
+  *asking = false;
+  return *answer;
 }
 
 void MainWindow::closeOnceIdle() {

@@ -119,6 +119,7 @@ TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
   QTest::mouseRelease(box, Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(noname));
   QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_TRUE(std::filesystem::exists(noname));
 }
 
