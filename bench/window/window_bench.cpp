@@ -85,14 +85,14 @@ int main(int argc, char** argv) {
     QApplication::processEvents();
     clock.start();
     buildToItsEnd(program);
-    quillonet::saveIndexFile(program.program(), arguments[3]);
+    quillonet::saveIndexFile(program.program(), program.views(), arguments[3]);
     QApplication::processEvents();
     count = program.store().documentCount();
   } else {
     std::string query;
     for (std::size_t i = 2; i < arguments.size(); ++i) query += (i > 2 ? " " : "") + arguments[i];
     clock.start();
-    quillonet::loadIndexFile(program.program(), arguments[1]);
+    quillonet::loadIndexFile(program.program(), program.views(), arguments[1]);
     program.mainWindow().setQueryText(query);
     program.mainWindow().search();
     QApplication::processEvents();

@@ -38,7 +38,7 @@ void commandLineIndexLoaded(IndexCommands& commands) {
   refreshRecentMenu(commands.settings, commands.recentMenu, longest);
   Text255 status("  Automatic loaded index for: ");
   status.append(store.indexedDirectory());
-  program.mainWindow.setStatusText(status);
+  commands.views.mainWindow.setStatusText(status);
   store.indexPresent = true;
 }
 
@@ -70,7 +70,7 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   if (wholeName.size() < kNameLengthMin) return;
   if (!pathHeldWhole(program.compatibility, wholeName)) {
     // Refused by the load, which names the whole path; cut, it would name another file.
-    loadIndexFile(program, wholeName);
+    loadIndexFile(program, commands.views, wholeName);
     return;
   }
   std::string fileName = wholeName;
@@ -95,8 +95,8 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   }
 
   // The window is up meanwhile, and says what it waits for until the load's own texts come.
-  program.mainWindow.setStatusText(cp1252ToUtf8(kLoadingStatus));
-  loadIndexFileThen(program, commands.runner, currentIndexFilePath(program),
+  commands.views.mainWindow.setStatusText(cp1252ToUtf8(kLoadingStatus));
+  loadIndexFileThen(program, commands.views, commands.runner, currentIndexFilePath(program),
                     [&commands, directoryBefore, nameBefore](bool loaded) {
                       if (loaded) {
                         commandLineIndexLoaded(commands);

@@ -92,14 +92,21 @@ void dailyRebuildTick(Program& program, RebuildServices& services) {
   program.buildReport.unattended = true;
   services.runBuild([&program, &services](bool built) {
     program.buildReport.unattended = false;
+    // The report comes after the save: nobody may be at the screen to answer it.
+    auto report = [&services] {
+      services.showBuildReport();
+      services.enableTimerAfter(kPauseAfterRebuildMs);
+    };
     // Only the index of the file's own directory is saved over it; the index of another
     // directory waits, unsaved, for the user to name its file.
-    if (built && rebuildKeepsIndexFile(program)) {
-      services.saveIndexFile(currentIndexFilePath(program));
-      program.store.indexPresent = true;
+    if (!built || !rebuildKeepsIndexFile(program)) {
+      report();
+      return;
     }
-    services.showBuildReport();
-    services.enableTimerAfter(kPauseAfterRebuildMs);
+    services.saveIndexFile(currentIndexFilePath(program), [&program, report] {
+      program.store.indexPresent = true;
+      report();
+    });
   });
 }
 

@@ -26,8 +26,9 @@ class RebuildServices {
   virtual void runBuild(std::function<void(bool built)> then) = 0;
   // Shows the report of the build just made, when it met problems, and waits for it.
   virtual void showBuildReport() = 0;
-  // Saves the index over the file `path`.
-  virtual void saveIndexFile(std::string_view path) = 0;
+  // Saves the index over the file `path` on the work's thread; `then` is called on the
+  // owner's thread once the save has ended, whatever came of it.
+  virtual void saveIndexFile(std::string_view path, std::function<void()> then) = 0;
   // Turns the timer on again `ms` milliseconds from now; the windows work meanwhile.
   virtual void enableTimerAfter(std::int64_t ms) = 0;
   virtual void setTimerEnabled(bool enabled) = 0;

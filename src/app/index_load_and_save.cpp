@@ -46,25 +46,29 @@ void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(
 
 }  // namespace
 
-bool saveIndexFile(Program& program, WorkRunner* runner, std::string_view path) {
-  if (runner == nullptr) return saveIndexFile(program, path);
-  bool saved = false;
-  return runner->runAndWait([&] { saved = saveIndexFile(program, path); }) && saved;
-}
-
-void loadIndexFileThen(Program& program, WorkRunner* runner, std::string path,
-                       std::function<void(bool loaded)> then) {
+void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool saved)> then) {
   runThen(
-      runner, [&program, path = std::move(path)] { return loadIndexFile(program, path); },
+      runner,
+      [&program, &views, path = std::move(path)] { return saveIndexFile(program, views, path); },
       std::move(then));
 }
 
-bool saveIndexFile(Program& program, std::string_view path) {
-  return saveIndexFile(program, path, savedFormat(program.compatibility));
+void loadIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool loaded)> then) {
+  runThen(
+      runner,
+      [&program, &views, path = std::move(path)] { return loadIndexFile(program, views, path); },
+      std::move(then));
 }
 
-bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat format) {
-  MainWindowView& window = program.mainWindow;
+bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path) {
+  return saveIndexFile(program, views, path, savedFormat(program.compatibility));
+}
+
+bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path,
+                   IndexFileFormat format) {
+  MainWindowView& window = views.mainWindow;
   window.setStatusText(joined("  Saving ", heldPath(program.compatibility, path), "  . . ."));
   IndexFileSteps steps;
   steps.rowsBegin = [&window] {
@@ -75,14 +79,14 @@ bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat form
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;
   // A file that could not be created is named as it was given, whole.
   if (outcome.result == IndexFileOutcome::Result::OpenFailed)
-    program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), path));
+    views.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), path));
   if (outcome.result == IndexFileOutcome::Result::WriteFailed) {
     window.setBusyCursor(false);
-    program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), outcome.path));
+    views.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), outcome.path));
   }
   if (program.outOfMemory) {
     window.setBusyCursor(false);
-    program.dialog.show(messages::outOfMemoryWhileSaving(outcome.path));
+    views.dialog.show(messages::outOfMemoryWhileSaving(outcome.path));
   }
   window.setQueryText(kQueryBoxAfterSave);
   window.setBusyCursor(false);
@@ -90,13 +94,14 @@ bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat form
   return outcome.done();
 }
 
-bool loadIndexFile(Program& program, std::string_view path) {
+bool loadIndexFile(Program& program, ProgramViews& views, std::string_view path) {
   LineFile file(program.pendingIoError);
-  return loadIndexFile(program, path, file);
+  return loadIndexFile(program, views, path, file);
 }
 
-bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
-  MainWindowView& window = program.mainWindow;
+bool loadIndexFile(Program& program, ProgramViews& views, std::string_view pathArgument,
+                   LineFile& file) {
+  MainWindowView& window = views.mainWindow;
   const std::string path(heldPath(program.compatibility, pathArgument));
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   IndexFileSteps steps;
@@ -106,28 +111,28 @@ bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& fi
     window.setStatusText(joined("  Loading ", decimal(percent) + " %  ", path));
   };
   steps.rowsEnd = [&window] { window.setBusyCursor(false); };
-  steps.adopted = [&program] {
+  steps.adopted = [&program, &views] {
     // A copy: the dialog's change handler writes autoBuildTime while it runs.
     const Text250 time = program.store.autoBuildTime;
-    program.dailyRebuildDialog.setRebuildTime(time);
-    program.dailyRebuildDialog.setRebuildDaily(program.store.autoBuildEnabled);
+    views.dailyRebuildDialog.setRebuildTime(time);
+    views.dailyRebuildDialog.setRebuildDaily(program.store.autoBuildEnabled);
   };
   const IndexFileOutcome outcome = readIndexFile(program, pathArgument, file, steps);
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;
   switch (outcome.result) {
     case IndexFileOutcome::Result::OpenFailed:
       // A file that could not be opened is named as it was given, whole.
-      program.dialog.show(messages::fileOpenFailed(ioErrorText(outcome.ioError), pathArgument));
+      views.dialog.show(messages::fileOpenFailed(ioErrorText(outcome.ioError), pathArgument));
       break;
     case IndexFileOutcome::Result::WrongVersion:
-      program.dialog.show(messages::wrongVersion(path));
+      views.dialog.show(messages::wrongVersion(path));
       break;
     case IndexFileOutcome::Result::OutOfMemory:
       window.setBusyCursor(false);
-      program.dialog.show(messages::outOfMemoryWhileLoading(path));
+      views.dialog.show(messages::outOfMemoryWhileLoading(path));
       break;
     case IndexFileOutcome::Result::Damaged:
-      program.dialog.show(messages::damagedIndexFile(path, outcome.problem));
+      views.dialog.show(messages::damagedIndexFile(path, outcome.problem));
       break;
     case IndexFileOutcome::Result::Done:
     case IndexFileOutcome::Result::WriteFailed:

@@ -6,7 +6,7 @@
 
 namespace quillonet {
 
-WorkRunner::WorkRunner(Post post, Wait wait) : m_post(std::move(post)), m_wait(std::move(wait)) {}
+WorkRunner::WorkRunner(Post post) : m_post(std::move(post)) {}
 
 WorkRunner::~WorkRunner() {
   if (m_thread.joinable()) m_thread.join();
@@ -32,12 +32,6 @@ bool WorkRunner::start(std::function<void()> job, std::function<void()> done) {
   } catch (const std::bad_alloc&) {
     run();
   }
-  return true;
-}
-
-bool WorkRunner::runAndWait(std::function<void()> job) {
-  if (!start(std::move(job), {})) return false;
-  m_wait([this] { return !m_busy; });
   return true;
 }
 

@@ -13,11 +13,8 @@ class WorkRunner {
   // Hands a callable to the owner's thread, to run there later (the windows post it to
   // their event loop; a test may run it at once).
   using Post = std::function<void(std::function<void()>)>;
-  // Lets the owner's thread do its other work (the windows: run their event loop) until
-  // `idle` is true.
-  using Wait = std::function<void(const std::function<bool()>& idle)>;
 
-  WorkRunner(Post post, Wait wait);
+  explicit WorkRunner(Post post);
   // Waits for the job that runs.
   ~WorkRunner();
   WorkRunner(const WorkRunner&) = delete;
@@ -30,14 +27,9 @@ class WorkRunner {
   // nothing run, while another job runs. A system that gives no thread runs the job on
   // the caller's thread; `done` still comes by the owner's thread.
   bool start(std::function<void()> job, std::function<void()> done);
-  // Runs `job` on the runner's thread and waits, as `wait` does, until it has ended: for
-  // work whose caller must have its result before it goes on (a save that a question
-  // asked for). False, and nothing run, while another job runs.
-  bool runAndWait(std::function<void()> job);
 
  private:
   Post m_post;
-  Wait m_wait;
   bool m_busy = false;
   std::jthread m_thread;
 };

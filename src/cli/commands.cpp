@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/build_report_text.h"
+#include "app/index_build_shown.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
 #include "app/mapped_index_open.h"
@@ -69,7 +70,9 @@ int runBuild(const CommandLine& line) {
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
   if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
-    return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
+    return saveIndexFile(terminal.program(), terminal.views(), line.indexFile)
+               ? kExitOk
+               : kExitIndexFileFailed;
   // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
   const std::string given = absoluteDirectory(line.directory, platform::currentDirectory());
   const std::string directory = withoutTrailingSlashes(given);
@@ -104,7 +107,7 @@ int runBuild(const CommandLine& line) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    outcome = buildIndex(terminal.program());
+    outcome = buildIndex(terminal.program(), terminal.views());
   }
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
@@ -115,7 +118,7 @@ int runBuild(const CommandLine& line) {
   }
   const BuildReport& report = terminal.program().buildReport;
   if (report.documentsLeftOut() > 0)
-    terminal.program().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
+    terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
   std::string summary =
       decimal(store.documentCount()) + " documents indexed in " + store.indexedDirectory();
   if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
@@ -123,7 +126,7 @@ int runBuild(const CommandLine& line) {
   // An index made here carries no daily rebuild.
   store.autoBuildTime.clear();
   store.autoBuildEnabled = false;
-  const bool saved = saveIndexFile(terminal.program(), line.indexFile);
+  const bool saved = saveIndexFile(terminal.program(), terminal.views(), line.indexFile);
   // A signal during the save lets it finish (the file is whole either way), then counts.
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
   if (saved) return kExitOk;
@@ -141,10 +144,10 @@ bool searchQuery(TerminalProgram& terminal, const CommandLine& line, const FindD
   if (parsed.blank) return true;
   Program& program = terminal.program();
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  if (parsed.shortWordSeen) terminal.views().dialog.show(messages::shortQueryWords());
   if (parsed.words.count == 0) return true;
   if (!find(parsed.words, found)) return false;
-  if (found.empty()) program.dialog.show(messages::notFoundInIndex());
+  if (found.empty()) terminal.views().dialog.show(messages::notFoundInIndex());
   return true;
 }
 
@@ -168,7 +171,7 @@ struct SearchOutcome {
 
 SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) {
   SearchOutcome outcome;
-  outcome.loaded = loadIndexFile(terminal.program(), line.indexFile);
+  outcome.loaded = loadIndexFile(terminal.program(), terminal.views(), line.indexFile);
   if (outcome.loaded) outcome.found = searchQuery(terminal, line);
   return outcome;
 }
@@ -183,11 +186,12 @@ int runMappedSearch(const CommandLine& line) {
   TerminalProgram terminal(line, "");
   Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  if (!openMappedIndex(program, terminal.views().dialog, line.indexFile, index))
+    return kExitIndexFileFailed;
   // The file is searched within the capacities a load would hold it in.
   const StoreCapacities& capacities = terminal.store().capacities();
   if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
     return kExitIndexFileFailed;
   }
   std::vector<FoundDocument> found;
@@ -195,7 +199,7 @@ int runMappedSearch(const CommandLine& line) {
     return searchMappedIndex(index, words, documents);
   };
   if (!searchQuery(terminal, line, find, found)) {
-    showMappedIndexDamaged(program, line.indexFile, index);
+    showMappedIndexDamaged(program, terminal.views().dialog, line.indexFile, index);
     return kExitIndexFileFailed;
   }
   const char end = line.nullEnded ? '\0' : '\n';
@@ -203,7 +207,7 @@ int runMappedSearch(const CommandLine& line) {
     std::string_view path;
     std::uint32_t rows = 0;
     if (!index.document(static_cast<std::uint64_t>(document.number), path, rows)) {
-      showMappedIndexDamaged(program, line.indexFile, index);
+      showMappedIndexDamaged(program, terminal.views().dialog, line.indexFile, index);
       return kExitIndexFileFailed;
     }
     write(stdout, path.substr(0, capacities.pathLength));
@@ -234,10 +238,11 @@ int runMappedInfo(const CommandLine& line) {
   TerminalProgram terminal(line, "");
   Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  if (!openMappedIndex(program, terminal.views().dialog, line.indexFile, index))
+    return kExitIndexFileFailed;
   const StoreCapacities& capacities = terminal.store().capacities();
   if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
     return kExitIndexFileFailed;
   }
   const Message info =
@@ -253,7 +258,8 @@ int runInfo(const CommandLine& line) {
   if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
     return runMappedInfo(line);
   TerminalProgram terminal(line, "");
-  if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
+  if (!loadIndexFile(terminal.program(), terminal.views(), line.indexFile))
+    return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.
   const Message info = indexInfoMessage(terminal.store());
   writeLine(stdout, info.line1);

@@ -1,10 +1,9 @@
-// The query: parsing the query box into the QueryWordList, the comparison of a query
-// word with a word of the index or of a document, and the search of the Search button.
+// The query: a query text split into its words, and the comparison of a query word with
+// a word of the index or of a document.
 #pragma once
 
 #include <string_view>
 
-#include "state/program.h"
 #include "state/query_word_list.h"
 
 namespace quillonet {
@@ -21,16 +20,8 @@ struct ParsedQuery {
 
 // Splits the first 250 characters of `text`, folded, into the words of a query.
 ParsedQuery parseQueryText(std::string_view text);
-// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
-// shows the short-word notice when the query held words of 1 or 2 characters. True
-// when the list holds at least one word. A query of blanks alone changes nothing.
-bool parseQuery(Program& program);
 // Both words folded. A query word ending in '*' matches every candidate that begins
 // with the characters before the '*'; any other matches only itself.
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate);
-// The Search button: lists every document that holds all the query words.
-void search(Program& program);
-// An edit of the query box: the status text becomes two blanks.
-void queryTextChanged(Program& program);
 
 }  // namespace quillonet

@@ -1,5 +1,5 @@
-// Program: the state of one run of the program and the windows the logic talks to,
-// created once by main (or by a test, in a line) and handed to every operation.
+// Program: the state of one run of the program, created once by main (or by a test, in a
+// line) and handed to every operation. The windows are not part of it (ProgramViews).
 #pragma once
 
 #include <cstdint>
@@ -12,29 +12,20 @@
 #include "state/pending_io_error.h"
 #include "state/query_word_list.h"
 #include "support/bounded_string.h"
-#include "support/build_dialog_view.h"
 #include "support/build_report.h"
 #include "support/compatibility.h"
-#include "support/daily_rebuild_view.h"
-#include "support/main_window_view.h"
-#include "support/message_dialog.h"
 
 namespace quillonet {
 
 struct ViewedDocument;
 
 struct Program {
-  Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-          BuildDialogView& theBuildDialog, DailyRebuildView& theDailyRebuildDialog);
+  explicit Program(IndexStore& theStore);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   IndexStore& store;
-  MessageDialog& dialog;
-  MainWindowView& mainWindow;
-  BuildDialogView& buildDialog;
-  DailyRebuildView& dailyRebuildDialog;
 
   // The directory of the running executable, without a trailing '/'; the two list
   // files lie there.

@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace quillonet {
+#include "support/memo_mark.h"
 
-// A stretch of one memo line: line numbered from 0 (as added since the memo was
-// cleared), its first byte and its number of bytes.
-struct MemoMark {
-  std::int32_t line = 0;
-  std::int32_t column = 0;
-  std::int32_t length = 0;
-  bool operator==(const MemoMark&) const = default;
-};
+namespace quillonet {
 
 class MainWindowView {
  public:

@@ -16,12 +16,14 @@
 #include <optional>
 #include <utility>
 
+#include "app/index_build_shown.h"
 #include "app/index_file_in_use.h"
 #include "platform/process.h"
 #include "state/program.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/program_texts.h"
+#include "support/program_views.h"
 #include "ui/build_report_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/daily_rebuild_dialog.h"
@@ -59,13 +61,14 @@ std::string heldDirectory(const QString& chosen) {
 
 }  // namespace
 
-BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, WindowWork& work,
-                         DailyRebuildDialog& dailyRebuildDialog,
+BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& views,
+                         WindowWork& work, DailyRebuildDialog& dailyRebuildDialog,
                          const std::vector<QWidget*>& windowsOnTop, QWidget* parent)
     : QDialog(parent),
       m_cursor(cursor),
       m_work(work),
       m_program(program),
+      m_views(views),
       m_dailyRebuildDialog(dailyRebuildDialog) {
   for (QWidget* window : windowsOnTop) window->installEventFilter(this);
   setObjectName("Quillonetbuildindex_form");
@@ -234,7 +237,7 @@ bool BuildDialog::startBuild(std::function<void(bool built)> then) {
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
   auto outcome = std::make_shared<BuildOutcome>(BuildOutcome::Stopped);
-  m_work.start([this, outcome] { *outcome = buildIndex(m_program); },
+  m_work.start([this, outcome] { *outcome = buildIndex(m_program, m_views); },
                [this, outcome, then = std::move(then)] {
                  const bool built = buildEnded(*outcome);
                  if (then) then(built);
@@ -244,7 +247,7 @@ bool BuildDialog::startBuild(std::function<void(bool built)> then) {
 
 bool BuildDialog::buildEnded(BuildOutcome outcome) {
   // The index of another directory is not the index file's: Save asks for a name.
-  indexBuilt(m_program, outcome);
+  indexBuilt(m_program, m_views.mainWindow, outcome);
   setBuilding(false);
   IndexStore& store = m_program.store;
   // A build that did not finish leaves the index of before, and with it its directory.

@@ -25,7 +25,8 @@ class QTimer;
 
 namespace quillonet {
 struct Program;
-}
+struct ProgramViews;
+}  // namespace quillonet
 
 namespace quillonet::ui {
 
@@ -43,7 +44,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   // builds run on, the daily rebuild dialog that "Advanced" shows, and the program's windows that
   // may come up on top of this one (the message dialog and the daily rebuild dialog): when the last
   // of them closes, this dialog is the active window again and windowActivated runs.
-  BuildDialog(BusyCursor& cursor, Program& program, WindowWork& work,
+  BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& views, WindowWork& work,
               DailyRebuildDialog& dailyRebuildDialog, const std::vector<QWidget*>& windowsOnTop,
               QWidget* parent);
 
@@ -119,6 +120,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   std::string m_chosenDirectory;
   bool m_directoryChosen = false;
   Program& m_program;
+  ProgramViews& m_views;
   DailyRebuildDialog& m_dailyRebuildDialog;
   // How many of the program's windows are on screen above this dialog.
   int m_windowsAbove = 0;

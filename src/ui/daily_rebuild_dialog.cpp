@@ -15,11 +15,12 @@
 
 namespace quillonet::ui {
 
-DailyRebuildDialog::DailyRebuildDialog(Program& program, WindowWork& work, BuildDialog& buildDialog,
-                                       MessageWindow& messageWindow, QWidget* parent)
+DailyRebuildDialog::DailyRebuildDialog(Program& program, ProgramViews& views, WindowWork& work,
+                                       BuildDialog& buildDialog, MessageWindow& messageWindow,
+                                       QWidget* parent)
     : QDialog(parent),
       m_program(program),
-      m_services(std::make_unique<DailyRebuildServices>(program, work, buildDialog, *this,
+      m_services(std::make_unique<DailyRebuildServices>(program, views, work, buildDialog, *this,
                                                         messageWindow)) {
   setObjectName("Timer_form");
   setWindowTitle("Automatic creation index dialog");

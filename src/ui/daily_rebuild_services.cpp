@@ -13,11 +13,12 @@
 
 namespace quillonet::ui {
 
-DailyRebuildServices::DailyRebuildServices(Program& program, WindowWork& work,
+DailyRebuildServices::DailyRebuildServices(Program& program, ProgramViews& views, WindowWork& work,
                                            BuildDialog& buildDialog,
                                            DailyRebuildDialog& dailyRebuildDialog,
                                            MessageWindow& messageWindow)
     : m_program(program),
+      m_views(views),
       m_work(work),
       m_buildDialog(buildDialog),
       m_dailyRebuildDialog(dailyRebuildDialog),
@@ -39,8 +40,9 @@ void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
 
 void DailyRebuildServices::showBuildReport() { m_buildDialog.showBuildReport(); }
 
-void DailyRebuildServices::saveIndexFile(std::string_view path) {
-  quillonet::saveIndexFile(m_program, &m_work.runner(), path);
+void DailyRebuildServices::saveIndexFile(std::string_view path, std::function<void()> then) {
+  saveIndexFileThen(m_program, m_views, &m_work.runner(), std::string(path),
+                    [then = std::move(then)](bool) { then(); });
 }
 
 void DailyRebuildServices::enableTimerAfter(std::int64_t ms) {

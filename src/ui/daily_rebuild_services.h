@@ -4,6 +4,7 @@
 #pragma once
 
 #include "app/daily_rebuild.h"
+#include "support/program_views.h"
 
 namespace quillonet::ui {
 
@@ -14,20 +15,22 @@ class MessageWindow;
 
 class DailyRebuildServices : public RebuildServices {
  public:
-  DailyRebuildServices(Program& program, WindowWork& work, BuildDialog& buildDialog,
-                       DailyRebuildDialog& dailyRebuildDialog, MessageWindow& messageWindow);
+  DailyRebuildServices(Program& program, ProgramViews& views, WindowWork& work,
+                       BuildDialog& buildDialog, DailyRebuildDialog& dailyRebuildDialog,
+                       MessageWindow& messageWindow);
 
   std::string timeText() override;
   bool workRunning() override;
   void runBuild(std::function<void(bool built)> then) override;
   void showBuildReport() override;
-  void saveIndexFile(std::string_view path) override;
+  void saveIndexFile(std::string_view path, std::function<void()> then) override;
   void enableTimerAfter(std::int64_t ms) override;
   void setTimerEnabled(bool enabled) override;
   bool messageDialogShowing() override;
 
  private:
   Program& m_program;
+  ProgramViews& m_views;
   WindowWork& m_work;
   BuildDialog& m_buildDialog;
   DailyRebuildDialog& m_dailyRebuildDialog;

@@ -10,12 +10,16 @@
 #include <QSessionManager>
 #include <QSplitter>
 #include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/document_launch_command.h"
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
+#include "app/quick_view_command.h"
 #include "app/quick_view_reads.h"
+#include "app/search_command.h"
 #include "platform/settings_store.h"
 #include "query/document_launch.h"
 #include "query/query.h"
@@ -70,7 +74,13 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
       manager.cancel();
       return;
     }
-    m_endAnswered = mayEndProgram(m_commands);
+    // The desktop wants its answer before this returns: a save that the question asks for
+    // runs here, on the window's thread, the windows taking no events meanwhile.
+    IndexCommands here = m_commands;
+    here.runner = nullptr;
+    bool mayEnd = false;
+    mayEndProgram(here, [&mayEnd](bool answer) { mayEnd = answer; });
+    m_endAnswered = mayEnd;
     manager.release();
     if (!m_endAnswered) manager.cancel();
   });
@@ -80,12 +90,12 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::search() {
-  quillonet::search(m_program);
+  quillonet::search(m_program, m_commands.views);
   // The rows found are in the list when the search is over.
   m_results->flush();
 }
 
-void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_program); }
+void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_commands.views); }
 
 void MainWindow::queryBoxEdited() {
   // The box's change event is the user's: typing, or choosing an earlier query from the
@@ -100,7 +110,7 @@ void MainWindow::resultClicked(const QModelIndex& row) {
   showSelectedDocument();
 }
 
-void MainWindow::launchDocument() { quillonet::launchDocument(m_program, m_launcher); }
+void MainWindow::launchDocument() { quillonet::launchDocument(m_commands.views, m_launcher); }
 
 void MainWindow::createIndex() { quillonet::createIndex(m_commands); }
 
@@ -133,12 +143,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   // Exit, the close box and the desktop's end of the session all come here: an unsaved
   // index is never lost without the question, and a cancelled Save as keeps it open.
-  if (!m_endAnswered && !mayEndProgram(m_commands)) {
+  if (!m_endAnswered && !endAnsweredNow()) {
     event->ignore();
     return;
   }
   saveLayout(m_commands.settings);
   event->accept();
+}
+
+bool MainWindow::endAnsweredNow() {
+  // The answer comes at once, unless the question asked for a save: that runs on the
+  // work's thread, and the window closes at its end when it saved the index.
+  auto asking = std::make_shared<bool>(true);
+  auto answer = std::make_shared<bool>(false);
+  mayEndProgram(m_commands, [this, asking, answer](bool mayEnd) {
+    if (*asking) {
+      *answer = mayEnd;
+      return;
+    }
+    if (!mayEnd) return;
+    m_endAnswered = true;
+    close();
+  });
+  *asking = false;
+  return *answer;
 }
 
 void MainWindow::closeOnceIdle() {
@@ -180,7 +208,9 @@ void MainWindow::saveLayout(platform::SettingsStore& settings) {
   settings.write(kSplitterSetting, m_splitter->saveState().toBase64().toStdString());
 }
 
-void MainWindow::showIndexInfo() { m_program.dialog.show(indexInfoMessage(m_program.store)); }
+void MainWindow::showIndexInfo() {
+  m_commands.views.dialog.show(indexInfoMessage(m_program.store));
+}
 
 void MainWindow::toggleHints() { setHintsShown(!m_hintsShown); }
 

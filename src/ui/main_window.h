@@ -162,6 +162,9 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   // Closing while work runs on the store: a build is stopped, a load or save ends; then
   // the window closes as it would have, the question first.
   void closeOnceIdle();
+  // Asks the question before the program ends: true when it may end now. A save that the
+  // question asked for closes the window at its end.
+  bool endAnsweredNow();
 
   BusyCursor& m_cursor;
   Program& m_program;

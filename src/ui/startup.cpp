@@ -39,12 +39,14 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
                    m_buildDialog),
       m_messageWindow(m_cursor, &m_mainWindow),
       m_aboutDialog(&m_mainWindow),
-      m_dailyRebuildDialog(m_program, m_work, m_buildDialog, m_messageWindow, &m_mainWindow),
-      m_buildDialog(m_cursor, m_program, m_work, m_dailyRebuildDialog,
+      m_dailyRebuildDialog(m_program, m_views, m_work, m_buildDialog, m_messageWindow,
+                           &m_mainWindow),
+      m_buildDialog(m_cursor, m_program, m_views, m_work, m_dailyRebuildDialog,
                     {&m_messageWindow, &m_dailyRebuildDialog}, &m_mainWindow),
-      m_program{m_store, m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+      m_views{m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+      m_program(m_store),
       m_dialogs(m_mainWindow, m_buildDialog, m_cursor),
-      m_commands{m_program, m_settings, m_mainWindow, m_dialogs, &m_work.runner()} {
+      m_commands{m_program, m_views, m_settings, m_mainWindow, m_dialogs, &m_work.runner()} {
   m_program.compatibility = compatibility;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/qsettings_store.h"
 #include "state/index_store.h"
 #include "state/program.h"
+#include "support/program_views.h"
 #include "ui/about_dialog.h"
 #include "ui/build_dialog.h"
 #include "ui/busy_cursor.h"
@@ -47,6 +48,7 @@ class RunningProgram {
   DailyRebuildDialog& dailyRebuildDialog() { return m_dailyRebuildDialog; }
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
+  ProgramViews& views() { return m_views; }
   IndexCommands& commands() { return m_commands; }
 
  private:
@@ -72,6 +74,7 @@ class RunningProgram {
   AboutDialog m_aboutDialog;
   DailyRebuildDialog m_dailyRebuildDialog;
   BuildDialog m_buildDialog;
+  ProgramViews m_views;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

@@ -55,7 +55,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     testing::FakeSettingsStore freshSettings;
     ensureSettingsDefaults(freshSettings);
     testing::RecordingRecentMenu freshMenu;
-    IndexCommands freshCommands{fresh.program, freshSettings, freshMenu, dialogs};
+    IndexCommands freshCommands{fresh.program, fresh.views, freshSettings, freshMenu, dialogs};
     temp.write("idx/work.qlx", testing::indexFileText("/docs/idx", "HELLO"));
     temp.write("My Indexes/work.qlx", testing::indexFileText("/docs/my", "HELLO"));
     platform::changeDirectory("/");

@@ -30,9 +30,15 @@ class FakeRebuildServices : public RebuildServices {
     then(buildSucceeds);
   }
   void showBuildReport() override { events.push_back("report"); }
-  void saveIndexFile(std::string_view path) override {
+  // The save ends at once, unless the test holds its end back.
+  void saveIndexFile(std::string_view path, std::function<void()> then) override {
     savedPaths.emplace_back(path);
     events.push_back("save");
+    if (holdSaves) {
+      saveEnd = std::move(then);
+    } else {
+      then();
+    }
   }
   // The pause passes at once.
   void enableTimerAfter(std::int64_t ms) override {
@@ -56,6 +62,8 @@ class FakeRebuildServices : public RebuildServices {
   std::vector<std::string> savedPaths;
   std::vector<std::string> events;
   std::function<void()> duringPause;
+  bool holdSaves = false;
+  std::function<void()> saveEnd;
 };
 
 TEST(DailyRebuild, FieldTextIsNormalised) {
@@ -119,6 +127,27 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   // The pause has carried the clock past the set minute: no second rebuild today.
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, TheReportAndTheTimerWaitForTheSavesEnd) {
+  testing::TestProgram t;
+  t.store.indexFileDirectory = "/home/user/idx";
+  t.store.indexFileName = "work";
+  keepIndexFile(t.program);
+  rebuildTimeChanged(t.program, "7:30");
+  dailyRebuildToggled(t.program, true);
+  FakeRebuildServices services;
+  services.holdSaves = true;
+  services.clock = "7:30:05";
+  dailyRebuildTick(t.program, services);
+  // The tick returns while the save runs on the work's thread.
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save"}));
+  EXPECT_FALSE(services.timerEnabled);
+  ASSERT_TRUE(services.saveEnd);
+  services.saveEnd();
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save", "report",
+                                                       "pause 60000", "timer on"}));
+  EXPECT_TRUE(t.store.indexPresent);
 }
 
 TEST(DailyRebuild, TheIndexOfAnotherDirectoryIsSavedOverNoFile) {

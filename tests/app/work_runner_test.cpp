@@ -22,12 +22,6 @@ class PostedQueue {
       m_posted.notify_all();
     };
   }
-  // Runs the posted calls until `idle`.
-  WorkRunner::Wait waiter() {
-    return [this](const std::function<bool()>& idle) {
-      while (!idle()) runNext();
-    };
-  }
   // Waits for the next posted call and runs it on this thread.
   void runNext() {
     std::function<void()> call;
@@ -48,7 +42,7 @@ class PostedQueue {
 
 TEST(WorkRunner, RunsTheJobOnItsOwnThreadAndHandsTheEndToTheOwner) {
   PostedQueue owner;
-  WorkRunner runner(owner.poster(), owner.waiter());
+  WorkRunner runner(owner.poster());
   const std::thread::id ownerThread = std::this_thread::get_id();
   std::thread::id jobThread;
   std::thread::id doneThread;
@@ -71,7 +65,7 @@ TEST(WorkRunner, RunsTheJobOnItsOwnThreadAndHandsTheEndToTheOwner) {
 
 TEST(WorkRunner, RunsOneJobAtATimeAndTheNextFromTheEndOfTheLast) {
   PostedQueue owner;
-  WorkRunner runner(owner.poster(), owner.waiter());
+  WorkRunner runner(owner.poster());
   std::atomic<bool> release = false;
   std::vector<int> order;
   ASSERT_TRUE(runner.start(
@@ -90,15 +84,6 @@ TEST(WorkRunner, RunsOneJobAtATimeAndTheNextFromTheEndOfTheLast) {
   EXPECT_TRUE(runner.busy());
   owner.runNext();
   EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
-  EXPECT_FALSE(runner.busy());
-}
-
-TEST(WorkRunner, RunAndWaitReturnsOnceTheJobHasEndedOnItsThread) {
-  PostedQueue owner;
-  WorkRunner runner(owner.poster(), owner.waiter());
-  std::thread::id jobThread;
-  ASSERT_TRUE(runner.runAndWait([&] { jobThread = std::this_thread::get_id(); }));
-  EXPECT_NE(jobThread, std::this_thread::get_id());
   EXPECT_FALSE(runner.busy());
 }
 

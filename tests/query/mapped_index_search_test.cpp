@@ -45,7 +45,7 @@ TEST(SearchMappedIndex, FindsWhatTheSearchOfTheLoadedStoreFinds) {
     }
     TempDir dir;
     const std::string path = dir.file("index.qlx");
-    ASSERT_TRUE(saveIndexFile(t.program, path));
+    ASSERT_TRUE(saveIndexFile(t.program, t.views, path));
     MappedIndex index;
     ASSERT_EQ(index.open(path), MappedIndex::Opened::Done);
 

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/index_build_shown.h"
 #include "state/program.h"
+#include "support/program_views.h"
 
 namespace quillonet::testing {
 
@@ -98,7 +100,7 @@ inline constexpr Compatibility kClassic{.classicCapacity = true, .rawDocuments =
 inline constexpr Compatibility kLarge{.classicCapacity = false, .rawDocuments = false};
 
 // A whole program over recorders, with a store of the given capacities, in the classic
-// behaviour unless asked otherwise.
+// behaviour unless asked otherwise; `progress` is a build's progress on the recorders.
 struct TestProgram {
   explicit TestProgram(StoreCapacities capacities = {}, Compatibility compatibility = kClassic);
   IndexStore store;
@@ -106,6 +108,8 @@ struct TestProgram {
   RecordingMainWindow mainWindow;
   RecordingBuildDialog buildDialog;
   RecordingDailyRebuildDialog dailyRebuildDialog;
+  ProgramViews views;
+  ViewsBuildProgress progress;
   Program program;
 };
 

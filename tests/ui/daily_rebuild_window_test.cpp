@@ -43,7 +43,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
   StartedProgram started;
   const std::string path =
       started.work().write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
-  ASSERT_TRUE(loadIndexFile(started.run().program(), path));
+  ASSERT_TRUE(loadIndexFile(started.run().program(), started.run().views(), path));
   DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "21.15");

@@ -367,6 +367,7 @@ TEST(MainWindow, CtrlSSavesAndCtrlShiftSDoesNot) {
   EXPECT_EQ(started.main().statusText(), "");
 
   QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_TRUE(platform::pathExists(file));
   EXPECT_EQ(started.main().statusText(), "  Ready");
 }
@@ -440,6 +441,7 @@ TEST(MainWindow, SaveAsAndOpenUseFileDialogsForQlxFiles) {
   Seen saveAs;
   answer(&saveAs, "mine");
   child<QAction>(started.main(), "Saveas1")->trigger();
+  waitForWork(started.run());
   EXPECT_EQ(saveAs.title, "Save as");
   EXPECT_EQ(saveAs.directory, work);
   EXPECT_EQ(saveAs.filter, "Quillonet Index files (*.qlx)");

@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/daily_rebuild.h"
+#include "app/index_file_in_use.h"
 #include "platform/qt_clock.h"
 #include "testing/index_file_text.h"
 #include "testing/temp_dir.h"
@@ -144,6 +146,7 @@ void expectSave(const SaveRow& row) {
   const std::string written = row.written != nullptr ? expand(row.written) : "";
   if (written.rfind(work + "/", 0) == 0) expectedInWork.push_back(written.substr(work.size() + 1));
   QTest::keyClick(queryBox(started), Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   delete watch;
 
   EXPECT_EQ(shownName, row.dialogName);
@@ -425,6 +428,33 @@ TEST(SavingQuestion, DontSaveLetsEveryCommandGoOn) {
 
 TEST(SavingQuestion, SaveWritesTheIndexFileThenEveryCommandGoesOn) {
   expectEveryCommandToGoOnAfter(Answer::Save);
+}
+
+// The window's thread runs no loop of its own while a save runs: the command returns at
+// once, and what follows the save (the window's close) comes at the save's end.
+TEST(Saving, TheCommandReturnsWhileItsSaveRunsAndGoesOnAtItsEnd) {
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox ? "the close box, Save" : "Ctrl+S");
+    StartedProgram started;
+    keepIndexFile(started.run().program());  // the index is that of noname.qlx
+    started.run().store().dataModified = true;
+    const std::string file = started.workDirectory() + "/noname.qlx";
+    auto watch = answerEveryModal<MessageWindow>([](MessageWindow* dialog) {
+      QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+    });
+    if (byCloseBox) {
+      started.main().close();
+    } else {
+      QTest::keyClick(queryBox(started), Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(started.run().work().busy());
+    EXPECT_TRUE(started.main().isVisible());
+    waitForWork(started.run());
+    delete watch;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(started.run().store().dataModified);
+    EXPECT_EQ(started.main().isVisible(), !byCloseBox);
+  }
 }
 
 TEST(SavingQuestion, ASaveThatDoesNotHappenCallsTheCommandOff) {

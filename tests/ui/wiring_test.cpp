@@ -39,7 +39,7 @@ std::string savedIndex(const quillonet::testing::TempDir& work) {
   builder.run().store().setIndexedDirectory(work.file("Docs"));
   EXPECT_TRUE(buildAndWait(builder.run()));
   const std::string path = work.file("docs.qlx");
-  EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
+  EXPECT_TRUE(saveIndexFile(builder.run().program(), builder.run().views(), path));
   return path;
 }
 
@@ -119,6 +119,7 @@ TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
   QTest::mouseRelease(box, Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(noname));
   QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_TRUE(std::filesystem::exists(noname));
 }
 

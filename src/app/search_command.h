@@ -1,0 +1,19 @@
+// The Search button and the query box as the user sees them: the query read from the
+// box, the documents found listed in the result list, and the notices that go with them.
+#pragma once
+
+#include "state/program.h"
+#include "support/program_views.h"
+
+namespace quillonet {
+
+// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
+// shows the short-word notice when the query held words of 1 or 2 characters. True
+// when the list holds at least one word. A query of blanks alone changes nothing.
+bool parseQuery(Program& program, ProgramViews& views);
+// The Search button: lists every document that holds all the query words.
+void search(Program& program, ProgramViews& views);
+// An edit of the query box: the status text becomes two blanks.
+void queryTextChanged(ProgramViews& views);
+
+}  // namespace quillonet
