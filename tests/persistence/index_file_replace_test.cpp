@@ -351,6 +351,17 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
     }
     const ChildOutcome outcome = child.wait();
     ASSERT_TRUE(killed) << "the new file never grew";
+    if (row.killedAt == 0 && outcome.exited) {
+      // The binary file is written in one go once it is made: on a busy machine the save
+      // may have ended between its new file's creation and the kill. Then it is the new
+      // index, whole, and nothing is left beside it.
+      TestProgram saved(StoreCapacities{kRows, 5, 5}, row.compatibility);
+      ASSERT_TRUE(loadIndexFile(saved.program, saved.views, path));
+      EXPECT_EQ(saved.store.documentCount(), 1);
+      EXPECT_EQ(saved.store.documentPath(1), "/big/one.txt");
+      EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
+      continue;
+    }
     ASSERT_FALSE(outcome.exited) << "the save ended before it was killed";
     EXPECT_EQ(outcome.signal, SIGKILL);
 
