@@ -180,20 +180,26 @@ int failedLoadExit(TerminalProgram& terminal) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
+// Maps the binary file of `line` into `index`, within the capacities a load would hold it
+// in; false when it cannot be read so, which has been shown.
+bool openMappedWithinCapacities(TerminalProgram& terminal, const CommandLine& line,
+                                MappedIndex& index) {
+  if (!openMappedIndex(terminal.program(), terminal.views().dialog, line.indexFile, index))
+    return false;
+  const std::string problem = countsProblem(index, terminal.store().capacities());
+  if (problem.empty()) return true;
+  terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+  return false;
+}
+
 // A search of a binary file reads it in place: the dictionary's look-up, the postings of
 // the query's words and the paths printed, nothing else.
 int runMappedSearch(const CommandLine& line) {
   TerminalProgram terminal(line, "");
   Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, terminal.views().dialog, line.indexFile, index))
-    return kExitIndexFileFailed;
-  // The file is searched within the capacities a load would hold it in.
+  if (!openMappedWithinCapacities(terminal, line, index)) return kExitIndexFileFailed;
   const StoreCapacities& capacities = terminal.store().capacities();
-  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
-    return kExitIndexFileFailed;
-  }
   std::vector<FoundDocument> found;
   const auto find = [&index](const QueryWordList& words, std::vector<FoundDocument>& documents) {
     return searchMappedIndex(index, words, documents);
@@ -236,15 +242,9 @@ int runSearch(const CommandLine& line) {
 // read.
 int runMappedInfo(const CommandLine& line) {
   TerminalProgram terminal(line, "");
-  Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, terminal.views().dialog, line.indexFile, index))
-    return kExitIndexFileFailed;
+  if (!openMappedWithinCapacities(terminal, line, index)) return kExitIndexFileFailed;
   const StoreCapacities& capacities = terminal.store().capacities();
-  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
-    return kExitIndexFileFailed;
-  }
   const Message info =
       indexInfoMessage(index.indexedDirectory().substr(0, capacities.directoryLength),
                        static_cast<std::int32_t>(index.rowCount()),
