@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -69,6 +70,18 @@ void clickBuildIndex(BuildDialog& dialog) {
   QTest::mouseClick(buildIndex, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.building(); }, kBuildTimeoutMs))
       << "the build did not end";
+}
+
+void answerCreateIndexWith(const std::string& directory) {
+  whenModalShown<BuildDialog>([directory](BuildDialog* shown) {
+    whenModalShown<QFileDialog>([directory](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(directory));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    clickBuildIndex(*shown);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
 }
 
 bool buildAndWait(RunningProgram& run) {

@@ -78,6 +78,9 @@ bool buildAndWait(RunningProgram& run);
 // Clicks "Build index" of the shown build dialog and runs the event loop until that
 // build has ended and its end has been shown (at most 30 seconds).
 void clickBuildIndex(BuildDialog& dialog);
+// Answers the build dialog that Create new Index shows next as a user does: chooses
+// `directory`, builds it to its end and closes the dialog.
+void answerCreateIndexWith(const std::string& directory);
 
 // The settings and desktop files of the test home, removed: every program starts as on
 // a first start.
