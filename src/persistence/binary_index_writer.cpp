@@ -1,5 +1,8 @@
-// The binary index file is made whole in memory, section by section, so that the header
-// and the section table, which come first, carry the sections' checksums.
+// The binary index file is put together at its offsets: the sizes of the sections before
+// it give each section its place, so each goes to the file as soon as it is made (the
+// paths, whose place is known from the start, while the words are encoded), and the
+// header and the section table, which come first but carry the sections' checksums, go
+// last.
 #include "persistence/binary_index_writer.h"
 
 #include <algorithm>
@@ -21,7 +24,7 @@ namespace {
 using namespace binary_index;
 
 // The dictionary and the postings are made on at most this many threads.
-constexpr std::size_t kEncodingThreadsMax = 8;
+constexpr std::size_t kEncodingThreadsMax = 16;
 // Each thread is given at least this many words: a small index is encoded on the save's
 // own thread, without the stacks and the start of threads that gain it nothing.
 constexpr std::size_t kWordsPerThreadMin = 1 << 16;
@@ -50,24 +53,19 @@ struct Piece {
   bool outOfMemory = false;
 };
 
-// The sections made whole, but the dictionary's blocks and the postings, which stay in
-// the pieces they were made in and go to the file one piece after the other: joining
-// them would copy most of the file once more.
-struct Sections {
-  std::array<std::string, kSectionCount> bytes;
-  std::vector<Piece> pieces;
-  std::string& operator[](Section kind) { return bytes[kind - 1]; }
-  // The runs of bytes of section `kind`, in order.
-  std::vector<std::string_view> parts(std::uint32_t kind) const {
-    std::vector<std::string_view> runs;
-    if (kind == kDictionaryBlocks || kind == kPostings) {
-      for (const Piece& piece : pieces)
-        runs.emplace_back(kind == kDictionaryBlocks ? piece.blocks : piece.postings);
-    } else {
-      runs.emplace_back(bytes[kind - 1]);
-    }
-    return runs;
-  }
+// Where each section lies in the file, how long it is and the checksum of its bytes, by
+// kind.
+struct Layout {
+  std::array<std::uint64_t, kSectionCount> at{};
+  std::array<std::uint64_t, kSectionCount> size{};
+  std::array<std::uint64_t, kSectionCount> checksum{};
+  std::uint64_t& atOf(Section kind) { return at[kind - 1]; }
+  std::uint64_t& sizeOf(Section kind) { return size[kind - 1]; }
+  std::uint64_t& checksumOf(Section kind) { return checksum[kind - 1]; }
+  // The offsets of the sections from `from` on, from the sizes of those before them.
+  void place(std::uint32_t from);
+  // The size of the whole file: the end of the last section, padded.
+  std::uint64_t fileSize() const;
 };
 
 // The words that have rows (a word of a document dropped from the build has none), in
@@ -153,17 +151,31 @@ void encodePiece(const IndexTables& tables, const std::uint32_t* first, const st
   }
 }
 
-// The dictionary, its index and the postings, made in pieces of whole blocks on several
-// threads, kept in order in `out`; the words each document holds counted in `rows` (one
-// per document, from 0, the first unused). The number of words.
-std::uint64_t writeWords(const IndexTables& tables, Sections& out,
-                         std::vector<std::uint32_t>& rows) {
-  const std::vector<std::uint32_t> words = wordsWithRows(tables);
+std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+
+// Runs `task` on a thread of its own, or on this one when no thread can be had (the
+// thread returned is then empty). `task` must not throw.
+template <typename Task>
+std::jthread runBeside(const Task& task) {
+  try {
+    return std::jthread(task);
+  } catch (const std::system_error&) {
+  } catch (const std::bad_alloc&) {
+  }
+  task();
+  return {};
+}
+
+// The dictionary's blocks and the postings, made in pieces of whole blocks of `words` on
+// several threads, kept in order in `pieces`: each goes to the file as it is, for joining
+// them would copy most of the file once more. The words each document holds counted in
+// `rows` (one per document, from 0, the first unused).
+void encodeWords(const IndexTables& tables, const std::vector<std::uint32_t>& words,
+                 std::vector<Piece>& pieces, std::vector<std::uint32_t>& rows) {
   const std::size_t threads = std::clamp<std::size_t>(
       std::min<std::size_t>(std::thread::hardware_concurrency(), words.size() / kWordsPerThreadMin),
       1, kEncodingThreadsMax);
   const std::vector<std::size_t> bounds = pieceBounds(tables, words, threads);
-  std::vector<Piece>& pieces = out.pieces;
   pieces.resize(threads);
   {
     std::vector<std::jthread> workers;
@@ -172,28 +184,31 @@ std::uint64_t writeWords(const IndexTables& tables, Sections& out,
       const std::uint32_t* end = words.data() + bounds[t + 1];
       // An exception must not leave a thread's function: the memory running out there
       // is carried back and thrown here, once every worker has ended.
-      const auto work = [&tables, first, end, documents = rows.size() - 1,
-                         &piece = pieces[t]]() noexcept {
-        try {
-          encodePiece(tables, first, end, documents, piece);
-        } catch (const std::bad_alloc&) {
-          piece.outOfMemory = true;
-        }
-      };
-      try {
-        workers.emplace_back(work);
-      } catch (const std::system_error&) {
-        work();
-      } catch (const std::bad_alloc&) {
-        work();
-      }
+      std::jthread worker = runBeside(
+          [&tables, first, end, documents = rows.size() - 1, &piece = pieces[t]]() noexcept {
+            try {
+              encodePiece(tables, first, end, documents, piece);
+            } catch (const std::bad_alloc&) {
+              piece.outOfMemory = true;
+            }
+          });
+      if (worker.joinable()) workers.push_back(std::move(worker));
     }
   }
   for (const Piece& piece : pieces) {
     if (piece.outOfMemory) throw std::bad_alloc();
   }
-  std::string& index = out[kDictionaryIndex];
-  index.reserve((words.size() + kBlockWords - 1) / kBlockWords * kIndexRowSize);
+  for (Piece& piece : pieces) {
+    for (std::size_t d = 0; d < rows.size(); ++d) rows[d] += piece.rows[d];
+    piece.rows = {};
+  }
+}
+
+// The dictionary's index: the rows of the pieces, counted from the start of the blocks and
+// of the postings.
+std::string dictionaryIndex(std::vector<Piece>& pieces, std::uint64_t words) {
+  std::string index;
+  index.reserve((words + kBlockWords - 1) / kBlockWords * kIndexRowSize);
   std::uint64_t blocksBefore = 0;
   std::uint64_t postingsBefore = 0;
   for (Piece& piece : pieces) {
@@ -204,30 +219,61 @@ std::uint64_t writeWords(const IndexTables& tables, Sections& out,
     }
     blocksBefore += piece.blocks.size();
     postingsBefore += piece.postings.size();
-    for (std::size_t d = 0; d < rows.size(); ++d) rows[d] += piece.rows[d];
     piece.index = {};
-    piece.rows = {};
   }
-  return words.size();
+  return index;
 }
 
-void writeDocuments(const IndexStore& store, const std::vector<std::uint32_t>& rows,
-                    Sections& out) {
-  std::string& records = out[kDocuments];
-  std::string& paths = out[kPaths];
+// Puts the runs of the section `kind`, one after the other from its offset, and the zeros
+// that pad it, and sums them.
+void putRuns(BinaryIndexOutput& out, Layout& layout, Section kind,
+             const std::vector<std::string_view>& runs) {
+  ChecksumOfPieces checksum;
+  std::uint64_t at = layout.atOf(kind);
+  for (const std::string_view run : runs) {
+    checksum.add(run.data(), run.size());
+    out.put(at, run);
+    at += run.size();
+  }
+  static constexpr char kZeros[kAlignment] = {};
+  out.put(at, {kZeros, padded(at) - at});
+  layout.checksumOf(kind) = checksum.value();
+}
+
+void putSection(BinaryIndexOutput& out, Layout& layout, Section kind, std::string_view bytes) {
+  putRuns(out, layout, kind, {bytes});
+}
+
+std::uint64_t pathBytes(const IndexStore& store) {
+  std::uint64_t size = 0;
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) size += store.documentPath(d).size();
+  return size;
+}
+
+std::string pathsOf(const IndexStore& store, std::uint64_t size) {
+  std::string paths;
+  paths.reserve(size);
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) paths += store.documentPath(d);
+  return paths;
+}
+
+std::string documentRecords(const IndexStore& store, const std::vector<std::uint32_t>& rows) {
+  std::string records;
   records.reserve(static_cast<std::size_t>(store.documentCount()) * kDocumentRecordSize);
+  std::uint64_t pathsEnd = 0;
   for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
-    paths += store.documentPath(d);
-    append64(records, paths.size());
+    pathsEnd += store.documentPath(d).size();
+    append64(records, pathsEnd);
     append32(records, rows[static_cast<std::size_t>(d)]);
     append32(records, 0);
     // Size, time, device and inode: not recorded yet.
     records.append(4 * sizeof(std::uint64_t), '\0');
   }
+  return records;
 }
 
-void writeMeta(const IndexStore& store, std::uint64_t words, std::uint64_t rows, Sections& out) {
-  std::string& meta = out[kMeta];
+std::string metaOf(const IndexStore& store, std::uint64_t words, std::uint64_t rows) {
+  std::string meta;
   append64(meta, static_cast<std::uint64_t>(store.documentCount()));
   append64(meta, words);
   append64(meta, rows);
@@ -239,56 +285,98 @@ void writeMeta(const IndexStore& store, std::uint64_t words, std::uint64_t rows,
     append32(meta, static_cast<std::uint32_t>(text.size()));
     meta += text;
   }
+  return meta;
 }
 
-std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+void Layout::place(std::uint32_t from) {
+  for (std::uint32_t kind = from; kind <= kSectionCount; ++kind) {
+    at[kind - 1] = kind == 1 ? kHeaderSize + kSectionCount * kSectionRowSize
+                             : padded(at[kind - 2] + size[kind - 2]);
+  }
+}
 
-}  // namespace
+std::uint64_t Layout::fileSize() const {
+  return padded(at[kSectionCount - 1] + size[kSectionCount - 1]);
+}
 
-void writeBinaryIndex(const IndexStore& store, const std::function<void(std::string_view)>& sink) {
-  Sections sections;
-  std::vector<std::uint32_t> rows(static_cast<std::size_t>(store.documentCount()) + 1);
-  const std::uint64_t words = writeWords(store.tables(), sections, rows);
-  std::uint64_t rowCount = 0;
-  for (const std::uint32_t n : rows) rowCount += n;
-  writeDocuments(store, rows, sections);
-  writeMeta(store, words, rowCount, sections);
-
+// The header and the section table, which follows it.
+std::string headerAndTable(const Layout& layout) {
   std::string table;
-  std::array<std::uint64_t, kSectionCount> sizes{};
-  std::uint64_t offset = kHeaderSize + kSectionCount * kSectionRowSize;
   for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
-    ChecksumOfPieces checksum;
-    for (const std::string_view run : sections.parts(kind)) {
-      checksum.add(run.data(), run.size());
-      sizes[kind - 1] += run.size();
-    }
     append32(table, kind);
     append32(table, 0);
-    append64(table, offset);
-    append64(table, sizes[kind - 1]);
-    append64(table, checksum.value());
-    offset = padded(offset + sizes[kind - 1]);
+    append64(table, layout.at[kind - 1]);
+    append64(table, layout.size[kind - 1]);
+    append64(table, layout.checksum[kind - 1]);
   }
   std::string header(kMagic, kMagicSize);
   append32(header, kVersion);
   header.push_back(static_cast<char>(kCodePageWords));
   header.append(3, '\0');
-  append64(header, offset);
+  append64(header, layout.fileSize());
   append32(header, kSectionCount);
   append32(header, 0);
   append64(header, checksumOf(table.data(), table.size()));
   header.append(16, '\0');
   append64(header, checksumOf(header.data(), header.size()));
+  return header + table;
+}
 
-  sink(header);
-  sink(table);
-  static constexpr char kZeros[kAlignment] = {};
-  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
-    for (const std::string_view run : sections.parts(kind)) sink(run);
-    const std::uint64_t size = sizes[kind - 1];
-    sink({kZeros, padded(size) - size});
+// The sections but the paths, once the paths' place is known and they go to the file
+// beside: the words encoded, then each section put as soon as its place is known.
+void writeSections(const IndexStore& store, const std::vector<std::uint32_t>& words,
+                   BinaryIndexOutput& out, Layout& layout) {
+  std::vector<Piece> pieces;
+  std::vector<std::uint32_t> rows(static_cast<std::size_t>(store.documentCount()) + 1);
+  encodeWords(store.tables(), words, pieces, rows);
+  std::vector<std::string_view> blocks;
+  std::vector<std::string_view> postings;
+  for (const Piece& piece : pieces) {
+    blocks.emplace_back(piece.blocks);
+    postings.emplace_back(piece.postings);
+    layout.sizeOf(kDictionaryBlocks) += piece.blocks.size();
+    layout.sizeOf(kPostings) += piece.postings.size();
   }
+  layout.place(kPostings);
+  // The postings, the largest section, go to the file beside the rest.
+  {
+    const std::jthread postingsOut =
+        runBeside([&]() noexcept { putRuns(out, layout, kPostings, postings); });
+    putRuns(out, layout, kDictionaryBlocks, blocks);
+    putSection(out, layout, kDictionaryIndex, dictionaryIndex(pieces, words.size()));
+    putSection(out, layout, kDocuments, documentRecords(store, rows));
+    std::uint64_t rowCount = 0;
+    for (const std::uint32_t n : rows) rowCount += n;
+    putSection(out, layout, kMeta, metaOf(store, words.size(), rowCount));
+  }
+}
+
+}  // namespace
+
+void writeBinaryIndex(const IndexStore& store, BinaryIndexOutput& out) {
+  const std::vector<std::uint32_t> words = wordsWithRows(store.tables());
+  Layout layout;
+  layout.sizeOf(kMeta) = metaOf(store, 0, 0).size();
+  layout.sizeOf(kDocuments) =
+      static_cast<std::uint64_t>(store.documentCount()) * kDocumentRecordSize;
+  layout.sizeOf(kPaths) = pathBytes(store);
+  layout.sizeOf(kDictionaryIndex) = (words.size() + kBlockWords - 1) / kBlockWords * kIndexRowSize;
+  layout.place(kMeta);
+  {
+    // The paths go to the file while the words are encoded.
+    bool pathsOutOfMemory = false;
+    std::jthread pathsOut = runBeside([&]() noexcept {
+      try {
+        putSection(out, layout, kPaths, pathsOf(store, layout.sizeOf(kPaths)));
+      } catch (const std::bad_alloc&) {
+        pathsOutOfMemory = true;
+      }
+    });
+    writeSections(store, words, out, layout);
+    if (pathsOut.joinable()) pathsOut.join();
+    if (pathsOutOfMemory) throw std::bad_alloc();
+  }
+  out.put(0, headerAndTable(layout));
 }
 
 }  // namespace quillonet

@@ -17,6 +17,7 @@
 #include "persistence/index_body.h"
 #include "persistence/index_image.h"
 #include "persistence/io_error_text.h"
+#include "persistence/replacement_output.h"
 #include "persistence/row_lines.h"
 #include "persistence/text_file_access.h"
 #include "persistence/text_file_replacement.h"
@@ -190,21 +191,16 @@ std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& rep
   return code;
 }
 
-// The binary file of the store, handed to the disk as it is written. The store's search
-// aids are made first when it has none.
-bool writeBinaryText(LineFile& file, IndexStore& store, platform::FileReplacement& replacement,
-                     const IndexFileSteps& steps) {
+// The binary file of the store, put straight into the new file, each part handed to the
+// disk as it is written. The store's search aids are made first when it has none. False
+// without the memory for them; otherwise 0 or the code of the write that failed.
+bool writeBinaryText(IndexStore& store, platform::FileReplacement& replacement,
+                     const IndexFileSteps& steps, std::int32_t& code) {
   if (!store.tables().searchPrepared() && !prepareSearch(store, steps.alive)) return false;
   if (steps.rowsBegin) steps.rowsBegin();
-  std::size_t unsynced = 0;
-  writeBinaryIndex(store, [&](std::string_view bytes) {
-    file.writeText(bytes);
-    unsynced += bytes.size();
-    if (unsynced >= kWritebackBytes) {
-      replacement.startWriteback();
-      unsynced = 0;
-    }
-  });
+  ReplacementOutput output(replacement);
+  writeBinaryIndex(store, output);
+  code = output.code();
   return true;
 }
 
@@ -213,16 +209,20 @@ IndexFileOutcome writeBinaryFile(Program& program, std::string_view pathArgument
                                  const IndexFileSteps& steps) {
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
-  LineFile file(program.pendingIoError);
+  // An error left by an earlier, unchecked operation must not be taken for this one.
+  (void)program.pendingIoError.take();
   platform::FileReplacement replacement;
-  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
+  // A name longer than the program holds is refused whole, before anything is created.
+  outcome.ioError = pathHeldWhole(program.compatibility, pathArgument)
+                        ? replacement.begin(pathArgument)
+                        : kPathTooLongError;
+  if (outcome.ioError != 0) {
+    replacement.abandon();
     outcome.result = IndexFileOutcome::Result::OpenFailed;
     return outcome;
   }
-  const bool written = writeBinaryText(file, program.store, replacement, steps);
-  file.close();
-  std::int32_t code = program.pendingIoError.take();
-  if (!written) {
+  std::int32_t code = 0;
+  if (!writeBinaryText(program.store, replacement, steps, code)) {
     replacement.abandon();
     return outOfMemory(program, pathArgument);
   }

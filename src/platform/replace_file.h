@@ -3,6 +3,7 @@
 // Failures are given as the program's error codes (see raw_file.h).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,9 +32,16 @@ class FileReplacement {
   std::int32_t begin(std::string_view target);
   // The new file's name. Open it by this name to write it; it is empty after begin().
   const std::string& temporaryPath() const { return m_temporary; }
+  // Writes `size` bytes at byte `offset` of the new file, which grows to hold them; safe
+  // to call from several threads at once for runs that do not overlap. 0, or the code of
+  // the write that failed (a full disk, a file-size limit).
+  std::int32_t writeAt(std::uint64_t offset, const void* data, std::size_t size);
   // Asks the system to begin writing what the new file holds so far to the disk, so
   // that the commit waits for less. Nothing where the system cannot.
   void startWriteback();
+  // The same for the `size` bytes at `offset` alone, which may be written from another
+  // thread meanwhile.
+  void startWriteback(std::uint64_t offset, std::uint64_t size);
   // Flushes the new file to the disk, gives it the permissions (and, where allowed, the
   // owner) of the file it replaces, or those of a newly created file, and renames it
   // over `target`. 0, or the code of the step that failed (101 when nothing better is

@@ -237,6 +237,35 @@ void FileReplacement::startWriteback() {
 #endif
 }
 
+void FileReplacement::startWriteback(std::uint64_t offset, std::uint64_t size) {
+#if defined(__linux__)
+  if (m_fd >= 0 && size > 0)
+    ::sync_file_range(m_fd, static_cast<off_t>(offset), static_cast<off_t>(size),
+                      SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)size;
+#endif
+}
+
+std::int32_t FileReplacement::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
+  if (m_fd < 0) return kFileNotOpen;
+  const char* at = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t put = ::pwrite(m_fd, at, size, static_cast<off_t>(offset));
+    if (put < 0) {
+      if (errno == EINTR) continue;
+      return writeCode(errno);
+    }
+    // A write that takes nothing and says nothing would come back here for ever.
+    if (put == 0) return writeCode(ENOSPC);
+    at += put;
+    offset += static_cast<std::uint64_t>(put);
+    size -= static_cast<std::size_t>(put);
+  }
+  return 0;
+}
+
 std::int32_t FileReplacement::commit() {
   m_committed = false;
   if (m_fd < 0) return kFileNotOpen;

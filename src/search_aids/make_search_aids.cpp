@@ -30,18 +30,27 @@ constexpr std::uint32_t kWordsPerSortMin = 1 << 16;
 // How many rows ahead of the one it counts or places a thread asks for a word's count.
 constexpr std::int32_t kRowsAhead = 16;
 
-// The first eight characters of a word as one number that orders as the characters do.
-std::uint64_t orderKey(std::string_view word) {
-  std::uint64_t key = 0;
-  for (std::size_t i = 0; i < 8; ++i)
-    key = (key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
+// The characters of a word from `from` on, as many as `Key` holds, as one number that
+// orders as the characters do; those past its end count as zeros.
+template <typename Key>
+Key orderKey(std::string_view word, std::size_t from) {
+  Key key = 0;
+  for (std::size_t i = from; i < from + sizeof(Key); ++i)
+    key =
+        static_cast<Key>((key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u));
   return key;
 }
 
+// A word by its first twelve characters, in the room of a word number and its first
+// eight: a fifth of the neighbours in the dictionary of a tree of program sources share
+// eight, one in thirty twelve, and the words themselves, which lie all over memory, are
+// compared only then.
 struct Keyed {
   std::uint64_t key;
+  std::uint32_t next;
   std::uint32_t word;
 };
+static_assert(sizeof(Keyed) == 16, "the sort's two tables take 16 bytes a word");
 
 // Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
 // the rest on this one, and waits for all of them.
@@ -63,7 +72,7 @@ unsigned threadsAtMost() {
   return std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The words in the order of their characters: by their first eight, then by all. In
+// The words in the order of their characters: by their first twelve, then by all. In
 // `parts` runs sorted each on a thread of its own, then merged two by two, through `spare`
 // (as large as `keyed`) when there is more than one run.
 void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed, Keyed* spare,
@@ -71,14 +80,17 @@ void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed, K
   const std::uint32_t words = dictionary.size();
   const auto before = [&dictionary](const Keyed& a, const Keyed& b) {
     if (a.key != b.key) return a.key < b.key;
+    if (a.next != b.next) return a.next < b.next;
     return dictionary.word(a.word) < dictionary.word(b.word);
   };
   const auto bound = [words, parts](std::size_t run) {
     return static_cast<std::uint32_t>(std::uint64_t{words} * run / parts);
   };
   runParts(parts, [&](unsigned part) {
-    for (std::uint32_t w = bound(part); w < bound(part + 1); ++w)
-      keyed[w] = {orderKey(dictionary.word(w)), w};
+    for (std::uint32_t w = bound(part); w < bound(part + 1); ++w) {
+      const std::string_view word = dictionary.word(w);
+      keyed[w] = {orderKey<std::uint64_t>(word, 0), orderKey<std::uint32_t>(word, 8), w};
+    }
     std::sort(keyed + bound(part), keyed + bound(part + 1), before);
   });
   // Runs of `width` parts merged into runs of twice as many, each pair on a thread.

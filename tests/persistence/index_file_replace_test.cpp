@@ -183,29 +183,41 @@ TEST(IndexFileReplace, WhatIsNotAFileIsRefusedAndLeftAlone) {
   EXPECT_EQ(joinedNames(dir.path()), "folder.qlx pipe.qlx");
 }
 
+// Over both formats: the text written through its buffer, the binary file put at its
+// offsets from several threads.
 TEST(IndexFileReplace, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
-  TempDir dir;
-  const std::string path = dir.write("index.qlx", kOldBytes);
-  const ChildOutcome child = runInChild([&](std::string& report) {
-    // Past the limit a write fails with EFBIG instead of ending the process.
-    ::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit{64 * 1024, 64 * 1024};
-    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return;
-    TestProgram t(StoreCapacities{20'000, 5, 5});
-    fillRows(t.store, 20'000);
-    t.store.dataModified = true;
-    t.mainWindow.query = "typed";
-    // The partial file is gone by the time the message is shown.
-    ListingDialog dialog(t.dialog, dir.path());
-    ProgramViews views{dialog, t.mainWindow, t.buildDialog, t.dailyRebuildDialog};
-    report =
-        saveOutcome(t, saveIndexFile(t.program, views, path)) + " | at the message: " + dialog.seen;
-  });
-  ASSERT_TRUE(child.exited) << "signal " << child.signal;
-  EXPECT_EQ(child.report,
-            failedSave("Error 101: Disk write error", path) + " | at the message: index.qlx");
-  EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
+  const struct {
+    const char* format;
+    Compatibility compatibility;
+  } rows[] = {
+      {"text", testing::kClassic},
+      {"binary", testing::kLarge},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.format);
+    TempDir dir;
+    const std::string path = dir.write("index.qlx", kOldBytes);
+    const ChildOutcome child = runInChild([&](std::string& report) {
+      // Past the limit a write fails with EFBIG instead of ending the process.
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{64 * 1024, 64 * 1024};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return;
+      TestProgram t(StoreCapacities{20'000, 5, 5}, row.compatibility);
+      fillRows(t.store, 20'000);
+      t.store.dataModified = true;
+      t.mainWindow.query = "typed";
+      // The partial file is gone by the time the message is shown.
+      ListingDialog dialog(t.dialog, dir.path());
+      ProgramViews views{dialog, t.mainWindow, t.buildDialog, t.dailyRebuildDialog};
+      report = saveOutcome(t, saveIndexFile(t.program, views, path)) +
+               " | at the message: " + dialog.seen;
+    });
+    ASSERT_TRUE(child.exited) << "signal " << child.signal;
+    EXPECT_EQ(child.report,
+              failedSave("Error 101: Disk write error", path) + " | at the message: index.qlx");
+    EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
+  }
 }
 
 TEST(IndexFileReplace, ADirectoryOrFileThatMayNotBeWrittenKeepsTheOldFile) {
@@ -314,8 +326,8 @@ TEST(IndexFileReplace, AReadOnlyMountOrAFullFileSystemKeepsTheOldFile) {
 }
 
 // Over both formats: the text, killed once its new file holds a first megabyte, long
-// before the last of about 30 MB; the binary file, made whole in memory before a byte of
-// it is written, killed as soon as its new file is there.
+// before the last of about 30 MB; the binary file, whose sections are put into it as they
+// are made and its header last, killed as soon as its new file is there.
 TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
   const struct {
     const char* format;
@@ -352,9 +364,9 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
     const ChildOutcome outcome = child.wait();
     ASSERT_TRUE(killed) << "the new file never grew";
     if (row.killedAt == 0 && outcome.exited) {
-      // The binary file is written in one go once it is made: on a busy machine the save
-      // may have ended between its new file's creation and the kill. Then it is the new
-      // index, whole, and nothing is left beside it.
+      // The binary file is written within a fraction of a second of its creation: on a busy
+      // machine the save may have ended between its new file's creation and the kill. Then it is
+      // the new index, whole, and nothing is left beside it.
       TestProgram saved(StoreCapacities{kRows, 5, 5}, row.compatibility);
       ASSERT_TRUE(loadIndexFile(saved.program, saved.views, path));
       EXPECT_EQ(saved.store.documentCount(), 1);

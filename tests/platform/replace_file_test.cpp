@@ -50,6 +50,22 @@ TEST(FileReplacement, AnAbandonedOrForgottenReplacementLeavesNothing) {
   EXPECT_EQ(readFile(target), "old");
 }
 
+// Runs put at their offsets, in any order, make the new file; the gap between them reads
+// as zeros.
+TEST(FileReplacement, RunsWrittenAtTheirOffsetsMakeTheNewFile) {
+  TempDir dir;
+  const std::string target = dir.write("index.qlx", "old");
+  FileReplacement replacement;
+  EXPECT_EQ(replacement.writeAt(0, "x", 1), 103) << "nothing begun";
+  ASSERT_EQ(replacement.begin(target), 0);
+  ASSERT_EQ(replacement.writeAt(6, "tail", 4), 0);
+  replacement.startWriteback(6, 4);
+  ASSERT_EQ(replacement.writeAt(0, "head", 4), 0);
+  EXPECT_EQ(readFile(target), "old");
+  ASSERT_EQ(replacement.commit(), 0);
+  EXPECT_EQ(readFile(target), std::string("head\0\0tail", 10));
+}
+
 TEST(FileReplacement, FailuresGiveTheProgramsCodes) {
   TempDir dir;
   FileReplacement replacement;
