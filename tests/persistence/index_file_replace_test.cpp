@@ -363,10 +363,11 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
     }
     const ChildOutcome outcome = child.wait();
     ASSERT_TRUE(killed) << "the new file never grew";
-    if (row.killedAt == 0 && outcome.exited) {
+    if (row.killedAt == 0 && (outcome.exited || readFile(path) != kOldBytes)) {
       // The binary file is written within a fraction of a second of its creation: on a busy
-      // machine the save may have ended between its new file's creation and the kill. Then it is
-      // the new index, whole, and nothing is left beside it.
+      // machine the save may have ended between its new file's creation and the kill (the
+      // process killed while it freed the store, after its rename). Then it is the new
+      // index, whole, and nothing is left beside it.
       TestProgram saved(StoreCapacities{kRows, 5, 5}, row.compatibility);
       ASSERT_TRUE(loadIndexFile(saved.program, saved.views, path));
       EXPECT_EQ(saved.store.documentCount(), 1);
