@@ -1,0 +1,392 @@
+#include "core/unicode_words.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/ubrk.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace quillonet {
+namespace {
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// The characters that join words into one token ("debian.org", "check_output",
+// "read-only", "jane.doe@example.com", "https://debian.org"), and the apostrophes that
+// Unicode's boundaries keep inside a word ("l'été", "don't"), whose parts are words too.
+bool joinsWords(UChar32 c) {
+  return c == '.' || c == '_' || c == '-' || c == '@' || c == ':' || c == '/';
+}
+bool splitsParts(UChar32 c) { return joinsWords(c) || c == '\'' || c == 0x2019; }
+
+// Scripts written without spaces whose characters are held alone and in pairs.
+bool isPairedScript(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA;
+}
+
+// Scripts written without spaces that Unicode's boundaries split by a dictionary: their
+// words may be of one or two characters.
+bool isDictionaryScript(UChar32 c) {
+  UErrorCode status = U_ZERO_ERROR;
+  const UScriptCode script = uscript_getScript(c, &status);
+  return script == USCRIPT_THAI || script == USCRIPT_LAO || script == USCRIPT_KHMER ||
+         script == USCRIPT_MYANMAR;
+}
+
+// The first `count` code points of `text`.
+void keepCodePoints(icu::UnicodeString& text, std::size_t count) {
+  const std::int32_t end = text.moveIndex32(0, static_cast<std::int32_t>(count));
+  text.truncate(end);
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+  std::string out;
+  text.toUTF8String(out);
+  return out;
+}
+
+// Fullwidth and halfwidth forms become the letters they stand for.
+void foldWidths(icu::UnicodeString& text, const icu::Normalizer2& nfkc) {
+  icu::UnicodeString out;
+  bool changed = false;
+  for (std::int32_t i = 0; i < text.length();) {
+    const UChar32 c = text.char32At(i);
+    i += U16_LENGTH(c);
+    const auto type =
+        static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+    if (type == U_DT_WIDE || type == U_DT_NARROW) {
+      UErrorCode status = U_ZERO_ERROR;
+      out.append(nfkc.normalize(icu::UnicodeString(c), status));
+      changed = true;
+    } else {
+      out.append(c);
+    }
+  }
+  if (changed) text = out;
+}
+
+struct Normalizers {
+  const icu::Normalizer2* nfc = nullptr;
+  const icu::Normalizer2* nfd = nullptr;
+  const icu::Normalizer2* nfkc = nullptr;
+  Normalizers() {
+    UErrorCode status = U_ZERO_ERROR;
+    nfc = icu::Normalizer2::getNFCInstance(status);
+    nfd = icu::Normalizer2::getNFDInstance(status);
+    nfkc = icu::Normalizer2::getNFKCInstance(status);
+  }
+};
+
+const Normalizers& normalizers() {
+  // ICU's own instances, made once and never changed.
+  static const Normalizers instances;
+  return instances;
+}
+
+// The folded form of an NFC text of at most 30 code points.
+std::string foldNormalized(icu::UnicodeString text) {
+  const Normalizers& n = normalizers();
+  text.foldCase(U_FOLD_CASE_DEFAULT);
+  foldWidths(text, *n.nfkc);
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString folded = n.nfc->normalize(text, status);
+  if (U_FAILURE(status)) folded = text;
+  keepCodePoints(folded, kUnicodeWordMax);
+  return toUtf8(folded);
+}
+
+}  // namespace
+
+std::string foldUnicodeWord(std::string_view utf8) {
+  if (isAscii(utf8)) {
+    std::string out(utf8.substr(0, kUnicodeWordMax));
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
+    return out;
+  }
+  UErrorCode status = U_ZERO_ERROR;
+  icu::UnicodeString text =
+      normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                       utf8.data(), static_cast<std::int32_t>(utf8.size()))),
+                                   status);
+  keepCodePoints(text, kUnicodeWordMax);
+  return foldNormalized(text);
+}
+
+std::string withoutMarks(std::string_view folded) {
+  if (isAscii(folded)) return std::string(folded);
+  const Normalizers& n = normalizers();
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString decomposed =
+      n.nfd->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                           folded.data(), static_cast<std::int32_t>(folded.size()))),
+                       status);
+  icu::UnicodeString bare;
+  UScriptCode baseScript = USCRIPT_COMMON;
+  bool latin = false;
+  for (std::int32_t i = 0; i < decomposed.length();) {
+    const UChar32 c = decomposed.char32At(i);
+    i += U16_LENGTH(c);
+    if (u_charType(c) == U_NON_SPACING_MARK &&
+        (baseScript == USCRIPT_LATIN || baseScript == USCRIPT_GREEK ||
+         baseScript == USCRIPT_CYRILLIC))
+      continue;
+    UErrorCode scriptStatus = U_ZERO_ERROR;
+    baseScript = uscript_getScript(c, &scriptStatus);
+    latin = latin || (c >= 0x80 && baseScript == USCRIPT_LATIN);
+    bare.append(c);
+  }
+  if (latin) {
+    // Letters with a stroke (ł, ø, đ), ligatures (æ, œ) and the dotless i have no marks
+    // to drop; ICU's Latin-ASCII transliteration writes them as plain letters.
+    thread_local const std::unique_ptr<icu::Transliterator> latinAscii = [] {
+      UErrorCode createStatus = U_ZERO_ERROR;
+      std::unique_ptr<icu::Transliterator> made(
+          icu::Transliterator::createInstance("Latin-ASCII", UTRANS_FORWARD, createStatus));
+      if (U_FAILURE(createStatus)) made.reset();
+      return made;
+    }();
+    if (latinAscii) latinAscii->transliterate(bare);
+  }
+  status = U_ZERO_ERROR;
+  icu::UnicodeString composed = n.nfc->normalize(bare, status);
+  if (U_FAILURE(status)) composed = bare;
+  keepCodePoints(composed, kUnicodeWordMax);
+  return toUtf8(composed);
+}
+
+bool matchesUnicodeQueryWord(std::string_view query, std::string_view word) {
+  const bool prefix = !query.empty() && query.back() == '*';
+  if (prefix) query.remove_suffix(1);
+  const auto matches = [&](std::string_view candidate) {
+    return prefix ? candidate.substr(0, query.size()) == query : candidate == query;
+  };
+  if (matches(word)) return true;
+  if (isAscii(word) || withoutMarks(query) != query) return false;
+  return matches(withoutMarks(word));
+}
+
+class UnicodeWordSplitter::Impl {
+ public:
+  explicit Impl(Use use) : m_use(use) {
+    UErrorCode status = U_ZERO_ERROR;
+    m_breaks.reset(icu::BreakIterator::createWordInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) m_breaks.reset();
+  }
+
+  void split(std::string_view text, const Visit& visit) {
+    if (!m_breaks || text.empty()) return;
+    m_text = text;
+    m_visit = &visit;
+    UErrorCode status = U_ZERO_ERROR;
+    UText* utext =
+        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    if (U_FAILURE(status)) return;
+    m_breaks->setText(utext, status);
+    if (U_SUCCESS(status)) walk();
+    utext_close(utext);
+    // The iterator keeps no pointer into a text that is gone.
+    m_breaks->setText(icu::UnicodeString());
+  }
+
+ private:
+  void walk() {
+    std::int32_t start = m_breaks->first();
+    for (std::int32_t end = m_breaks->next(); end != icu::BreakIterator::DONE;
+         start = end, end = m_breaks->next()) {
+      const std::int32_t rule = m_breaks->getRuleStatus();
+      const auto begin = static_cast<std::size_t>(start);
+      const auto stop = static_cast<std::size_t>(end);
+      if (rule >= UBRK_WORD_KANA && rule < UBRK_WORD_IDEO_LIMIT) {
+        endToken();
+        addPaired(begin, stop);
+      } else if (rule >= UBRK_WORD_NUMBER && rule < UBRK_WORD_IDEO_LIMIT) {
+        endPaired();
+        addWordSegment(begin, stop);
+      } else {
+        endPaired();
+        addOtherSegment(begin, stop);
+      }
+    }
+    endToken();
+    endPaired();
+  }
+
+  // A segment of letters or digits: it goes on the token in progress when only joining
+  // characters stand between them.
+  void addWordSegment(std::size_t begin, std::size_t end) {
+    if (m_tokenActive && m_joinerRun && begin == m_joinerEnd) {
+      m_tokenEnd = end;
+      m_joined = true;
+    } else {
+      endToken();
+      m_tokenActive = true;
+      m_tokenBegin = begin;
+      m_tokenEnd = end;
+      m_joined = false;
+    }
+    m_joinerRun = false;
+  }
+
+  void addOtherSegment(std::size_t begin, std::size_t end) {
+    if (!m_tokenActive) return;
+    const bool followsToken = begin == (m_joinerRun ? m_joinerEnd : m_tokenEnd);
+    if (followsToken && onlyJoiners(begin, end)) {
+      m_joinerRun = true;
+      m_joinerEnd = end;
+      return;
+    }
+    endToken();
+  }
+
+  bool onlyJoiners(std::size_t begin, std::size_t end) const {
+    for (std::size_t i = begin; i < end; ++i)
+      if (!joinsWords(static_cast<unsigned char>(m_text[i]))) return false;
+    return true;
+  }
+
+  void endToken() {
+    if (!m_tokenActive) return;
+    m_tokenActive = false;
+    m_joinerRun = false;
+    const std::size_t begin = m_tokenBegin;
+    const std::size_t end = m_tokenEnd;
+    bool hasParts = m_joined;
+    for (std::size_t i = begin; i < end && !hasParts;) {
+      UChar32 c;
+      U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+      hasParts = splitsParts(c);
+    }
+    emit(begin, end);
+    if (!hasParts) return;
+    std::size_t partBegin = begin;
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t at = i;
+      UChar32 c;
+      U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+      if (!splitsParts(c)) continue;
+      if (at > partBegin) emit(partBegin, at);
+      partBegin = i;
+    }
+    if (end > partBegin) emit(partBegin, end);
+  }
+
+  // One word of the text bytes begin..end-1, when it holds enough characters.
+  void emit(std::size_t begin, std::size_t end) {
+    const std::string_view raw = m_text.substr(begin, end - begin);
+    if (isAscii(raw)) {
+      if (raw.size() < kUnicodeWordMin) return;
+      give(foldUnicodeWord(raw), begin, end);
+      return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text =
+        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                     status);
+    if (U_FAILURE(status)) return;
+    const std::int32_t length = text.countChar32();
+    if (length < static_cast<std::int32_t>(kUnicodeWordMin) &&
+        !isDictionaryScript(text.char32At(0)))
+      return;
+    keepCodePoints(text, kUnicodeWordMax);
+    give(foldNormalized(text), begin, end);
+  }
+
+  void give(const std::string& folded, std::size_t begin, std::size_t end) {
+    if (folded.empty()) return;
+    (*m_visit)(UnicodeWord{folded, begin, end});
+  }
+
+  // The characters of a run of Han, Hiragana or Katakana, one by one.
+  void addPaired(std::size_t begin, std::size_t end) {
+    if (m_pairedActive && begin != m_pairedEnd) endPaired();
+    for (std::size_t i = begin; i < end;) {
+      const std::size_t at = i;
+      UChar32 c;
+      U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+      if (c < 0 || (!isPairedScript(c) && u_charType(c) == U_NON_SPACING_MARK)) {
+        // A mark (the sound marks of kana) stays with the character before it.
+        if (c >= 0 && !m_paired.empty()) m_paired.back().second = i;
+        continue;
+      }
+      m_paired.emplace_back(at, i);
+      m_pairedActive = true;
+      m_pairedEnd = i;
+      // Each character is given as it comes, with the one before it: memory stays
+      // bounded however long the run.
+      givePairs();
+    }
+    m_pairedEnd = end;
+  }
+
+  void givePairs() {
+    const std::size_t n = m_paired.size();
+    if (m_use == Use::kDocument) emitCharacters(m_paired[n - 1].first, m_paired[n - 1].second);
+    if (n >= 2) {
+      emitCharacters(m_paired[n - 2].first, m_paired[n - 1].second);
+      m_paired.erase(m_paired.begin());
+      m_pairGiven = true;
+    }
+  }
+
+  void endPaired() {
+    if (!m_pairedActive) return;
+    // A query of one such character asks for it alone.
+    if (m_use == Use::kQuery && !m_pairGiven && m_paired.size() == 1)
+      emitCharacters(m_paired[0].first, m_paired[0].second);
+    m_paired.clear();
+    m_pairedActive = false;
+    m_pairGiven = false;
+  }
+
+  void emitCharacters(std::size_t begin, std::size_t end) {
+    const std::string_view raw = m_text.substr(begin, end - begin);
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString text =
+        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                     status);
+    if (U_FAILURE(status)) return;
+    give(foldNormalized(text), begin, end);
+  }
+
+  Use m_use;
+  std::unique_ptr<icu::BreakIterator> m_breaks;
+  std::string_view m_text;
+  const Visit* m_visit = nullptr;
+  // The token in progress: its bytes, and the joining characters after it.
+  bool m_tokenActive = false;
+  std::size_t m_tokenBegin = 0;
+  std::size_t m_tokenEnd = 0;
+  bool m_joined = false;
+  bool m_joinerRun = false;
+  std::size_t m_joinerEnd = 0;
+  // The run of paired characters: the last one or two, as byte ranges.
+  bool m_pairedActive = false;
+  bool m_pairGiven = false;
+  std::size_t m_pairedEnd = 0;
+  std::vector<std::pair<std::size_t, std::size_t>> m_paired;
+};
+
+UnicodeWordSplitter::UnicodeWordSplitter(Use use) : m_impl(std::make_unique<Impl>(use)) {}
+UnicodeWordSplitter::~UnicodeWordSplitter() = default;
+
+void UnicodeWordSplitter::split(std::string_view text, const Visit& visit) {
+  m_impl->split(text, visit);
+}
+
+}  // namespace quillonet

@@ -1,0 +1,65 @@
+// UnicodeWordSplitter: the Unicode word model. UTF-8 text is split at Unicode's word
+// boundaries into words of letters, marks and digits of any script, folded as the index
+// holds them; tokens joined by . _ - @ : / are given whole and by their parts.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quillonet {
+
+// The lengths of a word in code points, after NFC normalisation.
+inline constexpr std::size_t kUnicodeWordMin = 3;
+inline constexpr std::size_t kUnicodeWordMax = 30;
+// The most bytes of a folded word: 30 code points of 4 bytes.
+inline constexpr std::size_t kUnicodeWordBytesMax = 4 * kUnicodeWordMax;
+
+// One word of a text: its folded form and the bytes of the text it was read from.
+struct UnicodeWord {
+  std::string_view folded;
+  std::size_t begin = 0;
+  std::size_t end = 0;
+};
+
+class UnicodeWordSplitter {
+ public:
+  // A document's words hold each character of a script written without spaces (Han,
+  // Hiragana, Katakana) alone and with the next one, so that a word of one or two
+  // characters is found inside any run; a query asks for the pairs only (a query of a
+  // single such character asks for it alone).
+  enum class Use { kDocument, kQuery };
+  using Visit = std::function<void(const UnicodeWord&)>;
+
+  explicit UnicodeWordSplitter(Use use = Use::kDocument);
+  ~UnicodeWordSplitter();
+  UnicodeWordSplitter(const UnicodeWordSplitter&) = delete;
+  UnicodeWordSplitter& operator=(const UnicodeWordSplitter&) = delete;
+
+  // Calls `visit` for every word of `text`, in text order: a joined token whole first,
+  // then its parts of 3 or more characters. A byte that is not well-formed UTF-8 ends
+  // the word before it. The cost is linear in the text; the memory bounded by the
+  // longest run of one word's characters the caller hands in one piece.
+  void split(std::string_view text, const Visit& visit);
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> m_impl;
+};
+
+// A folded word without the marks over its Latin, Greek and Cyrillic letters, and with
+// those letters that carry a stroke or a ligature written as plain letters: "café" gives
+// "cafe", "źródło" "zrodlo". A word without any gives itself.
+std::string withoutMarks(std::string_view folded);
+
+// Whether the folded query word `query` matches the folded word `word` of a text: the
+// same word, or a query without marks and the word without its marks. A query word
+// ending in '*' matches every word that begins (so) with the rest.
+bool matchesUnicodeQueryWord(std::string_view query, std::string_view word);
+
+// The folding of one word: NFC, full case folding, cut to 30 code points.
+std::string foldUnicodeWord(std::string_view utf8);
+
+}  // namespace quillonet
