@@ -165,11 +165,11 @@ int runBuild(const CommandLine& line) {
 // The documents of the query of `line` in the loaded index. The short-word notice and
 // "not found" are printed as the windows show them, in the same order.
 std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
-  const ParsedQuery parsed = parseQueryText(queryText(line.query));
-  if (parsed.blank) return {};
   Program& program = terminal.program();
+  const ParsedQuery parsed = parseQueryOf(program, queryText(line.query, program.compatibility));
+  if (parsed.blank) return {};
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  showQueryNotices(program, parsed);
   if (parsed.words.count == 0) return {};
   std::vector<FoundDocument> found = searchIndex(terminal.store(), parsed.words);
   if (found.empty()) program.dialog.show(messages::notFoundInIndex());
@@ -244,8 +244,12 @@ int runView(const CommandLine& line) {
                   "]]");
     marked.insert(static_cast<std::size_t>(mark.column), "[[");
   }
+  // Unicode's words hold UTF-8 text; the code page words 1252.
+  const bool utf8 = queryModelOf(terminal.program()) == WordModel::kUnicode;
   for (const std::string& memoLine : memo)
-    writeLine(stdout, line.raw ? memoLine : cp1252ToUtf8(memoLine));
+    writeLine(stdout, line.raw ? memoLine
+                      : utf8   ? textForTerminal(memoLine)
+                               : cp1252ToUtf8(memoLine));
   // The memo says what happened; the exit code says it to a script.
   switch (result) {
     case QuickViewResult::MissingDocument:
@@ -262,11 +266,19 @@ int runView(const CommandLine& line) {
 
 }  // namespace
 
-std::string queryText(const std::vector<std::string>& queryArguments) {
+std::string queryText(const std::vector<std::string>& queryArguments,
+                      const Compatibility& compatibility) {
+  const bool unicode = wordModelOf(compatibility) == WordModel::kUnicode;
   std::string text;
   for (std::size_t i = 0; i < queryArguments.size(); ++i) {
     if (i > 0) text += ' ';
-    text += utf8ToCp1252(queryArguments[i]);
+    const std::string& argument = queryArguments[i];
+    // Unicode's words read UTF-8; an argument that is not UTF-8 is taken as 1252.
+    if (unicode) {
+      text += isValidUtf8(argument) ? argument : cp1252ToUtf8(argument);
+    } else {
+      text += utf8ToCp1252(argument);
+    }
   }
   return text;
 }

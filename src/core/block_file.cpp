@@ -49,7 +49,8 @@ void BlockFile::openBytes(std::string_view bytes) {
 }
 
 void BlockFile::openContinued(std::string head, platform::RawFile&& file,
-                              documents::TextEncoding encoding, std::string carry) {
+                              documents::TextEncoding encoding, std::string carry,
+                              documents::TextTarget target) {
   close();
   m_head = std::move(head);
   openBytes(m_head);
@@ -59,8 +60,8 @@ void BlockFile::openContinued(std::string head, platform::RawFile&& file,
     m_readError = m_file.lastError();
     m_file.close();
   }
-  if (encoding != documents::TextEncoding::kBytes) {
-    m_decoder.emplace(encoding, /*atStart=*/false);
+  if (encoding != documents::TextEncoding::kBytes || target == documents::TextTarget::kUtf8) {
+    m_decoder.emplace(encoding, /*atStart=*/false, target);
     m_unconverted = std::move(carry);
   }
 }

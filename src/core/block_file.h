@@ -36,9 +36,11 @@ class BlockFile {
   // read of `file` failed already (its lastError()), the bytes end after `head`. With
   // an encoding the rest is converted into 1252 as it is read, `carry` (bytes of a
   // character cut at the end of the head) before it.
+  // With the target kUtf8 the rest is converted into UTF-8, 8-bit bytes too.
   void openContinued(std::string head, platform::RawFile&& file,
                      documents::TextEncoding encoding = documents::TextEncoding::kBytes,
-                     std::string carry = {});
+                     std::string carry = {},
+                     documents::TextTarget target = documents::TextTarget::kCp1252);
   void close();
   bool isOpen() const { return m_file.isOpen() || m_inMemory; }
   // 0, or the code of the read that failed (see raw_file.h) once the reader has come to

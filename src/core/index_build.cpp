@@ -386,7 +386,9 @@ BuildOutcome buildIndex(Program& program) {
   // The new index is made in tables of its own; the one it replaces waits in `previous`
   // until the build has finished, and comes back when it is stopped.
   IndexTables previous = store.takeTables();
+  const WordModel previousModel = store.wordModel;
   store.resetForBuild();
+  store.wordModel = wordModelOf(program.compatibility);
   const bool modifiedBefore = store.dataModified;
   store.dataModified = true;
   bool outOfMemory = false;
@@ -407,6 +409,7 @@ BuildOutcome buildIndex(Program& program) {
     const std::int32_t documents = store.documentCount();
     store.endSharing();
     store.replaceTables(std::move(previous));
+    store.wordModel = previousModel;
     store.dataModified = modifiedBefore;
     program.buildInProgress = false;
     if (!outOfMemory) {

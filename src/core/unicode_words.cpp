@@ -270,7 +270,7 @@ class UnicodeWordSplitter::Impl {
       U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
       hasParts = splitsParts(c);
     }
-    emit(begin, end);
+    emit(begin, end, false);
     if (!hasParts) return;
     std::size_t partBegin = begin;
     for (std::size_t i = begin; i < end;) {
@@ -278,18 +278,17 @@ class UnicodeWordSplitter::Impl {
       UChar32 c;
       U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
       if (!splitsParts(c)) continue;
-      if (at > partBegin) emit(partBegin, at);
+      if (at > partBegin) emit(partBegin, at, true);
       partBegin = i;
     }
-    if (end > partBegin) emit(partBegin, end);
+    if (end > partBegin) emit(partBegin, end, true);
   }
 
   // One word of the text bytes begin..end-1, when it holds enough characters.
-  void emit(std::size_t begin, std::size_t end) {
+  void emit(std::size_t begin, std::size_t end, bool part) {
     const std::string_view raw = m_text.substr(begin, end - begin);
     if (isAscii(raw)) {
-      if (raw.size() < kUnicodeWordMin) return;
-      give(foldUnicodeWord(raw), begin, end);
+      give(foldUnicodeWord(raw), begin, end, part, raw.size() < kUnicodeWordMin);
       return;
     }
     UErrorCode status = U_ZERO_ERROR;
@@ -298,17 +297,16 @@ class UnicodeWordSplitter::Impl {
                                          raw.data(), static_cast<std::int32_t>(raw.size()))),
                                      status);
     if (U_FAILURE(status)) return;
-    const std::int32_t length = text.countChar32();
-    if (length < static_cast<std::int32_t>(kUnicodeWordMin) &&
-        !isDictionaryScript(text.char32At(0)))
-      return;
+    const bool tooShort = text.countChar32() < static_cast<std::int32_t>(kUnicodeWordMin) &&
+                          !isDictionaryScript(text.char32At(0));
     keepCodePoints(text, kUnicodeWordMax);
-    give(foldNormalized(text), begin, end);
+    give(foldNormalized(text), begin, end, part, tooShort);
   }
 
-  void give(const std::string& folded, std::size_t begin, std::size_t end) {
-    if (folded.empty()) return;
-    (*m_visit)(UnicodeWord{folded, begin, end});
+  void give(const std::string& folded, std::size_t begin, std::size_t end, bool part = false,
+            bool tooShort = false) {
+    if (folded.empty() || (tooShort && m_use != Use::kQuery)) return;
+    (*m_visit)(UnicodeWord{folded, begin, end, part, tooShort});
   }
 
   // The characters of a run of Han, Hiragana or Katakana, one by one.

@@ -22,6 +22,10 @@ struct UnicodeWord {
   std::string_view folded;
   std::size_t begin = 0;
   std::size_t end = 0;
+  // A part of the joined token given before it.
+  bool part = false;
+  // Shorter than 3 characters: given only to a query, which names what it leaves out.
+  bool tooShort = false;
 };
 
 class UnicodeWordSplitter {

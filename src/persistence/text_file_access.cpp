@@ -27,7 +27,8 @@ bool openTextForReading(Program& program, LineFile& file, std::string_view name,
   return failure == 0;
 }
 
-VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected) {
+VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected,
+                                std::int32_t alsoAccepted) {
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
   file.skipLine();
@@ -36,7 +37,11 @@ VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t e
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0) {
     check.result = VersionCheck::Result::Unread;
     check.readError = code;
-  } else if (!versionLineMatches(firstLine, expected)) {
+  } else if (versionLineMatches(firstLine, expected)) {
+    check.version = expected;
+  } else if (alsoAccepted != 0 && versionLineMatches(firstLine, alsoAccepted)) {
+    check.version = alsoAccepted;
+  } else {
     check.result = VersionCheck::Result::Wrong;
   }
   if (check.result != VersionCheck::Result::Matches) file.close();

@@ -33,8 +33,10 @@ void showReadError(MainWindowView& view, std::string_view path, std::int32_t cod
 // occurrence counted hitStart..hitPosition - 1 (by `roles`, the roles of the word
 // splitter, as the first pass counted): from about VIEW_CHARS_BEFORE bytes before it to
 // VIEW_CHARS_AFTER after it. Where the occurrence came to stand in the memo; length 0 when
-// none of it is shown. The file stays open.
+// none of it is shown. The file stays open. With `unicode` the text is UTF-8, shown as
+// it is and counted byte for byte (findUnicodeHit).
 MemoMark printStretch(const std::array<WordByte, 256>& roles, BlockFile& file, DocumentKind kind,
-                      MainWindowView& view, std::int64_t hitPosition, std::int64_t hitStart);
+                      MainWindowView& view, std::int64_t hitPosition, std::int64_t hitStart,
+                      bool unicode = false);
 
 }  // namespace quillonet

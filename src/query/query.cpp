@@ -9,8 +9,10 @@
 
 #include "core/word_splitter.h"
 #include "query/index_search.h"
+#include "query/unicode_query.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
+#include "support/cp1252.h"
 #include "support/decimal.h"
 #include "support/fold_upper.h"
 #include "support/message_catalogue.h"
@@ -52,12 +54,32 @@ ParsedQuery parseQueryText(std::string_view boxText) {
   return parsed;
 }
 
+WordModel queryModelOf(const Program& program) {
+  return program.store.indexPresent ? program.store.wordModel : wordModelOf(program.compatibility);
+}
+
+ParsedQuery parseQueryOf(const Program& program, std::string_view text) {
+  const bool typedUtf8 = wordModelOf(program.compatibility) == WordModel::kUnicode;
+  if (queryModelOf(program) == WordModel::kUnicode)
+    return parseUnicodeQuery(typedUtf8 ? std::string(text) : cp1252ToUtf8(text), program.store);
+  return parseQueryText(typedUtf8 ? utf8ToCp1252(text) : std::string(text));
+}
+
+void showQueryNotices(Program& program, const ParsedQuery& parsed) {
+  if (queryModelOf(program) == WordModel::kCodePage) {
+    if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  } else if (!parsed.leftOut.empty()) {
+    program.dialog.show(parsed.words.count == 0 ? messages::nothingToSearchFor(parsed.leftOut)
+                                                : messages::wordsLeftOutOfQuery(parsed.leftOut));
+  }
+}
+
 bool parseQuery(Program& program) {
-  const ParsedQuery parsed = parseQueryText(program.mainWindow.queryText());
+  const ParsedQuery parsed = parseQueryOf(program, program.mainWindow.queryText());
   // Blanks alone (or nothing): the list keeps the words of the last query.
   if (parsed.blank) return false;
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
+  showQueryNotices(program, parsed);
   return parsed.words.count > 0;
 }
 

@@ -2,6 +2,7 @@
 // word with a word of the index or of a document, and the search of the Search button.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "state/program.h"
@@ -17,13 +18,25 @@ struct ParsedQuery {
   bool blank = true;
   // The text held a word of 1 or 2 characters, which the query leaves out.
   bool shortWordSeen = false;
+  // Unicode's words: the words left out (stop words and words shorter than 3
+  // characters) as they were typed, ", " between them.
+  std::string leftOut;
 };
 
 // Splits the first 250 characters of `text`, folded, into the words of a query.
 ParsedQuery parseQueryText(std::string_view text);
+// The word model a query is split in: that of the index present (a file of the other
+// model than the mode's has its query converted, never its words), else the mode's.
+WordModel queryModelOf(const Program& program);
+// The query text (1252 in the code page words' mode, UTF-8 in Unicode's) split in the
+// words of queryModelOf (the code page words above, or those of query/unicode_query.h).
+ParsedQuery parseQueryOf(const Program& program, std::string_view text);
+// The notices of what a query left out: the short-word notice of the code page words;
+// in Unicode's words the words left out named, or that nothing is left to search for.
+void showQueryNotices(Program& program, const ParsedQuery& parsed);
 // Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
-// shows the short-word notice when the query held words of 1 or 2 characters. True
-// when the list holds at least one word. A query of blanks alone changes nothing.
+// shows the notices of what it left out (showQueryNotices). True when the list holds
+// at least one word. A query of blanks alone changes nothing.
 bool parseQuery(Program& program);
 // Both words folded. A query word ending in '*' matches every candidate that begins
 // with the characters before the '*'; any other matches only itself.

@@ -15,6 +15,7 @@
 #include "query/memo_printer.h"
 #include "query/occurrence_finder.h"
 #include "query/query.h"
+#include "query/unicode_occurrences.h"
 #include "state/index_store.h"
 #include "state/viewed_document.h"
 #include "support/bounded_string.h"
@@ -33,7 +34,9 @@ Opened openDocument(Program& program, BlockFile& file, std::string_view path, bo
   ViewedDocument& viewed = *program.viewedDocument;
   if (viewed.path.empty() || viewed.path != path) {
     viewed.forget();
-    const documents::DocumentSwitches switches = documents::documentSwitches(program.compatibility);
+    documents::DocumentSwitches switches = documents::documentSwitches(program.compatibility);
+    // The words are looked for in the text the index's words were read from.
+    switches.words = queryModelOf(program);
     platform::FileIdentity identity;
     const bool identified = platform::identifyFile(path, identity);
     // Read byte for byte no document fails, so what is known of failures does not count.
@@ -113,7 +116,11 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
   std::int64_t hitPosition = 0;
   std::int64_t hitStart = 0;
   const ByteRoles roles = wordSplitter().roles();
-  if (!findHit(roles, file, program.queryWords, program.hitNumber, hitPosition, hitStart)) {
+  const bool unicode = queryModelOf(program) == WordModel::kUnicode;
+  const bool hit =
+      unicode ? findUnicodeHit(file, program.queryWords, program.hitNumber, hitPosition, hitStart)
+              : findHit(roles, file, program.queryWords, program.hitNumber, hitPosition, hitStart);
+  if (!hit) {
     if (file.readError() != 0) return readFailed(view, path, file.readError());
     showNoMoreMatches(view);
     return QuickViewResult::NoMoreMatches;
@@ -124,7 +131,7 @@ QuickViewResult showDocument(Program& program, BlockFile& file) {
     showMissingDocument(view, path);
     return QuickViewResult::MissingDocument;
   }
-  const MemoMark mark = printStretch(roles, file, kind, view, hitPosition, hitStart);
+  const MemoMark mark = printStretch(roles, file, kind, view, hitPosition, hitStart, unicode);
   file.close();
   // Never a stretch cut short as if the document ended there.
   if (file.readError() != 0) return readFailed(view, path, file.readError());

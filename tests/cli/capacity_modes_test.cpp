@@ -60,6 +60,12 @@ std::string generateTree(const TempDir& dir, std::mt19937& rng, int documents) {
 }
 
 TEST(CapacityModes, WithinTheClassicCapacitiesBothModesAgreeByteForByte) {
+  // Both built in the code page words (documents read byte for byte keep them), which a
+  // search of either file then uses: the capacities alone differ.
+  const auto cli = [](const TempDir& dir, std::vector<std::string> arguments, bool classic) {
+    if (arguments.front() == "build") arguments.insert(arguments.begin() + 1, "--raw-documents");
+    return quillonet::cli(dir, std::move(arguments), classic);
+  };
   for (unsigned draw = 1; draw <= 4; ++draw) {
     SCOPED_TRACE("tree " + std::to_string(draw));
     TempDir dir;

@@ -87,7 +87,11 @@ TEST(DocumentsCli, TextInEveryEncodingAndUtf8NamesAreFound) {
 
   const CliOutcome viewed = cli(dir, {"view", index, "könig"});
   EXPECT_NE(viewed.out.find("König Jürgen Straße"), std::string::npos) << viewed.out;
-  const CliOutcome raw = cli(dir, {"view", index, "könig", "--raw-documents"});
+  // Read byte for byte the documents give the classic words of 1252.
+  const std::string rawIndex = dir.file("raw.qlx");
+  ASSERT_EQ(
+      cli(dir, {"build", text, "--lists", kLists, "-o", rawIndex, "--raw-documents"}).exitCode, 0);
+  const CliOutcome raw = cli(dir, {"view", rawIndex, "könig", "--raw-documents"});
   EXPECT_EQ(raw.out.find("König"), std::string::npos) << raw.out;
 }
 

@@ -432,6 +432,8 @@ TEST(QuickView, SearchesSelectsReportsThenShowsAndScrollsToTop) {
   TestProgram t;
   TranscriptWindow window;
   Program program{t.store, t.dialog, window, t.buildDialog, t.dailyRebuildDialog};
+  // The classic words, as the query words are folded here.
+  program.compatibility = t.program.compatibility;
   const std::string path = dir.write("Mixed Case/Report.TXT", "first abc\rsecond");
   window.results = {path, dir.write("other.txt", "abc")};
   program.queryWords = queryWordsOf({"abc"});

@@ -1,0 +1,50 @@
+#include "core/unicode_document_words.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "support/cp1252.h"
+
+namespace quillonet {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::unique_ptr<UnicodeDocumentWords> makeUnicodeDocumentWords() {
+  return std::make_unique<UnicodeDocumentWords>();
+}
+
+void reloadUnicodeStopWords(UnicodeDocumentWords& words, const IndexStore& store) {
+  words.stopWords.clear();
+  const std::int32_t count = std::min(store.stopWordCount, store.capacities().stopWords);
+  for (std::int32_t i = 1; i <= count; ++i)
+    words.stopWords.insert(foldUnicodeWord(cp1252ToUtf8(store.stopWord(i).view())));
+}
+
+void beginUnicodeDocument(UnicodeDocumentWords& words) {
+  words.documentWords.clear();
+  words.pending.clear();
+}
+
+std::size_t unicodeCutPoint(std::string_view text) {
+  for (std::size_t i = text.size(); i > 0; --i)
+    if (isBlank(text[i - 1])) return i;
+  if (text.size() <= kUnicodePieceMax) return 0;
+  // Before the last character, whatever its length: never inside one.
+  std::size_t at = text.size() - 1;
+  while (at > 0 && text.size() - at < 4 && isContinuation(text[at])) --at;
+  return at;
+}
+
+std::string_view fileNameStem(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+}  // namespace quillonet
