@@ -28,7 +28,15 @@ bool isAscii(std::string_view text) {
 bool joinsWords(UChar32 c) {
   return c == '.' || c == '_' || c == '-' || c == '@' || c == ':' || c == '/';
 }
-bool splitsParts(UChar32 c) { return joinsWords(c) || c == '\'' || c == 0x2019; }
+// How strongly a character joins the parts of a token: 0 for '@', ':' and '/' (an
+// address, a URL), 1 for '.', 2 for '_', '-' and the apostrophes; -1 for any other.
+constexpr int kJoinerLevels = 3;
+int joinerLevel(UChar32 c) {
+  if (c == '@' || c == ':' || c == '/') return 0;
+  if (c == '.') return 1;
+  if (c == '_' || c == '-' || c == '\'' || c == 0x2019) return 2;
+  return -1;
+}
 
 // Scripts written without spaces whose characters are held alone and in pairs.
 bool isPairedScript(UChar32 c) {
@@ -230,13 +238,11 @@ class UnicodeWordSplitter::Impl {
   void addWordSegment(std::size_t begin, std::size_t end) {
     if (m_tokenActive && m_joinerRun && begin == m_joinerEnd) {
       m_tokenEnd = end;
-      m_joined = true;
     } else {
       endToken();
       m_tokenActive = true;
       m_tokenBegin = begin;
       m_tokenEnd = end;
-      m_joined = false;
     }
     m_joinerRun = false;
   }
@@ -262,26 +268,40 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    const std::size_t begin = m_tokenBegin;
-    const std::size_t end = m_tokenEnd;
-    bool hasParts = m_joined;
-    for (std::size_t i = begin; i < end && !hasParts;) {
-      UChar32 c;
-      U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-      hasParts = splitsParts(c);
+    emit(m_tokenBegin, m_tokenEnd, false);
+    emitParts(m_tokenBegin, m_tokenEnd, 0);
+  }
+
+  // The parts of a token, split first where the strongest joiners in it stand, each part
+  // given and then split by the weaker ones: "jane.doe@example.com" gives "jane.doe",
+  // "jane", "doe", "example.com", "example", "com".
+  void emitParts(std::size_t begin, std::size_t end, int level) {
+    for (; level < kJoinerLevels; ++level) {
+      if (!holdsJoiner(begin, end, level)) continue;
+      std::size_t partBegin = begin;
+      for (std::size_t i = begin; i <= end;) {
+        const std::size_t at = i;
+        UChar32 c = 0;
+        if (i < end) U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+        if (at < end && joinerLevel(c) != level) continue;
+        if (at > partBegin) {
+          emit(partBegin, at, true);
+          emitParts(partBegin, at, level + 1);
+        }
+        if (at == end) break;
+        partBegin = i;
+      }
+      return;
     }
-    emit(begin, end, false);
-    if (!hasParts) return;
-    std::size_t partBegin = begin;
+  }
+
+  bool holdsJoiner(std::size_t begin, std::size_t end, int level) const {
     for (std::size_t i = begin; i < end;) {
-      const std::size_t at = i;
       UChar32 c;
       U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-      if (!splitsParts(c)) continue;
-      if (at > partBegin) emit(partBegin, at, true);
-      partBegin = i;
+      if (joinerLevel(c) == level) return true;
     }
-    if (end > partBegin) emit(partBegin, end, true);
+    return false;
   }
 
   // One word of the text bytes begin..end-1, when it holds enough characters.
@@ -370,7 +390,6 @@ class UnicodeWordSplitter::Impl {
   bool m_tokenActive = false;
   std::size_t m_tokenBegin = 0;
   std::size_t m_tokenEnd = 0;
-  bool m_joined = false;
   bool m_joinerRun = false;
   std::size_t m_joinerEnd = 0;
   // The run of paired characters: the last one or two, as byte ranges.
