@@ -25,7 +25,13 @@ void reloadUnicodeStopWords(UnicodeDocumentWords& words, const IndexStore& store
 }
 
 void beginUnicodeDocument(UnicodeDocumentWords& words) {
-  words.documentWords.clear();
+  // Emptied in time proportional to what it held: the buckets of a large document are
+  // given back instead of cleared for every small one after it.
+  if (words.documentWords.bucket_count() > 4096) {
+    words.documentWords = {};
+  } else {
+    words.documentWords.clear();
+  }
   words.pending.clear();
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "core/unicode_words.h"
@@ -14,10 +15,20 @@
 
 namespace quillonet {
 
+// A hash of strings that also looks up string views, without making a string of them.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view text) const {
+    return std::hash<std::string_view>{}(text);
+  }
+};
+
 struct UnicodeDocumentWords {
   UnicodeWordSplitter splitter{UnicodeWordSplitter::Use::kDocument};
-  std::unordered_set<std::string> stopWords;
-  std::unordered_set<std::string> documentWords;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> stopWords;
+  // The words of the document that were tested, each with whether it is a stop word, so
+  // that a word met before costs one look-up whatever it is.
+  std::unordered_map<std::string, bool, TextHash, std::equal_to<>> documentWords;
   std::string pending;
 };
 

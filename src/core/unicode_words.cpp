@@ -269,7 +269,11 @@ class UnicodeWordSplitter::Impl {
     m_tokenActive = false;
     m_joinerRun = false;
     emit(m_tokenBegin, m_tokenEnd, false);
-    emitParts(m_tokenBegin, m_tokenEnd, 0);
+    // Most tokens are one word: a look at their bytes for a joiner (U+2019 begins with
+    // 0xE2) spares the walks of emitParts.
+    const std::string_view token = m_text.substr(m_tokenBegin, m_tokenEnd - m_tokenBegin);
+    if (token.find_first_of("@:/._-'\xE2") != std::string_view::npos)
+      emitParts(m_tokenBegin, m_tokenEnd, 0);
   }
 
   // The parts of a token, split first where the strongest joiners in it stand, each part

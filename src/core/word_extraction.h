@@ -94,7 +94,7 @@ class WordAssembler {
   // Records one folded word of Unicode's words, and its form without marks when that
   // differs, unless a stop word or already recorded for this document.
   void recordUnicodeWord(std::string_view folded);
-  void keepUnicodeWord(const std::string& word);
+  void keepUnicodeWord(std::string_view word);
 
   // Requires BlockFile's padding: reads of up to 96 bytes beyond the end of the block.
   void feedBlock(std::string_view block);

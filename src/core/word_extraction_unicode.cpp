@@ -1,4 +1,5 @@
 // The word extraction of WordAssembler in Unicode's words.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -12,13 +13,18 @@ constexpr std::string_view kPlaceholderWord = "FAKE";
 
 }  // namespace
 
-void WordAssembler::keepUnicodeWord(const std::string& word) {
+void WordAssembler::keepUnicodeWord(std::string_view word) {
   UnicodeDocumentWords& state = *m_unicode;
-  if (state.stopWords.contains(word)) return;
-  // As in the code page words: a document with more distinct words has every later word
-  // recorded, repeats too.
-  if (state.documentWords.size() < DOCUMENT_WORD_CAPACITY) {
-    if (!state.documentWords.insert(word).second) return;
+  // As in the code page words: a stop word is never recorded and never counts as a word
+  // of the document; a document with more distinct words has every later word recorded,
+  // repeats too.
+  if (const auto met = state.documentWords.find(word); met != state.documentWords.end()) {
+    if (met->second || m_documentWordCount < DOCUMENT_WORD_CAPACITY) return;
+  } else if (state.stopWords.contains(word)) {
+    state.documentWords.emplace(word, true);
+    return;
+  } else if (m_documentWordCount < DOCUMENT_WORD_CAPACITY) {
+    state.documentWords.emplace(word, false);
     ++m_documentWordCount;
   }
   if (m_outOfMemory || m_scanStopped) return;
@@ -29,11 +35,13 @@ void WordAssembler::keepUnicodeWord(const std::string& word) {
 }
 
 void WordAssembler::recordUnicodeWord(std::string_view folded) {
-  const std::string word(folded);
-  keepUnicodeWord(word);
+  keepUnicodeWord(folded);
+  if (std::all_of(folded.begin(), folded.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
   // The same word without its marks, so that a query typed without them finds it.
-  const std::string bare = withoutMarks(word);
-  if (bare != word) keepUnicodeWord(bare);
+  const std::string bare = withoutMarks(folded);
+  if (bare != folded) keepUnicodeWord(bare);
 }
 
 void WordAssembler::recordUnicodeWords(std::string_view text) {
