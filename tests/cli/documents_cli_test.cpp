@@ -42,16 +42,26 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 // The folder's documents indexed with --raw-documents give exactly the index the
-// program made before documents were converted (kept in expected/, with the folder's
-// path as @DIR@): PDF, Office and UTF-16 files included, byte for byte.
-TEST(DocumentsCli, RawDocumentsGiveTheClassicIndexByteForByte) {
+// program made before documents were converted, and with --classic the one it made
+// before Unicode's words (kept in expected/, with the folder's path as @DIR@): PDF,
+// Office and UTF-16 files included, byte for byte.
+TEST(DocumentsCli, TheClassicSwitchesGiveTheIndexOfBeforeByteForByte) {
   const TempDir dir;
-  for (const auto& [folder, expected] : {std::pair{std::string(""), "documents.raw.qlx"},
-                                         std::pair{std::string("/text"), "text.raw.qlx"}}) {
+  const struct {
+    const char* flag;
+    std::string folder;
+    const char* expected;
+  } rows[] = {
+      {"--raw-documents", "", "documents.raw.qlx"},
+      {"--raw-documents", "/text", "text.raw.qlx"},
+      {"--classic", "", "documents.classic.qlx"},
+      {"--classic", "/text", "text.classic.qlx"},
+  };
+  for (const auto& [flag, folder, expected] : rows) {
     SCOPED_TRACE(expected);
     const std::string index = dir.file("raw.qlx");
-    const CliOutcome built = cli(dir, {"build", kFixtures + folder, "--no-subdirs", "--lists",
-                                       kLists, "--raw-documents", "-o", index});
+    const CliOutcome built = cli(
+        dir, {"build", kFixtures + folder, "--no-subdirs", "--lists", kLists, flag, "-o", index});
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const std::string made = replaceAll(readFile(index), kFixtures + folder + "\r", "@DIR@\r");
     EXPECT_EQ(replaceAll(made, kFixtures + folder + "/", "@DIR@/"),
