@@ -257,10 +257,15 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
     // The image is of this file's head, whose version line says the word model.
     const VersionCheck version =
         checkFormatVersion(program, file, FORMAT_VERSION, UNICODE_FORMAT_VERSION);
-    (void)program.pendingIoError.take();
     store.wordModel =
         version.version == UNICODE_FORMAT_VERSION ? WordModel::kUnicode : WordModel::kCodePage;
-    file.close();
+    // A line that could not be read (the check closed the file) leaves the image's load
+    // as it was without the look.
+    if (version.result == VersionCheck::Result::Matches) {
+      file.close();
+    } else {
+      (void)program.pendingIoError.take();
+    }
   } else {
     const VersionCheck version =
         checkFormatVersion(program, file, FORMAT_VERSION, UNICODE_FORMAT_VERSION);

@@ -406,3 +406,45 @@ TEST(IndexFile, APathOfExactly250CharactersIsSavedAndLoaded) {
 
 }  // namespace
 }  // namespace quillonet
+
+namespace quillonet {
+namespace {
+
+TEST(IndexFile, TheVersionLineSaysTheWordModelAndHowLongAWordIs) {
+  // A word of 30 characters of UTF-8 (60 bytes), and one of 40 ASCII bytes.
+  const std::string cyrillic = [] {
+    std::string word;
+    for (int i = 0; i < 30; ++i) word += "\xD0\xB6";
+    return word;
+  }();
+  const std::string ascii(40, 'q');
+  const struct {
+    WordModel model;
+    const char* versionLine;
+    std::size_t kept;  // bytes kept of the 40-byte word on the way back
+  } rows[] = {{WordModel::kUnicode, "21\r\n", 40}, {WordModel::kCodePage, "10\r\n", 30}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.versionLine);
+    TempDir dir;
+    const std::string path = dir.file("model.qlx");
+    TestProgram saving;
+    putIntoStore({"/d", "", false, {{cyrillic, 1}, {ascii, 1}}, {"/d/a.txt"}}, saving.store);
+    saving.store.wordModel = row.model;
+    saving.store.indexPresent = true;
+    ASSERT_TRUE(writeIndexFile(saving.program, path).done());
+    EXPECT_EQ(readFile(path).substr(0, 4), row.versionLine);
+
+    // Loaded in either mode, the file keeps its word model.
+    TestProgram loading(StoreCapacities::large(), testing::kLarge);
+    ASSERT_TRUE(loadIndexFile(loading.program, path));
+    EXPECT_EQ(loading.store.wordModel, row.model);
+    ASSERT_EQ(loading.store.entryCount(), 2);
+    EXPECT_EQ(loading.store.entryWord(2), ascii.substr(0, row.kept));
+    if (row.model == WordModel::kUnicode) {
+      EXPECT_EQ(loading.store.entryWord(1), cyrillic);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillonet
