@@ -38,6 +38,17 @@ int joinerLevel(UChar32 c) {
   return -1;
 }
 
+bool holdsLetterOrDigit(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(text.data()), i, text.size(), c);
+    if (c >= 0 && (u_isalnum(c) || u_charType(c) == U_NON_SPACING_MARK ||
+                   u_charType(c) == U_COMBINING_SPACING_MARK))
+      return true;
+  }
+  return false;
+}
+
 // Scripts written without spaces whose characters are held alone and in pairs.
 bool isPairedScript(UChar32 c) {
   UErrorCode status = U_ZERO_ERROR;
@@ -311,6 +322,8 @@ class UnicodeWordSplitter::Impl {
   // One word of the text bytes begin..end-1, when it holds enough characters.
   void emit(std::size_t begin, std::size_t end, bool part) {
     const std::string_view raw = m_text.substr(begin, end - begin);
+    // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
+    if (!holdsLetterOrDigit(raw)) return;
     if (isAscii(raw)) {
       give(foldUnicodeWord(raw), begin, end, part, raw.size() < kUnicodeWordMin);
       return;

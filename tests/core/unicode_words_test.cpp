@@ -48,8 +48,9 @@ TEST(UnicodeWordSplitter, SplitsAndFoldsTheWordsOfEveryScript) {
        {"subprocess.check_output", "subprocess", "check_output", "check", "output"}},
       {"check_output read-only", {"check_output", "check", "output", "read-only", "read", "only"}},
       {"l'été", {"l'été", "été"}},
-      // A full stop after a word is no joiner.
+      // A full stop after a word is no joiner; a run of '_' is no word.
       {"the end. Next", {"the", "end", "next"}},
+      {"___ __init__", {"__init__", "init"}},
       // Han: each character alone, and with the one before it.
       {"内核的", {"内", "核", "内核", "的", "核的"}},
       {"東京 x", {"東", "京", "東京"}},
