@@ -92,11 +92,15 @@ class TerminalProgram {
   Program m_program;
 };
 
+// Where the list files lie: --lists, or the program's own data directory.
+std::string listDirectoryOf(const CommandLine& line) {
+  return withoutTrailingSlashes(line.listDirectory.empty()
+                                    ? dataDirectory(platform::executableDirectory())
+                                    : line.listDirectory);
+}
+
 int runBuild(const CommandLine& line) {
-  const std::string listDirectory = withoutTrailingSlashes(
-      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
-                                 : line.listDirectory);
-  TerminalProgram terminal(line, listDirectory);
+  TerminalProgram terminal(line, listDirectoryOf(line));
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -194,7 +198,8 @@ int failedLoadExit(TerminalProgram& terminal) {
 }
 
 int runSearch(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  // The query leaves out the stop words of the list file.
+  TerminalProgram terminal(line, listDirectoryOf(line));
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
   // A path may hold a line feed; a NUL it cannot hold.
@@ -217,7 +222,7 @@ int runInfo(const CommandLine& line) {
 }
 
 int runView(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  TerminalProgram terminal(line, listDirectoryOf(line));
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
   if (outcome.found.empty()) return kExitNothingFound;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/index_build.h"
 #include "core/word_splitter.h"
 #include "query/index_search.h"
 #include "query/unicode_query.h"
@@ -60,8 +61,12 @@ WordModel queryModelOf(const Program& program) {
 
 ParsedQuery parseQueryOf(const Program& program, std::string_view text) {
   const bool typedUtf8 = wordModelOf(program.compatibility) == WordModel::kUnicode;
-  if (queryModelOf(program) == WordModel::kUnicode)
-    return parseUnicodeQuery(typedUtf8 ? std::string(text) : cp1252ToUtf8(text), program.store);
+  if (queryModelOf(program) == WordModel::kUnicode) {
+    const std::string stopWordFile =
+        std::string(program.programDirectory.view()) + "/" + std::string(kStopWordFileName);
+    return parseUnicodeQuery(typedUtf8 ? std::string(text) : cp1252ToUtf8(text), program.store,
+                             stopWordFile);
+  }
   return parseQueryText(typedUtf8 ? utf8ToCp1252(text) : std::string(text));
 }
 

@@ -5,6 +5,8 @@
 #include <unordered_set>
 
 #include "core/unicode_words.h"
+#include "documents/list_file.h"
+#include "persistence/text_file_access.h"
 #include "support/cp1252.h"
 
 namespace quillonet {
@@ -20,17 +22,29 @@ std::string_view firstBytes(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::unordered_set<std::string> foldedStopWords(const IndexStore& store) {
+// The free lines between the version line and the stop words of their list file.
+constexpr std::size_t kStopWordFileFreeLines = 5;
+
+std::unordered_set<std::string> foldedStopWords(const IndexStore& store,
+                                                std::string_view stopWordFile) {
   std::unordered_set<std::string> words;
   const std::int32_t count = std::min(store.stopWordCount, store.capacities().stopWords);
   for (std::int32_t i = 1; i <= count; ++i)
     words.insert(foldUnicodeWord(cp1252ToUtf8(store.stopWord(i).view())));
+  if (count > 0 || stopWordFile.empty()) return words;
+  const documents::ListFile list = documents::readListFile(stopWordFile, false);
+  if (list.openError != 0 || list.lines.empty() ||
+      !versionLineMatches(list.lines.front(), FORMAT_VERSION))
+    return words;
+  for (std::size_t i = 1 + kStopWordFileFreeLines; i < list.lines.size(); ++i)
+    if (!list.lines[i].empty()) words.insert(foldUnicodeWord(cp1252ToUtf8(list.lines[i])));
   return words;
 }
 
 }  // namespace
 
-ParsedQuery parseUnicodeQuery(std::string_view typed, const IndexStore& store) {
+ParsedQuery parseUnicodeQuery(std::string_view typed, const IndexStore& store,
+                              std::string_view stopWordFile) {
   ParsedQuery parsed;
   // Text that is not UTF-8 is taken as 1252, as documents are.
   const std::string converted = isValidUtf8(typed) ? std::string() : cp1252ToUtf8(typed);
@@ -38,7 +52,7 @@ ParsedQuery parseUnicodeQuery(std::string_view typed, const IndexStore& store) {
   parsed.blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
   if (parsed.blank) return parsed;
 
-  const std::unordered_set<std::string> stopWords = foldedStopWords(store);
+  const std::unordered_set<std::string> stopWords = foldedStopWords(store, stopWordFile);
   std::unordered_set<std::string> named;
   UnicodeWordSplitter splitter(UnicodeWordSplitter::Use::kQuery);
   QueryWordList& list = parsed.words;

@@ -169,8 +169,13 @@ TEST_F(CliTest, SearchThatFindsNothingOrCannotLoad) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "Message: Not found in index\n");
 
-  // A stop word never reaches the index.
-  EXPECT_EQ(runCli(m_dir, {"search", m_index, "the"}).exitCode, 1);
+  // A stop word never reaches the index, and a query of a loaded index names it, as the
+  // program's stop list holds it.
+  const CliRun stopWord = runCli(m_dir, {"search", m_index, "the"});
+  EXPECT_EQ(stopWord.exitCode, 1);
+  EXPECT_EQ(stopWord.err,
+            "Message: Nothing to search for: the (words of the stop list, and words of fewer "
+            "than 3 characters)\n");
 
   const CliRun shortWord = runCli(m_dir, {"search", m_index, "an"});
   EXPECT_EQ(shortWord.exitCode, 1);
