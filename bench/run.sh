@@ -4,7 +4,7 @@
 # of its baseline) with their targets.
 #
 #   bench/run.sh [--kernel DIR] [--big-megabytes N] [--two-gigabytes] [--repetitions R]
-#                [--clean]
+#                [--clean] [--rows NAME]
 #
 # Builds Release in build-bench/ (with the Google Benchmark kernels of bench/), writes the
 # deterministic corpora of bench/gen_corpus.py under $BENCH_DIR (default
@@ -15,17 +15,22 @@
 #     or $QUILLONET_KERNEL_SOURCE: the directory linux-source-6.1 made by
 #     `apt-get install linux-source-6.1 && tar xf /usr/src/linux-source-6.1.tar.xz`);
 #     without it those rows are left out;
+#   - the window while it works (bench/rows/window_pauses.sh runs bench/window_pauses.py):
+#     the longest repaint pause of the main window per case and the time from Escape to
+#     a build stopped, the program itself driven offscreen; absolute targets, not ratios;
 #   - the peak memory of a build and of a load beside the bytes of the rows they fill.
 # Every ratio is the median of the R per-round ratios, with their smallest and largest;
 # the times beside it are medians with their spread, ripgrep's too.
 # The big corpus has 1,024 MB (--big-megabytes N, or 2,048 with --two-gigabytes).
 # --clean removes $BENCH_DIR afterwards. The default run takes several minutes.
+# --rows NAME runs bench/rows/NAME.sh alone: no corpora, no kernels, no big corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 big_megabytes=1024
 repetitions=5
 clean=0
+only_rows=""
 kernel_source=${QUILLONET_KERNEL_SOURCE:-}
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -34,7 +39,8 @@ while [ $# -gt 0 ]; do
     --two-gigabytes) big_megabytes=2048; shift ;;
     --repetitions) repetitions=$2; shift 2 ;;
     --clean) clean=1; shift ;;
-    -h|--help) sed -n '2,22p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --rows) only_rows=$2; shift 2 ;;
+    -h|--help) sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "bench/run.sh: unknown argument '$1' (try --help)" >&2; exit 64 ;;
   esac
 done
@@ -43,10 +49,11 @@ if [ "$repetitions" -lt 5 ]; then
   exit 64
 fi
 
-scripts/install-deps.sh
+# The peers and tools of the rows, for the benchmark only: never the build's.
+scripts/install-deps.sh hyperfine recollcmd strace
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLONET_TESTS=OFF \
   -DQUILLONET_BENCH=ON >/dev/null
-cmake --build build-bench --target quillonet-cli quillonet_bench >/dev/null
+cmake --build build-bench --target quillonet-cli quillonet_bench quillonet-page-floor >/dev/null
 cli=$PWD/build-bench/bin/quillonet-cli
 kernels=$PWD/build-bench/bin/quillonet_bench
 
@@ -102,6 +109,14 @@ value_row() {
 section() {
   printf 'section\t%s\n' "$1" >>"$rows"
 }
+
+if [ -n "$only_rows" ]; then
+  # shellcheck disable=SC1090
+  source "bench/rows/$only_rows.sh"
+  python3 bench/report.py --rows "$rows" \
+    --header "rg: $(rg --version | sed -n 1p); $(nproc) cores; $repetitions rounds"
+  exit 0
+fi
 
 # ---- The corpora ---------------------------------------------------------------------
 

@@ -5,6 +5,8 @@ set(QUILLONET_DESKTOP_DIR ${PROJECT_SOURCE_DIR}/data/desktop)
 set(QUILLONET_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/quillonet)
 
 install(TARGETS quillonet-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The format readers, loaded by the executables on first use (documents/format_module.h).
+install(TARGETS quillonet-formats LIBRARY DESTINATION ${QUILLONET_INSTALL_MODULEDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/data/no_index_words.txt
               ${PROJECT_SOURCE_DIR}/data/file_extensions_for_index.txt
               ${PROJECT_SOURCE_DIR}/data/quillonet.png

@@ -3,7 +3,8 @@
 # checks what an installation needs: every file in its place, the desktop entry, the
 # MIME package and the AppStream metainfo valid, the manual pages readable, quillonet-cli
 # working from there with the installed list files, and the installed windows leaving
-# the user's home without a desktop entry of their own (a build tree's windows write one).
+# the user's home without a desktop entry of their own (a build tree's windows write one),
+# and quillonet-cli reading a PDF file through the installed module of format readers.
 # With a Debian package, its files are unpacked into the temporary root instead.
 # Usage: scripts/check-install.sh [BUILD_DIR [PACKAGE.deb]]   (default: build)
 set -euo pipefail
@@ -24,7 +25,10 @@ gui=$(grep -q '^QUILLONET_GUI:BOOL=OFF' "$build_dir/CMakeCache.txt" && echo no |
 
 fail() { echo "check-install: $*" >&2; exit 1; }
 
-expected=(bin/quillonet-cli share/man/man1/quillonet-cli.1.gz
+# The module of format readers lies in lib/quillonet or lib/<multiarch>/quillonet.
+module=$(cd "$usr" && find lib -path '*/quillonet/quillonet-formats.so' 2>/dev/null | head -1)
+[ -n "$module" ] || fail "missing /usr/lib/quillonet/quillonet-formats.so"
+expected=(bin/quillonet-cli "$module" share/man/man1/quillonet-cli.1.gz
           share/quillonet/no_index_words.txt share/quillonet/file_extensions_for_index.txt
           share/quillonet/quillonet.png share/doc/quillonet/copyright
           share/doc/quillonet/changelog.gz)
@@ -59,6 +63,14 @@ fi
   fail "quillonet-cli build failed: $(cat "$root/build.err")"
 "$usr/bin/quillonet-cli" search "$root/sample.qlx" index >/dev/null ||
   fail "quillonet-cli search found nothing"
+# ...and reads a PDF file with the readers of its installed module.
+mkdir "$root/pdf"
+cp tests/documents/fixtures/letter.pdf "$root/pdf/"
+"$usr/bin/quillonet-cli" build "$root/pdf" -o "$root/pdf.qlx" 2>"$root/build.err" ||
+  fail "quillonet-cli build of a PDF file failed: $(cat "$root/build.err")"
+[ ! -s "$root/build.err" ] || fail "quillonet-cli did not read a PDF file: $(cat "$root/build.err")"
+[ "$("$usr/bin/quillonet-cli" search "$root/pdf.qlx" lighthouse)" = "$root/pdf/letter.pdf" ] ||
+  fail "quillonet-cli did not find a word of a PDF file"
 
 # The windows start in a home of their own, first from the build tree, which registers the
 # index file type there, then installed, for twice as long as the first took to register

@@ -3,8 +3,12 @@
 namespace quillonet {
 
 Message indexInfoMessage(const IndexStore& store) {
-  if (store.entryCount() <= 1) return messages::noIndexLoaded();
-  return messages::indexInfo(store.indexedDirectory(), store.entryCount(), store.documentCount());
+  return indexInfoMessage(store.indexedDirectory(), store.entryCount(), store.documentCount());
+}
+
+Message indexInfoMessage(std::string_view directory, std::int32_t entries, std::int32_t documents) {
+  if (entries <= 1) return messages::noIndexLoaded();
+  return messages::indexInfo(directory, entries, documents);
 }
 
 }  // namespace quillonet

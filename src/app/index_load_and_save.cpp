@@ -27,6 +27,10 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
 }  // namespace
 
 bool saveIndexFile(Program& program, std::string_view path) {
+  return saveIndexFile(program, path, savedFormat(program.compatibility, program.store.wordModel));
+}
+
+bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat format) {
   // The status texts repaint the windows, whose events may run: the store is in use
   // from the first of them to the last.
   const IndexInUse inUse(program);
@@ -37,7 +41,7 @@ bool saveIndexFile(Program& program, std::string_view path) {
     window.setBusyCursor(true);
     window.setQueryText(kQueryBoxWhileSaving);
   };
-  const IndexFileOutcome outcome = writeIndexFile(program, path, steps);
+  const IndexFileOutcome outcome = writeIndexFileAs(program, path, format, steps);
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;
   // A file that could not be created is named as it was given, whole.
   if (outcome.result == IndexFileOutcome::Result::OpenFailed)

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "persistence/index_file.h"
 #include "persistence/line_file.h"
 #include "state/program.h"
 
@@ -14,6 +15,8 @@ namespace quillonet {
 // runs and "Ready" after; the query box shows "loading" while the rows are written. True
 // when the file was written; a failure has been shown.
 bool saveIndexFile(Program& program, std::string_view path);
+// The same in the format `format`, whatever the program's capacities.
+bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat format);
 // Replaces the store with the file `path` (see readIndexFile) and brings the main window
 // and the daily rebuild dialog up to date. True on success; a failure of any kind has
 // been shown to the user (a damaged file with what is wrong and where) and leaves the

@@ -15,6 +15,9 @@ std::optional<Command> commandNamed(std::string_view name) {
   if (name == "search") return Command::Search;
   if (name == "info") return Command::Info;
   if (name == "view") return Command::View;
+  if (name == "check") return Command::Check;
+  if (name == "dump") return Command::Dump;
+  if (name == "convert") return Command::Convert;
   if (name == "help") return Command::Help;
   if (name == "version") return Command::Version;
   return std::nullopt;
@@ -127,7 +130,8 @@ OptionKind optionKind(Command command, std::string_view name) {
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
   const bool takesValue = (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
-                          (isView && (name == "--item" || name == "--hit"));
+                          (isView && (name == "--item" || name == "--hit")) ||
+                          (command == Command::Convert && name == "--to");
   const bool isFlag = (isBuild && name == "--no-subdirs") ||
                       (isView && (name == "--raw" || name == "--mark")) ||
                       (isSearch && (name == "-0" || name == "--null")) ||
@@ -151,6 +155,10 @@ std::optional<ParsedCommandLine> setValue(CommandLine& line, const std::string& 
   if (name == "-o" || name == "--output") {
     line.indexFile = value;
     outputGiven = true;
+  } else if (name == "--to") {
+    if (value != "text" && value != "binary")
+      return failure("option '--to' takes text or binary, not '" + value + "'");
+    line.convertTo = value == "text" ? ConvertTarget::Text : ConvertTarget::Binary;
   } else if (name == "--lists") {
     line.listDirectory = value;
     if (line.listDirectory.empty()) return failure("option '--lists' needs a directory");
@@ -194,8 +202,15 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
       line.directory = positionals.front();
       break;
     case Command::Info:
-      if (positionals.size() != 1) return failure("info takes one index file, FILE");
+    case Command::Check:
+    case Command::Dump:
+      if (positionals.size() != 1) return failure(first + " takes one index file, FILE");
       line.indexFile = positionals.front();
+      break;
+    case Command::Convert:
+      if (positionals.size() != 2) return failure("convert takes two index files, IN and OUT");
+      line.indexFile = positionals.front();
+      line.outputFile = positionals.back();
       break;
     case Command::Search:
     case Command::View:
@@ -275,13 +290,19 @@ Commands:
       build reads it; with --raw-documents, byte for byte. A line feed alone ends
       a line as a carriage return does; with --mark the occurrence shown stands
       between [[ and ]].
+  check FILE
+      Reads all of FILE and says whether it is sound (exit status 0) or not (2).
+  dump FILE
+      Prints FILE as text: each word with its documents, each document's path.
+  convert IN OUT [--to text|binary]
+      Writes the index IN as OUT in the other format (or the one --to names).
   help, version
       The same as --help and --version.
 
 Options:
   --classic     every command: the classic capacities (5,000,000 words, 50,000
                 documents, paths of 160 characters, the indexed directory cut to
-                250) instead of room for as much as memory allows
+                250, saved as text) instead of room for as much as memory allows
   --classic and --raw-documents may come before the command word or after it.
   -h, --help    show this help and exit
   --version     show the version and exit
@@ -295,12 +316,13 @@ as stored.
 Exit status:
   0   success; for search and view: a document was found
   1   the query found no document
-  2   the index FILE could not be read (build: could not be written)
+  2   the index FILE could not be read (build, convert: not written)
   3   a list file could not be opened
   4   view: the document found is gone (deleted, or no longer a regular file)
   5   view: the document holds no occurrence K (--hit beyond the last one)
   64  usage error: unknown command or option, missing or bad argument, a build
-      DIR longer than the index can hold, or an --item beyond the documents found
+      DIR longer than the index can hold, an --item beyond the documents found,
+      or a convert to a format that cannot hold IN
   71  out of memory: the index could not be built, loaded or saved; FILE was left
       as it was
   74  standard output could not be written

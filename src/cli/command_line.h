@@ -30,7 +30,10 @@ inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written or flushed (a full disk, a closed pipe's end).
 inline constexpr int kExitOutputFailed = 74;
 
-enum class Command { Help, Version, Build, Search, Info, View };
+enum class Command { Help, Version, Build, Search, Info, View, Check, Dump, Convert };
+
+// convert: the format written.
+enum class ConvertTarget { Other, Text, Binary };
 
 struct CommandLine {
   Command command = Command::Help;
@@ -53,6 +56,9 @@ struct CommandLine {
   bool mark = false;
   // build, view: --raw-documents, every document read byte for byte.
   bool rawDocuments = false;
+  // convert: OUT, and --to text|binary (by default the other format of FILE's).
+  std::string outputFile;
+  ConvertTarget convertTo = ConvertTarget::Other;
   // --classic: the classic capacities.
   bool classic = false;
 };

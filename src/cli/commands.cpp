@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <new>
 #include <string_view>
 #include <system_error>
@@ -11,15 +12,21 @@
 #include "app/build_report_text.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
+#include "app/mapped_index_open.h"
 #include "cli/directory_argument.h"
+#include "cli/index_file_commands.h"
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
+#include "cli/terminal_program.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
+#include "persistence/binary_index_load.h"
+#include "persistence/mapped_index.h"
 #include "platform/file_attributes.h"
 #include "platform/process.h"
 #include "query/index_search.h"
+#include "query/mapped_index_search.h"
 #include "query/query.h"
 #include "query/quick_view.h"
 #include "state/index_store.h"
@@ -52,45 +59,6 @@ void writeLine(std::FILE* stream, std::string_view text) {
 void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
-
-Compatibility compatibilityOf(const CommandLine& line) {
-  Compatibility compatibility;
-  compatibility.classicCapacity = line.classic;
-  compatibility.rawDocuments = line.rawDocuments;
-  return compatibility;
-}
-
-// The whole program on the terminal: the one store, the windows, the state of the run.
-class TerminalProgram {
- public:
-  TerminalProgram(const CommandLine& line, const std::string& listDirectory)
-      : m_store(StoreCapacities::of(compatibilityOf(line))),
-        m_progress(ProgressLine::forStandardError()),
-        m_dialog(stderr, &m_progress),
-        m_buildDialog(m_store, m_progress, line.subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_dailyRebuildDialog} {
-    m_program.programDirectory = listDirectory;
-    m_program.compatibility = compatibilityOf(line);
-    // Scripts read one line per entry that could not be indexed, as it happens.
-    m_program.buildReport.onProblem = [this](const BuildProblem& problem) {
-      m_dialog.show(messages::documentOpenFailed(problem.reason, problem.path));
-    };
-  }
-
-  IndexStore& store() { return m_store; }
-  Program& program() { return m_program; }
-  TerminalMainWindow& mainWindow() { return m_mainWindow; }
-  ProgressLine& progress() { return m_progress; }
-
- private:
-  IndexStore m_store;
-  ProgressLine m_progress;
-  TerminalDialog m_dialog;
-  TerminalMainWindow m_mainWindow;
-  TerminalBuildDialog m_buildDialog;
-  TerminalDailyRebuildDialog m_dailyRebuildDialog;
-  Program m_program;
-};
 
 // Where the list files lie: --lists, or the program's own data directory.
 std::string listDirectoryOf(const CommandLine& line) {
@@ -166,17 +134,33 @@ int runBuild(const CommandLine& line) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
-// The documents of the query of `line` in the loaded index. The short-word notice and
-// "not found" are printed as the windows show them, in the same order.
-std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
+// The documents of the query of `line`, split in the words of `model`, as `find` finds
+// them (false: the index was found damaged, and said so). The notices of what the query
+// left out and "not found" are printed as the windows show them, in the same order.
+using FindDocuments = std::function<bool(const QueryWordList&, std::vector<FoundDocument>&)>;
+bool searchQuery(TerminalProgram& terminal, const CommandLine& line, WordModel model,
+                 const FindDocuments& find, std::vector<FoundDocument>& found) {
+  found.clear();
   Program& program = terminal.program();
-  const ParsedQuery parsed = parseQueryOf(program, queryText(line.query, program.compatibility));
-  if (parsed.blank) return {};
+  const ParsedQuery parsed = parseQueryIn(program, model, queryText(line.query, model));
+  if (parsed.blank) return true;
   program.queryWords = parsed.words;
-  showQueryNotices(program, parsed);
-  if (parsed.words.count == 0) return {};
-  std::vector<FoundDocument> found = searchIndex(terminal.store(), parsed.words);
+  showQueryNotices(program, model, parsed);
+  if (parsed.words.count == 0) return true;
+  if (!find(parsed.words, found)) return false;
   if (found.empty()) program.dialog.show(messages::notFoundInIndex());
+  return true;
+}
+
+std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
+  std::vector<FoundDocument> found;
+  searchQuery(
+      terminal, line, queryModelOf(terminal.program()),
+      [&terminal](const QueryWordList& words, std::vector<FoundDocument>& documents) {
+        documents = searchIndex(terminal.store(), words);
+        return true;
+      },
+      found);
   return found;
 }
 
@@ -197,7 +181,46 @@ int failedLoadExit(TerminalProgram& terminal) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
+// A search of a binary file reads it in place: the dictionary's look-up, the postings of
+// the query's words and the paths printed, nothing else.
+int runMappedSearch(const CommandLine& line) {
+  TerminalProgram terminal(line, listDirectoryOf(line));
+  Program& program = terminal.program();
+  MappedIndex index;
+  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  // The file is searched within the capacities a load would hold it in.
+  const StoreCapacities& capacities = terminal.store().capacities();
+  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    return kExitIndexFileFailed;
+  }
+  std::vector<FoundDocument> found;
+  const auto find = [&index](const QueryWordList& words, std::vector<FoundDocument>& documents) {
+    return searchMappedIndex(index, words, documents);
+  };
+  // The query is split in the words of the file, which stays as it is.
+  if (!searchQuery(terminal, line, wordModelOfFile(index), find, found)) {
+    showMappedIndexDamaged(program, line.indexFile, index);
+    return kExitIndexFileFailed;
+  }
+  const char end = line.nullEnded ? '\0' : '\n';
+  for (const FoundDocument& document : found) {
+    std::string_view path;
+    std::uint32_t rows = 0;
+    if (!index.document(static_cast<std::uint64_t>(document.number), path, rows)) {
+      showMappedIndexDamaged(program, line.indexFile, index);
+      return kExitIndexFileFailed;
+    }
+    write(stdout, path.substr(0, capacities.pathLength));
+    (void)std::fputc(end, stdout);
+  }
+  return found.empty() ? kExitNothingFound : kExitOk;
+}
+
 int runSearch(const CommandLine& line) {
+  // A path too long to hold is refused by the load, as for a text file.
+  if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
+    return runMappedSearch(line);
   // The query leaves out the stop words of the list file.
   TerminalProgram terminal(line, listDirectoryOf(line));
   const SearchOutcome outcome = loadAndSearch(terminal, line);
@@ -211,7 +234,30 @@ int runSearch(const CommandLine& line) {
   return outcome.found.empty() ? kExitNothingFound : kExitOk;
 }
 
+// The info of a binary file comes from its counts, read in place: nothing else of it is
+// read.
+int runMappedInfo(const CommandLine& line) {
+  TerminalProgram terminal(line, "");
+  Program& program = terminal.program();
+  MappedIndex index;
+  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  const StoreCapacities& capacities = terminal.store().capacities();
+  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
+    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+    return kExitIndexFileFailed;
+  }
+  const Message info =
+      indexInfoMessage(index.indexedDirectory().substr(0, capacities.directoryLength),
+                       static_cast<std::int32_t>(index.rowCount()),
+                       static_cast<std::int32_t>(index.documentCount()));
+  writeLine(stdout, info.line1);
+  writeLine(stdout, info.line2);
+  return kExitOk;
+}
+
 int runInfo(const CommandLine& line) {
+  if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
+    return runMappedInfo(line);
   TerminalProgram terminal(line, "");
   if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.
@@ -232,17 +278,14 @@ int runView(const CommandLine& line) {
              " documents found");
     return kExitUsage;
   }
-  // The quick view shows the selected document of the result list, which holds the one
-  // document it is to show.
-  TerminalMainWindow& window = terminal.mainWindow();
-  window.clearResults();
-  window.appendResult(
-      terminal.store().documentPath(outcome.found[static_cast<std::size_t>(line.item - 1)].number));
-  window.selectResult(0);
-  terminal.program().hitNumber = line.hit;
-  const QuickViewResult result = showQuickView(terminal.program());
-  std::vector<std::string> memo = window.memoLines();
-  const MemoMark& mark = window.memoMark();
+  Program& program = terminal.program();
+  program.hitNumber = line.hit;
+  const std::string_view path =
+      terminal.store().documentPath(outcome.found[static_cast<std::size_t>(line.item - 1)].number);
+  QuickViewContent view = readQuickView(quickViewRequest(program, path), documentReader());
+  const QuickViewResult result = view.result;
+  std::vector<std::string>& memo = view.memoLines;
+  const MemoMark& mark = view.mark;
   if (line.mark && mark.length > 0 && static_cast<std::size_t>(mark.line) < memo.size()) {
     std::string& marked = memo[static_cast<std::size_t>(mark.line)];
     marked.insert(static_cast<std::size_t>(mark.column) + static_cast<std::size_t>(mark.length),
@@ -271,9 +314,8 @@ int runView(const CommandLine& line) {
 
 }  // namespace
 
-std::string queryText(const std::vector<std::string>& queryArguments,
-                      const Compatibility& compatibility) {
-  const bool unicode = wordModelOf(compatibility) == WordModel::kUnicode;
+std::string queryText(const std::vector<std::string>& queryArguments, WordModel words) {
+  const bool unicode = words == WordModel::kUnicode;
   std::string text;
   for (std::size_t i = 0; i < queryArguments.size(); ++i) {
     if (i > 0) text += ' ';
@@ -304,6 +346,12 @@ int runCommand(const CommandLine& commandLine) {
       return runInfo(commandLine);
     case Command::View:
       return runView(commandLine);
+    case Command::Check:
+      return runCheck(commandLine);
+    case Command::Dump:
+      return runDump(commandLine);
+    case Command::Convert:
+      return runConvert(commandLine);
   }
   return kExitUsage;
 }

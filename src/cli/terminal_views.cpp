@@ -1,7 +1,5 @@
 #include "cli/terminal_views.h"
 
-#include <algorithm>
-
 #include "cli/progress_line.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_text.h"
@@ -38,24 +36,6 @@ DialogResult TerminalDialog::show(const Message& message) {
   const std::string line = messageLine(message) + "\n";
   writeAndFlush(m_stream, line);
   return DialogResult::Ok;
-}
-
-bool TerminalMainWindow::queryHistoryContains(std::string_view text) const {
-  return std::find(m_history.begin(), m_history.end(), text) != m_history.end();
-}
-
-void TerminalMainWindow::clearResults() {
-  m_results.clear();
-  m_selected = -1;
-}
-
-std::int32_t TerminalMainWindow::resultCount() const {
-  return static_cast<std::int32_t>(m_results.size());
-}
-
-std::string TerminalMainWindow::resultText(std::int32_t item) const {
-  if (item < 0 || item >= resultCount()) return {};
-  return m_results[static_cast<std::size_t>(item)];
 }
 
 TerminalBuildDialog::TerminalBuildDialog(const IndexStore& store, ProgressLine& progress,

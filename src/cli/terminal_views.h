@@ -1,14 +1,13 @@
 // The windows of the program as quillonet-cli stands them in on a terminal: the message
 // dialog prints each message as one line on standard error and answers OK; the main
-// window holds the document the quick view shows and collects its lines; the build dialog turns its
-// status texts into the progress line.
+// window drops what is written into it; the build dialog turns its status texts into the
+// progress line.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "state/index_store.h"
 #include "support/build_dialog_view.h"
@@ -35,47 +34,34 @@ class TerminalDialog : public MessageDialog {
   ProgressLine* m_progress;
 };
 
+// The main window has no place on a terminal: what the load, the save and the build
+// write into it is dropped, and it lists no document (the view of one is printed
+// from what readQuickView returns).
 class TerminalMainWindow : public MainWindowView {
  public:
-  // Status texts, the caption and L_scan_path have no place on a terminal.
   void setStatusText(std::string_view) override {}
   void setCaption(std::string_view) override {}
   void setScanPathText(std::string_view) override {}
 
-  std::string queryText() const override { return m_query; }
-  void setQueryText(std::string_view text) override { m_query = text; }
-  bool queryHistoryContains(std::string_view text) const override;
-  void appendQueryHistory(std::string_view text) override { m_history.emplace_back(text); }
+  std::string queryText() const override { return {}; }
+  void setQueryText(std::string_view) override {}
+  bool queryHistoryContains(std::string_view) const override { return false; }
+  void appendQueryHistory(std::string_view) override {}
   void focusQueryBox() override {}
 
-  void clearResults() override;
-  void appendResult(std::string_view path) override { m_results.emplace_back(path); }
-  std::int32_t resultCount() const override;
-  std::string resultText(std::int32_t item) const override;
-  std::int32_t selectedResult() const override { return m_selected; }
-  void selectResult(std::int32_t item) override { m_selected = item; }
+  void clearResults() override {}
+  void appendResult(std::string_view) override {}
+  std::int32_t resultCount() const override { return 0; }
+  std::string resultText(std::int32_t) const override { return {}; }
+  std::int32_t selectedResult() const override { return -1; }
+  void selectResult(std::int32_t) override {}
 
-  void clearMemo() override {
-    m_memo.clear();
-    m_mark = {};
-  }
-  void addMemoLine(std::string_view line) override { m_memo.emplace_back(line); }
+  void clearMemo() override {}
+  void addMemoLine(std::string_view) override {}
   void scrollMemoToTop() override {}
-  void markMemoOccurrence(const MemoMark& mark) override { m_mark = mark; }
+  void markMemoOccurrence(const MemoMark&) override {}
 
   void setBusyCursor(bool) override {}
-
-  const std::vector<std::string>& memoLines() const { return m_memo; }
-  // The occurrence the quick view marked last (length 0: none).
-  const MemoMark& memoMark() const { return m_mark; }
-
- private:
-  std::string m_query;
-  std::vector<std::string> m_history;
-  std::vector<std::string> m_results;
-  std::int32_t m_selected = -1;
-  std::vector<std::string> m_memo;
-  MemoMark m_mark;
 };
 
 class TerminalBuildDialog : public BuildDialogView {

@@ -128,7 +128,7 @@ std::size_t BlockFile::readSource(char* into, std::size_t size) {
 }
 
 bool BlockFile::fill() {
-  if (!m_ended && isOpen()) {
+  if (!m_ended && isOpen() && !(m_stop && m_stop())) {
     m_chunkSize = readSource(m_chunk.get(), kChunkSize);
     m_chunkPosition = 0;
     if (m_chunkSize > 0) return true;

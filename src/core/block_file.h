@@ -10,7 +10,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "documents/read_watch.h"
 #include "documents/text_decoding.h"
 #include "platform/raw_file.h"
 
@@ -42,6 +44,10 @@ class BlockFile {
                      std::string carry = {},
                      documents::TextTarget target = documents::TextTarget::kCp1252);
   void close();
+  // Asked before each piece of the bytes is fetched (256 KiB): once it is true, the bytes
+  // end there as at the end of the file, for a reader whose work was called off. Kept
+  // across opens; empty: never.
+  void endWhen(documents::StopRequest stop) { m_stop = std::move(stop); }
   bool isOpen() const { return m_file.isOpen() || m_inMemory; }
   // 0, or the code of the read that failed (see raw_file.h) once the reader has come to
   // where the bytes end because of it: nextBlock() gave nothing, or discard() came short.
@@ -84,6 +90,7 @@ class BlockFile {
   std::size_t m_chunkSize = 0;
   std::size_t m_chunkPosition = 0;
   bool m_ended = false;
+  documents::StopRequest m_stop;
   // The reader has been given the end of the bytes.
   bool m_endReached = false;
   std::int32_t m_readError = 0;

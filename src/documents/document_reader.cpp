@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 #include <utility>
 
-#include "documents/package_reader.h"
-#include "documents/pdf_reader.h"
+#include "documents/format_module.h"
 #include "documents/text_decoding.h"
-#include "documents/zip_archive.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::documents {
@@ -112,6 +111,9 @@ std::string_view failureReason(ReadFailure failure) {
       return "declares XML entities";
     case ReadFailure::kTimeLimit:
       return "took too long to read";
+    case ReadFailure::kReadersMissing:
+      // Only ever met once the load failed: the loader's words, naming the module.
+      return formatReaders().error;
   }
   return "";
 }
@@ -141,8 +143,11 @@ DocumentBytes readDocument(platform::RawFile file, std::string_view path,
 
   std::string utf8;
   if (const std::size_t header = pdfHeader(head); header != std::string_view::npos) {
+    const FormatReaders* readers = formatReaders().readers;
     const ReadFailure failure =
-        readPdfText(file, switches.limits.timeLimit, switches.stopRequested, utf8);
+        readers == nullptr
+            ? ReadFailure::kReadersMissing
+            : readers->readPdf(file, switches.limits.timeLimit, switches.stopRequested, utf8);
     // A header further in may be a text that speaks of PDF files: one that poppler
     // cannot read is read as text.
     if (header == 0 || failure != ReadFailure::kDamaged) {
@@ -155,21 +160,22 @@ DocumentBytes readDocument(platform::RawFile file, std::string_view path,
   if (isZip(head)) {
     // A zip file that is no document, or no readable one without a document's name, is
     // read on byte for byte from where the look at its first bytes stopped.
+    // Without the readers only a document's name tells a package.
+    const FormatReaders* readers = formatReaders().readers;
+    const PackageOutcome outcome =
+        readers == nullptr ? PackageOutcome::kNotOpened
+                           : readers->readPackage(file, switches.limits, switches.stopRequested,
+                                                  targetOf(switches), result.text, result.failure);
+    if (outcome == PackageOutcome::kOutOfMemory) throw std::bad_alloc();
     bool read = false;
-    {
-      ZipArchive archive(switches.limits, switches.stopRequested);
-      if (archive.open(file)) {
-        const PackageKind kind = packageKind(archive);
-        if (kind != PackageKind::kNone) {
-          // The package's text is made in place, as the program reads text.
-          result.asIs = false;
-          result.failure = readPackageText(archive, kind, result.text, targetOf(switches));
-          read = true;
-        }
-      } else if (isPackageName(path)) {
-        takeText(result, ReadFailure::kDamaged, utf8, targetOf(switches));
-        read = true;
-      }
+    if (outcome == PackageOutcome::kRead) {
+      // The package's text is made in place, as the program reads text.
+      result.asIs = false;
+      read = true;
+    } else if (outcome == PackageOutcome::kNotOpened && isPackageName(path)) {
+      takeText(result, readers == nullptr ? ReadFailure::kReadersMissing : ReadFailure::kDamaged,
+               utf8, targetOf(switches));
+      read = true;
     }
     if (read) {
       file.close();

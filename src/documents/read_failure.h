@@ -14,6 +14,8 @@ enum class ReadFailure {
   kZipBomb,
   kEntityDeclaration,
   kTimeLimit,
+  // The module of the format readers cannot be loaded (format_module.h).
+  kReadersMissing,
 };
 
 struct ReadLimits {

@@ -10,6 +10,9 @@
 #include <system_error>
 #include <thread>
 
+#include "persistence/binary_index_format.h"
+#include "persistence/binary_index_load.h"
+#include "persistence/binary_index_writer.h"
 #include "persistence/image_cache.h"
 #include "persistence/index_body.h"
 #include "persistence/index_image.h"
@@ -188,13 +191,114 @@ std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& rep
   return code;
 }
 
+// The binary file of the store, handed to the disk as it is written. The store's search
+// aids are made first when it has none.
+bool writeBinaryText(LineFile& file, IndexStore& store, platform::FileReplacement& replacement,
+                     const IndexFileSteps& steps) {
+  if (!store.tables().searchPrepared() && !prepareSearch(store, steps.alive)) return false;
+  if (steps.rowsBegin) steps.rowsBegin();
+  std::size_t unsynced = 0;
+  writeBinaryIndex(store, [&](std::string_view bytes) {
+    file.writeText(bytes);
+    unsynced += bytes.size();
+    if (unsynced >= kWritebackBytes) {
+      replacement.startWriteback();
+      unsynced = 0;
+    }
+  });
+  return true;
+}
+
+// A binary file is written whole, then committed; it has no image.
+IndexFileOutcome writeBinaryFile(Program& program, std::string_view pathArgument,
+                                 const IndexFileSteps& steps) {
+  IndexFileOutcome outcome;
+  outcome.path = heldPath(program.compatibility, pathArgument);
+  LineFile file(program.pendingIoError);
+  platform::FileReplacement replacement;
+  if (!openTextForReplacing(program, file, replacement, pathArgument, outcome.ioError)) {
+    outcome.result = IndexFileOutcome::Result::OpenFailed;
+    return outcome;
+  }
+  const bool written = writeBinaryText(file, program.store, replacement, steps);
+  file.close();
+  std::int32_t code = program.pendingIoError.take();
+  if (!written) {
+    replacement.abandon();
+    return outOfMemory(program, pathArgument);
+  }
+  if (code == 0) code = replacement.commit();
+  if (code != 0) {
+    replacement.abandon();
+    outcome.result = IndexFileOutcome::Result::WriteFailed;
+    outcome.ioError = code;
+    return outcome;
+  }
+  program.store.dataModified = false;
+  return outcome;
+}
+
+// Whether the file open for reading begins as a binary index file: its first line, up to
+// the byte 26 after which a text file shows nothing.
+bool opensAsBinary(LineFile& file) {
+  constexpr std::string_view kFirstLine(binary_index::kMagic, 6);
+  std::string_view head = file.buffered();
+  while (head.size() < kFirstLine.size() && file.bufferMore()) head = file.buffered();
+  return head.substr(0, kFirstLine.size()) == kFirstLine;
+}
+
+// The load of a binary file, mapped: checked whole, then laid out as the store's rows.
+IndexFileOutcome readBinaryFile(Program& program, std::string_view pathArgument,
+                                const IndexFileSteps& steps, IndexFileOutcome outcome) {
+  MappedIndex index;
+  switch (index.open(pathArgument)) {
+    case MappedIndex::Opened::OpenFailed:
+      outcome.result = IndexFileOutcome::Result::OpenFailed;
+      outcome.ioError = index.ioError();
+      return outcome;
+    case MappedIndex::Opened::WrongVersion:
+      outcome.result = IndexFileOutcome::Result::WrongVersion;
+      return outcome;
+    case MappedIndex::Opened::Damaged:
+      outcome.result = IndexFileOutcome::Result::Damaged;
+      outcome.problem = index.problem();
+      return outcome;
+    case MappedIndex::Opened::Done:
+      break;
+  }
+  if (steps.rowsBegin) steps.rowsBegin();
+  const BodyLoad load = loadBinaryIndex(program, index, loadMemoryLimit(), steps.alive);
+  if (steps.rowsEnd) steps.rowsEnd();
+  program.outOfMemory = load.outOfMemory;
+  if (load.outOfMemory) {
+    outcome.result = IndexFileOutcome::Result::OutOfMemory;
+    return outcome;
+  }
+  if (!load.problem.empty()) {
+    outcome.result = IndexFileOutcome::Result::Damaged;
+    outcome.problem = load.problem;
+    return outcome;
+  }
+  if (steps.adopted) steps.adopted();
+  program.store.dataModified = false;
+  program.store.indexPresent = true;
+  return outcome;
+}
+
 }  // namespace
 
 // Without the memory for a step of the save, the new file is removed on the way out and
 // the old one stays.
 IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
-                                const IndexFileSteps& steps) try {
+                                const IndexFileSteps& steps) {
+  return writeIndexFileAs(program, pathArgument,
+                          savedFormat(program.compatibility, program.store.wordModel), steps);
+}
+
+IndexFileOutcome writeIndexFileAs(Program& program, std::string_view pathArgument,
+                                  IndexFileFormat format, const IndexFileSteps& steps) try {
   const IndexInUse inUse(program);
+  if (format == IndexFileFormat::Binary) return writeBinaryFile(program, pathArgument, steps);
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;
@@ -245,6 +349,11 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
   if (!openTextForReading(program, file, pathArgument, outcome.ioError)) {
     outcome.result = IndexFileOutcome::Result::OpenFailed;
     return outcome;
+  }
+  // A binary file is mapped; it has no image.
+  if (opensAsBinary(file)) {
+    file.close();
+    return readBinaryFile(program, pathArgument, steps, outcome);
   }
   // The image of the file as it is now, when there is a sound one, holds what the text
   // would give; otherwise the text is read, and its image made for next time: of the file

@@ -10,6 +10,7 @@
 #include "persistence/index_body.h"
 #include "persistence/line_file.h"
 #include "state/program.h"
+#include "support/compatibility.h"
 
 namespace quillonet {
 
@@ -53,16 +54,29 @@ struct IndexFileSteps {
   std::function<void()> adopted;
 };
 
-// Writes the whole store to `path`, through a new file beside it that takes
-// the place of the file already there only once it is whole on the disk. When the file
-// could be written, dataModified becomes false and the outcome is Done; otherwise the old
-// file is as it was, and so is dataModified (a file that could not be created, or a write
-// that failed after the open, such as a full disk).
-// A path longer than the program holds is refused as a missing path would be ("Error 3:
-// path not found" and the whole path); nothing is written.
+// The two formats of an index file: the text (of version 10; of version 21 for Unicode's
+// words, which only a conversion writes) and the binary file.
+enum class IndexFileFormat { Text, Binary };
+// The format a save writes: the text of version 10 for the code page words with the
+// classic capacities, otherwise the binary file.
+constexpr IndexFileFormat savedFormat(const Compatibility& compatibility, WordModel words) {
+  return compatibility.classicCapacity && words == WordModel::kCodePage ? IndexFileFormat::Text
+                                                                        : IndexFileFormat::Binary;
+}
+
+// Writes the whole store to `path` in savedFormat of the program and its words, through a new file
+// beside it that takes the place of the file already there only once it is whole on the disk. When
+// the file could be written, dataModified becomes false and the outcome is Done; otherwise the old
+// file is as it was, and so is dataModified (a file that could not be created, or a write that
+// failed after the open, such as a full disk). A path longer than the program holds is refused as a
+// missing path would be ("Error 3: path not found" and the whole path); nothing is written.
 IndexFileOutcome writeIndexFile(Program& program, std::string_view path,
                                 const IndexFileSteps& steps = {});
-// Replaces the store with the file `path`, read through `file` (not yet open). A failure
+// The same in the format `format`. A binary file has no image in the cache.
+IndexFileOutcome writeIndexFileAs(Program& program, std::string_view path, IndexFileFormat format,
+                                  const IndexFileSteps& steps = {});
+// Replaces the store with the file `path`, read through `file` (not yet open), a text file or
+// a binary one (mapped, checked whole before anything of it is taken over). A failure
 // of any kind (a file that cannot be opened or read to its end, a damaged file, too
 // little memory) leaves the store (rows, counts, settings), dataModified and indexPresent
 // exactly as they were: the file is read in one pass into new tables, which take the

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "persistence/byte_checksum.h"
 #include "platform/cache_file.h"
 
 namespace quillonet {
@@ -69,26 +70,6 @@ std::uint64_t restStart(const Header& header) {
   return kNamingBytes + padded(header.indexPathBytes);
 }
 std::uint64_t columnsStart(const Header& header) { return restStart(header) + kRestBytes; }
-
-// A checksum of `size` bytes, four lanes at a time so that it runs at memory speed.
-std::uint64_t checksumOf(const void* data, std::size_t size) {
-  const auto* bytes = static_cast<const unsigned char*>(data);
-  std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull, 0xC2B2AE3D27D4EB4Full, 0x165667B19E3779F9ull,
-                            0x27D4EB2F165667C5ull};
-  constexpr std::uint64_t kPrime = 0xFF51AFD7ED558CCDull;
-  std::size_t i = 0;
-  for (; i + 32 <= size; i += 32) {
-    for (int lane = 0; lane < 4; ++lane) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes + i + 8 * lane, 8);
-      lanes[lane] = (lanes[lane] ^ word) * kPrime;
-    }
-  }
-  std::uint64_t h = size;
-  for (const std::uint64_t lane : lanes) h = (h ^ (lane >> 29) ^ lane) * kPrime;
-  for (; i < size; ++i) h = (h ^ bytes[i]) * kPrime;
-  return h ^ (h >> 31);
-}
 
 // The checksum of the first bytes of the index file `indexPath`, when it is the file
 // `identity` identifies, unchanged; false otherwise.

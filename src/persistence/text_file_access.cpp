@@ -31,18 +31,25 @@ VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t e
                                 std::int32_t alsoAccepted) {
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
-  file.skipLine();
+  const bool read = program.pendingIoError.peek() == 0;
+  std::int32_t version = 0;
+  if (read && versionLineMatches(firstLine, expected))
+    version = expected;
+  else if (read && alsoAccepted != 0 && versionLineMatches(firstLine, alsoAccepted))
+    version = alsoAccepted;
+  const bool matches = version != 0;
+  // Only a line that matches is skipped: a wrong one (a file of zeros) may run on for
+  // gigabytes without a CR.
+  if (matches) file.skipLine();
   VersionCheck check;
   // A first buffer that could not be read says nothing of the version.
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0) {
     check.result = VersionCheck::Result::Unread;
     check.readError = code;
-  } else if (versionLineMatches(firstLine, expected)) {
-    check.version = expected;
-  } else if (alsoAccepted != 0 && versionLineMatches(firstLine, alsoAccepted)) {
-    check.version = alsoAccepted;
-  } else {
+  } else if (!matches) {
     check.result = VersionCheck::Result::Wrong;
+  } else {
+    check.version = version;
   }
   if (check.result != VersionCheck::Result::Matches) file.close();
   return check;

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "query/query.h"
+#include "query/word_match.h"
 #include "state/index_tables.h"
 #include "state/word_dictionary.h"
 
@@ -39,7 +41,7 @@ CompiledWord compile(std::string_view word, const WordDictionary& dictionary) {
       compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
       any = true;
     }
-  } else if (n <= WORD_LENGTH_MAX) {
+  } else if (n <= WORD_BYTES_MAX) {
     for (std::uint32_t number = 0; number < dictionary.size(); ++number) {
       if (matchesQueryWord(word, dictionary.word(number))) {
         compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
@@ -73,6 +75,19 @@ bool runHoldsAll(const std::uint32_t* first, const std::uint32_t* end,
   return true;
 }
 
+// The numbers of the words that `match` matches, as a run of the sorted words.
+std::pair<const std::uint32_t*, const std::uint32_t*> matchingRun(const IndexTables& tables,
+                                                                  const WordMatch& match) {
+  const auto [first, end] = tables.wordsBeginningWith({});
+  const WordDictionary& dictionary = tables.dictionary();
+  const std::uint32_t* from = std::partition_point(first, end, [&](std::uint32_t number) {
+    return placeInRun(match, dictionary.word(number)) < 0;
+  });
+  return {from, std::partition_point(from, end, [&](std::uint32_t number) {
+            return placeInRun(match, dictionary.word(number)) == 0;
+          })};
+}
+
 // The search through the store's search aids: for each query word, the documents of
 // the words it matches (one look-up for a whole word, a run of the sorted words for a
 // prefix) as one bit per document; the documents with every bit are listed in
@@ -86,28 +101,20 @@ std::vector<FoundDocument> searchThroughSearchAids(const IndexStore& store,
   std::vector<std::uint64_t> bits;
   bool anyLooked = false;
   for (std::int32_t w = 0; w < queryWords.count; ++w) {
-    std::string_view word = queryWords.words[w].view();
-    const bool prefix = !word.empty() && word.back() == '*';
-    if (prefix) word.remove_suffix(1);
+    const WordMatch match = wordMatchOf(queryWords.words[w].view());
     // A lone '*' is in every document that has entries.
-    if (prefix && word.empty()) continue;
+    if (match.prefix && match.stem.empty()) continue;
     // A word longer than any entry word is in no document.
-    if (word.size() > WORD_LENGTH_MAX) return {};
+    if (match.stem.size() > WORD_BYTES_MAX) return {};
     bits.assign(lanes, 0);
     auto mark = [&bits, &tables](std::uint32_t number) {
       const auto [first, end] = tables.documentsOf(number);
       for (const std::uint32_t* d = first; d != end; ++d)
         bits[*d >> 6] |= std::uint64_t{1} << (*d & 63);
     };
-    if (!prefix) {
-      const std::uint32_t number = tables.dictionary().find(word);
-      if (number == WordDictionary::kNone) return {};
-      mark(number);
-    } else {
-      const auto [first, end] = tables.wordsBeginningWith(word);
-      if (first == end) return {};
-      for (const std::uint32_t* number = first; number != end; ++number) mark(*number);
-    }
+    const auto [first, end] = matchingRun(tables, match);
+    if (first == end) return {};
+    for (const std::uint32_t* number = first; number != end; ++number) mark(*number);
     if (!anyLooked) {
       found.swap(bits);
       anyLooked = true;

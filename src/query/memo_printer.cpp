@@ -4,10 +4,11 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "core/byte_classes.h"
 #include "persistence/io_error_text.h"
-#include "query/quick_view.h"
+#include "query/quick_view_reading.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"
 #include "support/fold_upper.h"
@@ -59,9 +60,9 @@ void passOverToStretch(const ByteRoles& roles, BlockCursor& cursor, BlockFile& f
 // word-processor rules and the general rules into the memo lines.
 class StretchPrinter {
  public:
-  StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MainWindowView& view,
+  StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MemoLines& lines,
                  bool unicode)
-      : m_cursor(cursor), m_file(file), m_kind(kind), m_view(view), m_unicode(unicode) {}
+      : m_cursor(cursor), m_file(file), m_kind(kind), m_lineList(lines), m_unicode(unicode) {}
 
   // The occurrence shown is the bytes counted hitStart..hitPosition - 1.
   void print(std::int64_t hitPosition, std::int64_t hitStart, std::int64_t c) {
@@ -203,7 +204,7 @@ class StretchPrinter {
   }
 
   void addLine() {
-    m_view.addMemoLine(m_line);
+    m_lineList.push_back(m_line);
     m_line.clear();
     ++m_lines;
   }
@@ -220,7 +221,7 @@ class StretchPrinter {
   BlockCursor& m_cursor;
   BlockFile& m_file;
   DocumentKind m_kind;
-  MainWindowView& m_view;
+  MemoLines& m_lineList;
   std::string m_line;
   // The lines added to the memo so far, and the byte shown last.
   std::int32_t m_lines = 0;
@@ -233,16 +234,11 @@ class StretchPrinter {
 // The opening lines of the memo's notice about one document. The memo holds 1252 text; a
 // path is bytes of the system's encoding (UTF-8), so its letters are carried over into 1252
 // (one that 1252 lacks becomes '?').
-void startDocumentNotice(MainWindowView& view, std::string_view path) {
-  view.clearMemo();
-  view.addMemoLine("  ");
-  view.addMemoLine("  ");
-  view.addMemoLine(" Document:");
+MemoLines documentNotice(std::string_view path) {
   std::string line = " ";
   line += utf8ToCp1252(path);
   line += ',';
-  view.addMemoLine(line);
-  view.addMemoLine(" ");
+  return {"  ", "  ", " Document:", line, " "};
 }
 
 }  // namespace
@@ -255,45 +251,44 @@ DocumentKind documentKind(std::string_view path) {
   return DocumentKind::kOther;
 }
 
-void showMissingDocument(MainWindowView& view, std::string_view path) {
-  startDocumentNotice(view, path);
-  view.addMemoLine(" doesn't exist anymore.");
+MemoLines searchingNotice() { return {"  ", "  ", "       Searching . . . . ."}; }
+
+MemoLines missingDocumentNotice(std::string_view path) {
+  MemoLines lines = documentNotice(path);
+  lines.emplace_back(" doesn't exist anymore.");
+  return lines;
 }
 
-void showNoMoreMatches(MainWindowView& view) {
-  view.clearMemo();
-  view.addMemoLine("  ");
-  view.addMemoLine("  ");
-  view.addMemoLine("       no more matches found in document");
-}
+MemoLines noMoreMatchesNotice() { return {"  ", "  ", "       no more matches found in document"}; }
 
-void showUnreadDocument(MainWindowView& view, std::string_view path, std::string_view failure) {
-  startDocumentNotice(view, path);
+MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure) {
+  MemoLines lines = documentNotice(path);
   std::string line = " could not be read: ";
   line += failure;
   line += '.';
-  view.addMemoLine(line);
-  view.addMemoLine(" It is indexed by the words of its name only.");
+  lines.push_back(std::move(line));
+  lines.emplace_back(" It is indexed by the words of its name only.");
+  return lines;
 }
 
-void showReadError(MainWindowView& view, std::string_view path, std::int32_t code) {
-  startDocumentNotice(view, path);
+MemoLines readErrorNotice(std::string_view path, std::int32_t code) {
+  MemoLines lines = documentNotice(path);
   std::string line = " could not be read: ";
   line += ioErrorText(code).view();
   line += '.';
-  view.addMemoLine(line);
+  lines.push_back(std::move(line));
+  return lines;
 }
 
-MemoMark printStretch(const ByteRoles& roles, BlockFile& file, DocumentKind kind,
-                      MainWindowView& view, std::int64_t hitPosition, std::int64_t hitStart,
-                      bool unicode) {
+MemoMark printStretch(const ByteRoles& roles, BlockFile& file, DocumentKind kind, MemoLines& lines,
+                      std::int64_t hitPosition, std::int64_t hitStart, bool unicode) {
   BlockCursor cursor;
   readNextBlock(cursor, file);
   std::int64_t c = 0;
   if (hitPosition > VIEW_CHARS_BEFORE)
     passOverToStretch(roles, cursor, file, hitPosition, c, unicode);
-  view.clearMemo();
-  StretchPrinter printer(cursor, file, unicode ? DocumentKind::kOther : kind, view, unicode);
+  lines.clear();
+  StretchPrinter printer(cursor, file, unicode ? DocumentKind::kOther : kind, lines, unicode);
   printer.print(hitPosition, hitStart, c);
   return printer.mark();
 }

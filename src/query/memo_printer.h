@@ -5,7 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/block_file.h"
 #include "core/word_splitter.h"
@@ -19,24 +21,29 @@ enum class DocumentKind { kOther, kDoc, kRtf };
 // characters, whatever their case.
 DocumentKind documentKind(std::string_view path);
 
+// The memo's lines: the memo holds them in place of what it held.
+using MemoLines = std::vector<std::string>;
+
+// The "Searching" notice the memo shows while the document is read.
+MemoLines searchingNotice();
 // The document is gone.
-void showMissingDocument(MainWindowView& view, std::string_view path);
+MemoLines missingDocumentNotice(std::string_view path);
 // The document holds no occurrence hitNumber.
-void showNoMoreMatches(MainWindowView& view);
+MemoLines noMoreMatchesNotice();
 // Says why the document reader gave up on the document: the build indexed it by the
 // words of its name only.
-void showUnreadDocument(MainWindowView& view, std::string_view path, std::string_view failure);
+MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure);
 // A read of the document failed (error `code`) before the end of what the view needed of it.
-void showReadError(MainWindowView& view, std::string_view path, std::int32_t code);
+MemoLines readErrorNotice(std::string_view path, std::int32_t code);
 
-// Clears the memo and prints into it the stretch of the open document around the
+// Prints into `lines` (emptied first) the stretch of the open document around the
 // occurrence counted hitStart..hitPosition - 1 (by `roles`, the roles of the word
 // splitter, as the first pass counted): from about VIEW_CHARS_BEFORE bytes before it to
 // VIEW_CHARS_AFTER after it. Where the occurrence came to stand in the memo; length 0 when
 // none of it is shown. The file stays open. With `unicode` the text is UTF-8, shown as
 // it is and counted byte for byte (findUnicodeHit).
 MemoMark printStretch(const std::array<WordByte, 256>& roles, BlockFile& file, DocumentKind kind,
-                      MainWindowView& view, std::int64_t hitPosition, std::int64_t hitStart,
+                      MemoLines& lines, std::int64_t hitPosition, std::int64_t hitStart,
                       bool unicode = false);
 
 }  // namespace quillonet

@@ -11,6 +11,7 @@
 #include "core/word_splitter.h"
 #include "query/index_search.h"
 #include "query/unicode_query.h"
+#include "query/word_match.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"
@@ -61,17 +62,25 @@ WordModel queryModelOf(const Program& program) {
 
 ParsedQuery parseQueryOf(const Program& program, std::string_view text) {
   const bool typedUtf8 = wordModelOf(program.compatibility) == WordModel::kUnicode;
-  if (queryModelOf(program) == WordModel::kUnicode) {
-    const std::string stopWordFile =
-        std::string(program.programDirectory.view()) + "/" + std::string(kStopWordFileName);
-    return parseUnicodeQuery(typedUtf8 ? std::string(text) : cp1252ToUtf8(text), program.store,
-                             stopWordFile);
-  }
-  return parseQueryText(typedUtf8 ? utf8ToCp1252(text) : std::string(text));
+  const WordModel model = queryModelOf(program);
+  if (model == WordModel::kUnicode)
+    return parseQueryIn(program, model, typedUtf8 ? std::string(text) : cp1252ToUtf8(text));
+  return parseQueryIn(program, model, typedUtf8 ? utf8ToCp1252(text) : std::string(text));
+}
+
+ParsedQuery parseQueryIn(const Program& program, WordModel model, std::string_view text) {
+  if (model == WordModel::kCodePage) return parseQueryText(text);
+  const std::string stopWordFile =
+      std::string(program.programDirectory.view()) + "/" + std::string(kStopWordFileName);
+  return parseUnicodeQuery(text, program.store, stopWordFile);
 }
 
 void showQueryNotices(Program& program, const ParsedQuery& parsed) {
-  if (queryModelOf(program) == WordModel::kCodePage) {
+  showQueryNotices(program, queryModelOf(program), parsed);
+}
+
+void showQueryNotices(Program& program, WordModel model, const ParsedQuery& parsed) {
+  if (model == WordModel::kCodePage) {
     if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
   } else if (!parsed.leftOut.empty()) {
     program.dialog.show(parsed.words.count == 0 ? messages::nothingToSearchFor(parsed.leftOut)
@@ -89,13 +98,7 @@ bool parseQuery(Program& program) {
 }
 
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
-  if (!queryWord.empty() && queryWord.back() == '*') {
-    const std::size_t prefixLength = queryWord.size() - 1;
-    return candidate.size() >= prefixLength &&
-           std::memcmp(candidate.data(), queryWord.data(), prefixLength) == 0;
-  }
-  return candidate.size() == queryWord.size() &&
-         std::memcmp(candidate.data(), queryWord.data(), queryWord.size()) == 0;
+  return placeInRun(wordMatchOf(queryWord), candidate) == 0;
 }
 
 void search(Program& program) {

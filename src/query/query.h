@@ -31,9 +31,13 @@ WordModel queryModelOf(const Program& program);
 // The query text (1252 in the code page words' mode, UTF-8 in Unicode's) split in the
 // words of queryModelOf (the code page words above, or those of query/unicode_query.h).
 ParsedQuery parseQueryOf(const Program& program, std::string_view text);
+// A query text of the words of `model` (1252 for the code page words, UTF-8 for
+// Unicode's) split in them: those of the index, or of a file searched in place.
+ParsedQuery parseQueryIn(const Program& program, WordModel model, std::string_view text);
 // The notices of what a query left out: the short-word notice of the code page words;
 // in Unicode's words the words left out named, or that nothing is left to search for.
 void showQueryNotices(Program& program, const ParsedQuery& parsed);
+void showQueryNotices(Program& program, WordModel model, const ParsedQuery& parsed);
 // Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
 // shows the notices of what it left out (showQueryNotices). True when the list holds
 // at least one word. A query of blanks alone changes nothing.

@@ -105,6 +105,12 @@ bool IndexTables::appendLoadedEntries(const std::string_view* words, const std::
   return true;
 }
 
+bool IndexTables::appendLoadedNumbers(std::int32_t document, const std::uint32_t* numbers,
+                                      std::size_t count) {
+  m_searchPrepared = false;
+  return startDocumentsUpTo(document) && m_rowWords.append(numbers, count);
+}
+
 bool IndexTables::finishLoadedRows(std::int32_t documents) { return startDocumentsUpTo(documents); }
 
 bool IndexTables::appendLoadedPath(std::string_view path) {

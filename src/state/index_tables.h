@@ -85,6 +85,11 @@ class IndexTables {
                            std::size_t count);
   bool finishLoadedRows(std::int32_t documents);
   bool appendLoadedPath(std::string_view path);
+  // The loading of a file whose dictionary comes first: each word once (its number, the
+  // next one; kNone without the memory), then the rows of each document as the numbers
+  // of its words, documents in increasing number, then the paths as above.
+  std::uint32_t appendLoadedWord(std::string_view word) { return m_dictionary.intern(word); }
+  bool appendLoadedNumbers(std::int32_t document, const std::uint32_t* numbers, std::size_t count);
 
   // The aids of a search (SearchAids), made by search_aids/ once the rows are complete
   // and dropped by any change; without them a search passes over the rows. They leave

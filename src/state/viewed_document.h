@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "platform/cache_file.h"
@@ -21,7 +22,8 @@ struct UnreadDocument {
 struct ViewedDocument {
   // The document the text belongs to; empty when nothing is kept.
   std::string path;
-  std::string text;
+  // Shared with the view that reads it, which may run on another thread; never changed.
+  std::shared_ptr<const std::string> text;
   // The documents the reader gave up on, by path: one that took seconds to fail is not
   // read again each time it is clicked while its file stays the same. Emptied when it
   // holds kUnreadKept of them.
@@ -31,8 +33,7 @@ struct ViewedDocument {
   // The text; what is known of unread documents stays.
   void forget() {
     path.clear();
-    text.clear();
-    text.shrink_to_fit();
+    text.reset();
   }
 };
 

@@ -14,10 +14,10 @@
 
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
+#include "app/quick_view_reads.h"
 #include "platform/settings_store.h"
 #include "query/document_launch.h"
 #include "query/query.h"
-#include "query/quick_view.h"
 #include "state/program.h"
 #include "support/message_catalogue.h"
 #include "ui/about_dialog.h"
@@ -34,7 +34,8 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& comm
       m_commands(commands),
       m_launcher(launcher),
       m_aboutDialog(aboutDialog),
-      m_buildDialog(buildDialog) {
+      m_buildDialog(buildDialog),
+      m_quickViewReads(std::make_unique<QuickViewReads>(documentReader())) {
   setObjectName("Quillonetmnu_form");
   setWindowIcon(programIcon());
   createControls();
@@ -86,14 +87,6 @@ void MainWindow::resultClicked(const QModelIndex& row) {
   if (row.isValid() && m_results->selectedRow() != row.row()) m_results->selectRow(row.row());
   showSelectedDocument();
 }
-
-void MainWindow::showSelectedDocument() { quillonet::showSelectedDocument(m_program); }
-
-void MainWindow::showNextWord() { quillonet::showNextWord(m_program); }
-
-void MainWindow::showPreviousWord() { quillonet::showPreviousWord(m_program); }
-
-void MainWindow::showFirstWord() { quillonet::showFirstWord(m_program); }
 
 void MainWindow::launchDocument() { quillonet::launchDocument(m_program, m_launcher); }
 

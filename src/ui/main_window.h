@@ -10,9 +10,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "query/quick_view_reading.h"
 #include "support/main_window_view.h"
 #include "support/recent_menu_view.h"
 #include "ui/hints.h"
@@ -32,6 +34,7 @@ class QStatusBar;
 namespace quillonet {
 struct IndexCommands;
 struct Program;
+class QuickViewReads;
 namespace platform {
 class Launcher;
 class SettingsStore;
@@ -96,6 +99,12 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
+  // The quick view reads its documents on worker threads through `read`
+  // (documents::readDocument unless a test puts its own reader in place).
+  void readDocumentsWith(DocumentRead read);
+  // A document is being read for the quick view: its view is still to come.
+  bool quickViewReading() const;
+
  public slots:
   void search();
   void queryTextChanged();
@@ -139,6 +148,13 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   bool handleWindowKey(int key, Qt::KeyboardModifiers modifiers);
   void resultClicked(const QModelIndex& row);
   void queryBoxEdited();
+  // The quick view of the selected document at hitNumber, read on a worker thread.
+  void startQuickView();
+  // A step (Next, Previous, First word) while the document is still being read waits
+  // for that read and its kept text instead of reading the document once more.
+  void stepQuickView();
+  // A read has ended; shown when it is still the latest.
+  void quickViewRead(std::uint64_t number, QuickViewContent& content);
 
   BusyCursor& m_cursor;
   Program& m_program;
@@ -166,6 +182,10 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   QPushButton* m_launch = nullptr;
   QStatusBar* m_statusBar = nullptr;
   ThrottledStatus* m_status = nullptr;
+
+  // The quick view's reads, and a step that waits for the read in flight.
+  std::unique_ptr<QuickViewReads> m_quickViewReads;
+  bool m_stepWaiting = false;
 
   // Menus
   QAction* m_hintsItem = nullptr;

@@ -8,6 +8,7 @@
 #include <QStatusBar>
 #include <QTextBlock>
 
+#include "app/quick_view_reads.h"
 #include "query/query.h"
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
@@ -80,7 +81,12 @@ void MainWindow::appendQueryHistory(std::string_view text) {
 
 void MainWindow::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
 
-void MainWindow::clearResults() { m_results->clearPaths(); }
+void MainWindow::clearResults() {
+  // The view of a document no longer listed is never shown.
+  m_quickViewReads->cancel();
+  m_stepWaiting = false;
+  m_results->clearPaths();
+}
 
 void MainWindow::appendResult(std::string_view path) { m_results->appendPath(path); }
 

@@ -9,6 +9,7 @@
 #include "app/daily_rebuild.h"
 #include "app/index_file_in_use.h"
 #include "index_commands_fixture.h"
+#include "testing/index_file_text.h"
 
 namespace quillonet {
 namespace {
@@ -157,7 +158,8 @@ TEST_F(IndexFileCommandsTest, TheCommandGoesOnOnlyWhenTheAnswerLosesNothingUnask
     EXPECT_EQ(question.secondCaption, row.classic ? "Cont" : "Don't save");
     EXPECT_EQ(question.cancelCaption, "Cancel");
     EXPECT_EQ(asked.events, row.events);
-    EXPECT_EQ(readFile(doc).find("\r\nTRUE\r\n") != std::string::npos, row.docRewritten);
+    EXPECT_EQ(testing::indexFileAsText(doc).find("\r\nTRUE\r\n") != std::string::npos,
+              row.docRewritten);
     EXPECT_EQ(exists(dir + "/new.qlx"), row.chosen != nullptr);
     const bool saved = row.docRewritten || row.chosen != nullptr;
     EXPECT_EQ(t.store.dataModified, !saved);
@@ -477,7 +479,7 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     std::sort(expectedNames.begin(), expectedNames.end());
     EXPECT_EQ(names, expectedNames);
     if (row.docOpen) {
-      EXPECT_EQ(readFile(dir + "/doc.qlx"), docText);
+      EXPECT_EQ(testing::indexFileAsText(dir + "/doc.qlx"), docText);
     }
     // Modified still when the dialog was cancelled.
     EXPECT_EQ(t.store.dataModified,

@@ -59,7 +59,17 @@ std::string generateTree(const TempDir& dir, std::mt19937& rng, int documents) {
   return root;
 }
 
-TEST(CapacityModes, WithinTheClassicCapacitiesBothModesAgreeByteForByte) {
+// The text of the index of a dump, without the lines that name the file and its format.
+std::string dumpedIndex(const TempDir& dir, const std::string& file) {
+  const CliOutcome dumped = cli(dir, {"dump", file}, false);
+  EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
+  const std::size_t formatLine = dumped.out.find("\nformat ");
+  return dumped.out.substr(dumped.out.find('\n', formatLine + 1));
+}
+
+// The large capacities save the binary file, the classic ones the text: both hold the
+// same index, and every query finds the same in either file, in either mode.
+TEST(CapacityModes, WithinTheClassicCapacitiesBothModesHoldTheSameIndex) {
   // Both built in the code page words (documents read byte for byte keep them), which a
   // search of either file then uses: the capacities alone differ.
   const auto cli = [](const TempDir& dir, std::vector<std::string> arguments, bool classic) {
@@ -75,7 +85,9 @@ TEST(CapacityModes, WithinTheClassicCapacitiesBothModesAgreeByteForByte) {
     const std::string classic = dir.file("classic.qlx");
     ASSERT_EQ(cli(dir, {"build", root, "-o", large}, false).exitCode, 0);
     ASSERT_EQ(cli(dir, {"build", root, "-o", classic}, true).exitCode, 0);
-    ASSERT_TRUE(readFile(large) == readFile(classic)) << "the index files differ";
+    ASSERT_EQ(readFile(large).substr(0, 4), "QLXB");
+    ASSERT_EQ(readFile(classic).substr(0, 4), "10\r\n");
+    ASSERT_TRUE(dumpedIndex(dir, large) == dumpedIndex(dir, classic)) << "the indexes differ";
 
     std::vector<std::vector<std::string>> queries{{"info"}};
     for (int q = 0; q < 12; ++q) {

@@ -18,6 +18,7 @@
 
 #include "cli/commands.h"
 #include "cli/stop_signals.h"
+#include "testing/index_file_text.h"
 #include "testing/temp_dir.h"
 
 extern char** environ;
@@ -221,7 +222,7 @@ TEST_F(CliTest, BuildTakesADirectoryRelativeOrWholeWithoutItsTrailingSlashes) {
 
 TEST_F(CliTest, SavedIndexCarriesNoDailyRebuild) {
   ASSERT_EQ(build().exitCode, 0);
-  const Lines lines = linesOf(readFile(m_index));
+  const Lines lines = linesOf(testing::indexFileAsText(m_index));
   ASSERT_GE(lines.size(), 6u);
   // The version line of a file of Unicode's words.
   EXPECT_EQ(lines[0], "21\r");
@@ -233,7 +234,7 @@ TEST_F(CliTest, SavedIndexCarriesNoDailyRebuild) {
 TEST_F(CliTest, InfoPrintsTheTwoLinesOfIndexInfo) {
   ASSERT_EQ(build().exitCode, 0);
   // The counts are those the index file holds in its lines 2 and 3.
-  const Lines file = linesOf(readFile(m_index));
+  const Lines file = linesOf(testing::indexFileAsText(m_index));
   ASSERT_GE(file.size(), 3u);
   const std::string entries = file[1].substr(0, file[1].size() - 1);
   const std::string documents = file[2].substr(0, file[2].size() - 1);

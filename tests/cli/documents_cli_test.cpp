@@ -42,26 +42,28 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 // The folder's documents indexed with --raw-documents give exactly the index the
-// program made before documents were converted, and with --classic the one it made
-// before Unicode's words (kept in expected/, with the folder's path as @DIR@): PDF,
-// Office and UTF-16 files included, byte for byte.
+// program made before documents were converted, and with --classic alone the one it
+// made before Unicode's words (kept in expected/, with the folder's path as @DIR@): PDF,
+// Office and UTF-16 files included, byte for byte in the text file that --classic saves.
 TEST(DocumentsCli, TheClassicSwitchesGiveTheIndexOfBeforeByteForByte) {
   const TempDir dir;
   const struct {
-    const char* flag;
+    bool raw;
     std::string folder;
     const char* expected;
   } rows[] = {
-      {"--raw-documents", "", "documents.raw.qlx"},
-      {"--raw-documents", "/text", "text.raw.qlx"},
-      {"--classic", "", "documents.classic.qlx"},
-      {"--classic", "/text", "text.classic.qlx"},
+      {true, "", "documents.raw.qlx"},
+      {true, "/text", "text.raw.qlx"},
+      {false, "", "documents.classic.qlx"},
+      {false, "/text", "text.classic.qlx"},
   };
-  for (const auto& [flag, folder, expected] : rows) {
+  for (const auto& [raw, folder, expected] : rows) {
     SCOPED_TRACE(expected);
     const std::string index = dir.file("raw.qlx");
-    const CliOutcome built = cli(
-        dir, {"build", kFixtures + folder, "--no-subdirs", "--lists", kLists, flag, "-o", index});
+    std::vector<std::string> arguments{"build", kFixtures + folder, "--no-subdirs", "--lists",
+                                       kLists,  "--classic",        "-o",           index};
+    if (raw) arguments.emplace_back("--raw-documents");
+    const CliOutcome built = cli(dir, arguments);
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const std::string made = replaceAll(readFile(index), kFixtures + folder + "\r", "@DIR@\r");
     EXPECT_EQ(replaceAll(made, kFixtures + folder + "/", "@DIR@/"),
@@ -190,7 +192,7 @@ TEST(DocumentsCli, ListFilesWithLfLineEndsWorkUnlessReadRaw) {
   EXPECT_EQ(cli(dir, {"search", index, "end"}).exitCode, 1);
 
   const CliOutcome raw = cli(dir, {"build", dir.file("tree"), "--lists", dir.file("lists"),
-                                   "--raw-documents", "-o", index});
+                                   "--raw-documents", "--classic", "-o", index});
   EXPECT_NE(raw.err.find("Verkeerde versie van de file"), std::string::npos) << raw.err;
   EXPECT_EQ(cli(dir, {"search", index, "alpha"}).exitCode, 1);
 }

@@ -3,17 +3,26 @@
 // back to a file that loads to the same index; a file that is refused must leave the
 // store exactly as it was and say so in one message. No file may stay open. The file is
 // read through a buffer of the smallest sizes, so that every refill path is reached, and
-// now and then from a disk that fails part way.
+// now and then from a disk that fails part way. A binary file is also read in place: its
+// check and a search of its first words never read outside the mapping, and what a sound
+// one finds is what the search of the store it loads into finds; every loaded index saves
+// as a binary file that loads to the same words of each document.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/index_load_and_save.h"
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
 #include "persistence/index_image.h"
+#include "persistence/mapped_index.h"
+#include "query/index_search.h"
+#include "query/mapped_index_search.h"
+#include "query/query.h"
 #include "testing/recorders.h"
 
 namespace {
@@ -64,6 +73,55 @@ void requireSound(const IndexStore& store) {
   }
 }
 
+// The words of each document, in order, once each: what a binary file keeps of the rows.
+std::string wordsOf(const IndexStore& store) {
+  std::string s = std::to_string(store.documentCount()) + "/" + store.indexedDirectory() + "/" +
+                  store.autoBuildTime.str() + "/" + (store.autoBuildEnabled ? "T" : "F") + "\n";
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
+    std::set<std::string> words;
+    const auto [first, end] = store.tables().documentRows(d);
+    for (std::int32_t row = first; row < end; ++row) words.emplace(store.entryWord(row + 1));
+    s += std::string(store.documentPath(d)) + ":";
+    for (const std::string& word : words) s += " " + word;
+    s += "\n";
+  }
+  return s;
+}
+
+// The first words of the dictionary, each as a query of its own and as a prefix.
+std::vector<std::string> firstWords(quillonet::MappedIndex& index) {
+  std::vector<std::string> words;
+  quillonet::MappedIndex::Cursor cursor;
+  if (!index.seek({}, cursor)) return words;
+  for (int n = 0; n < 4 && !cursor.atEnd(); ++n) {
+    words.emplace_back(cursor.word().text);
+    if (!index.next(cursor)) break;
+  }
+  return words;
+}
+
+// The input read in place: a search of its first words, then the whole check. A sound file
+// finds what the store it loads into finds.
+void searchInPlace(const std::string& path) {
+  quillonet::MappedIndex index;
+  if (index.open(path) != quillonet::MappedIndex::Opened::Done) return;
+  const std::vector<std::string> words = firstWords(index);
+  std::vector<quillonet::FoundDocument> found;
+  for (const std::string& word : words) {
+    for (const std::string& query : {word, word.substr(0, 2) + "*"})
+      (void)quillonet::searchMappedIndex(index, quillonet::parseQueryText(query).words, found);
+  }
+  if (!index.check().empty()) return;
+  TestProgram t(StoreCapacities::large(), quillonet::testing::kLarge);
+  require(quillonet::loadIndexFile(t.program, path), "a sound binary file does not load");
+  for (const std::string& word : words) {
+    const quillonet::ParsedQuery parsed = quillonet::parseQueryText(word + " " + word + "*");
+    require(quillonet::searchMappedIndex(index, parsed.words, found), "a sound file is damaged");
+    require(found == quillonet::searchIndex(t.store, parsed.words),
+            "the file and its store find other documents");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -89,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One input in seven meets a disk that fails part way, in the middle of the file.
   if (size % 7 == 3) file.failReadsAfter(size / 2, 100);
   const bool loaded = quillonet::loadIndexFile(t.program, input.path(), file);
+  searchInPlace(input.path());
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
   require(t.mainWindow.status == "  Ready" && !t.mainWindow.busy, "window not put back");
   if (!loaded) {
@@ -110,6 +169,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TestProgram text(kTables);
   require(quillonet::loadIndexFile(text.program, again), "a saved index does not load as text");
   require(indexOf(text.store) == indexOf(t.store), "the image and the text give other indexes");
+
+  // The binary file of what was loaded holds the same words of each document.
+  require(quillonet::saveIndexFile(t.program, again, quillonet::IndexFileFormat::Binary),
+          "a loaded index cannot be saved as a binary file");
+  TestProgram binary(kTables);
+  require(quillonet::loadIndexFile(binary.program, again), "a binary file does not load");
+  require(wordsOf(binary.store) == wordsOf(t.store), "the binary file holds another index");
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the save left a file open");
   return 0;
 }

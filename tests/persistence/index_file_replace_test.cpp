@@ -312,49 +312,62 @@ TEST(IndexFileReplace, AReadOnlyMountOrAFullFileSystemKeepsTheOldFile) {
   }
 }
 
+// Over both formats: the text, killed once its new file holds a first megabyte, long
+// before the last of about 30 MB; the binary file, made whole in memory before a byte of
+// it is written, killed as soon as its new file is there.
 TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
-  TempDir dir;
-  const std::string path = dir.write("index.qlx", kOldBytes);
-  constexpr std::int32_t kRows = 2'000'000;
-  testing::ChildProcess child([&] {
-    TestProgram t(StoreCapacities{kRows, 5, 5});
-    fillRows(t.store, kRows);
-    saveIndexFile(t.program, path);
-  });
-  // Killed once its new file holds a first megabyte, long before the last of about
-  // 30 MB; the deadline only keeps a broken save from hanging the test.
-  bool killed = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!killed && std::chrono::steady_clock::now() < deadline) {
-    for (const std::string& name : namesIn(dir.path())) {
-      struct stat facts {};
-      if (name != "index.qlx" && ::stat(dir.file(name).c_str(), &facts) == 0 &&
-          facts.st_size >= 1024 * 1024) {
-        child.kill(SIGKILL);
-        killed = true;
-        break;
+  const struct {
+    const char* format;
+    Compatibility compatibility;
+    off_t killedAt;
+  } rows[] = {
+      {"text", testing::kClassic, 1024 * 1024},
+      {"binary", testing::kLarge, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.format);
+    TempDir dir;
+    const std::string path = dir.write("index.qlx", kOldBytes);
+    constexpr std::int32_t kRows = 2'000'000;
+    testing::ChildProcess child([&] {
+      TestProgram t(StoreCapacities{kRows, 5, 5}, row.compatibility);
+      fillRows(t.store, kRows);
+      saveIndexFile(t.program, path);
+    });
+    // The deadline only keeps a broken save from hanging the test.
+    bool killed = false;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!killed && std::chrono::steady_clock::now() < deadline) {
+      for (const std::string& name : namesIn(dir.path())) {
+        struct stat facts {};
+        if (name != "index.qlx" && ::stat(dir.file(name).c_str(), &facts) == 0 &&
+            facts.st_size >= row.killedAt) {
+          child.kill(SIGKILL);
+          killed = true;
+          break;
+        }
       }
     }
+    const ChildOutcome outcome = child.wait();
+    ASSERT_TRUE(killed) << "the new file never grew";
+    ASSERT_FALSE(outcome.exited) << "the save ended before it was killed";
+    EXPECT_EQ(outcome.signal, SIGKILL);
+
+    // The old file is whole and loads; the killed process's new file is still there.
+    EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
+    TestProgram loaded(kSmallTables);
+    ASSERT_TRUE(loadIndexFile(loaded.program, path));
+    EXPECT_EQ(loaded.store.entryWord(1), "STALE");
+    const std::vector<std::string> left = namesIn(dir.path());
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(left[0].rfind(".index.qlx.", 0), 0u) << left[0];
+
+    // The next save of the same file removes what the killed one left.
+    putIntoStore(kNewIndex, loaded.store);
+    ASSERT_TRUE(saveIndexFile(loaded.program, path));
+    EXPECT_EQ(readFile(path), newIndexBytes());
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
   }
-  const ChildOutcome outcome = child.wait();
-  ASSERT_TRUE(killed) << "the new file never grew";
-  ASSERT_FALSE(outcome.exited) << "the save ended before it was killed";
-  EXPECT_EQ(outcome.signal, SIGKILL);
-
-  // The old file is whole and loads; the killed process's new file is still there.
-  EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
-  TestProgram loaded(kSmallTables);
-  ASSERT_TRUE(loadIndexFile(loaded.program, path));
-  EXPECT_EQ(loaded.store.entryWord(1), "STALE");
-  const std::vector<std::string> left = namesIn(dir.path());
-  ASSERT_EQ(left.size(), 2u);
-  EXPECT_EQ(left[0].rfind(".index.qlx.", 0), 0u) << left[0];
-
-  // The next save of the same file removes what the killed one left.
-  putIntoStore(kNewIndex, loaded.store);
-  ASSERT_TRUE(saveIndexFile(loaded.program, path));
-  EXPECT_EQ(readFile(path), newIndexBytes());
-  EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
 }
 
 // The new file of a replacement of `target` begun by a process that ended before the

@@ -299,6 +299,7 @@ TEST(BuildDialog, NewIndexThenQueryWithUmlautsThenQuickView) {
   const QRect row = list->visualRect(rowOf(*list, 0));
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
   EXPECT_TRUE(rowSelected(*list, 0));
+  ASSERT_TRUE(waitForQuickView(started.main()));
   EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8("Straße und Größe")))
       << memo->toPlainText().toStdString();
   EXPECT_EQ(started.main().statusText().toStdString(), "   " + documents + "/beta.TXT");
@@ -610,6 +611,7 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   main.search();
   ASSERT_EQ(main.resultCount(), 1);
   main.showNextWord();  // the second occurrence: "succeed"
+  ASSERT_TRUE(waitForQuickView(main));
 
   auto* memo = child<QPlainTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->blockCount(), 4);  // three lines and the last, empty one
@@ -632,6 +634,7 @@ TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
   main.search();
   ASSERT_EQ(main.resultCount(), 1);
   main.showFirstWord();
+  ASSERT_TRUE(waitForQuickView(main));
 
   auto* memo = child<QPlainTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->findBlockByNumber(0).text(), "");

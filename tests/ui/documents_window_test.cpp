@@ -73,6 +73,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
     EXPECT_EQ(rowText(*list, 0).toStdString(), row.document);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                       list->visualRect(rowOf(*list, 0)).center());
+    ASSERT_TRUE(waitForQuickView(started.main()));
     EXPECT_TRUE(memo->toPlainText().contains(QString::fromUtf8(row.shown)))
         << memo->toPlainText().toStdString();
   }

@@ -71,6 +71,7 @@ TEST(MainWindowWiring, TheQuickViewButtonsStepThroughTheOccurrences) {
   const QRect itemPlace = results->visualRect(rowOf(*results, 0));
   results->clearSelection();
   QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, itemPlace.center());
+  ASSERT_TRUE(waitForQuickView(started.main()));
   const Program& program = started.run().program();
   auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
   EXPECT_EQ(program.hitNumber, 1);
@@ -83,6 +84,7 @@ TEST(MainWindowWiring, TheQuickViewButtonsStepThroughTheOccurrences) {
   for (const auto& step : steps) {
     SCOPED_TRACE(step.button);
     child<QPushButton>(started.main(), step.button)->click();
+    ASSERT_TRUE(waitForQuickView(started.main()));
     EXPECT_EQ(program.hitNumber, step.hit);
     EXPECT_EQ(memo->toPlainText() == first, step.hit == 1);
   }

@@ -16,6 +16,7 @@
 
 #include "app/daily_rebuild.h"
 #include "platform/qt_clock.h"
+#include "testing/index_file_text.h"
 #include "testing/temp_dir.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
@@ -147,10 +148,11 @@ void expectSave(const SaveRow& row) {
 
   EXPECT_EQ(shownName, row.dialogName);
   EXPECT_EQ(shownDirectory, expand(row.dialogDirectory));
-  EXPECT_EQ(readFile(files.doc).find("KEPT") == std::string::npos, written == files.doc);
+  EXPECT_EQ(quillonet::testing::indexFileAsText(files.doc).find("KEPT") == std::string::npos,
+            written == files.doc);
   if (!written.empty()) {
     // A file of Unicode's words, as the windows build by default.
-    EXPECT_EQ(readFile(written).substr(0, 4), "21\r\n");
+    EXPECT_EQ(quillonet::testing::indexFileAsText(written).substr(0, 4), "21\r\n");
   }
   // Nothing else lands in the working directory.
   EXPECT_EQ(quillonet::testing::namesIn(work), expectedInWork);
@@ -411,8 +413,9 @@ void expectEveryCommandToGoOnAfter(Answer answer) {
     EXPECT_EQ(outcome.questionButtons, (std::vector<std::string>{"Save", "Don't save", "Cancel"}));
     EXPECT_TRUE(outcome.wentOn);
     EXPECT_EQ(std::count(outcome.windows.begin(), outcome.windows.end(), "Save as"), 0);
-    EXPECT_EQ(readFile(files.doc).find("\r\nTRUE\r\n") != std::string::npos,
-              answer == Answer::Save);
+    EXPECT_EQ(
+        quillonet::testing::indexFileAsText(files.doc).find("\r\nTRUE\r\n") != std::string::npos,
+        answer == Answer::Save);
   }
 }
 
@@ -494,7 +497,7 @@ TEST(SavingDailyRebuild, TheRebuildOfAnotherDirectoryWritesNoFile) {
   probe.start(20);
   started.run().dailyRebuildDialog().dailyRebuildTick();
   EXPECT_TRUE(rebuilt);
-  EXPECT_NE(readFile(files.doc).find("KEPT"), std::string::npos);
+  EXPECT_NE(quillonet::testing::indexFileAsText(files.doc).find("KEPT"), std::string::npos);
   EXPECT_EQ(quillonet::testing::namesIn(files.dir.file("idx")),
             std::vector<std::string>{"doc.qlx"});
   EXPECT_EQ(started.main().windowTitle().toStdString(),

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QTimer>
 #include <cstdlib>
@@ -42,6 +44,14 @@ QPointer<QTimer> whenModal(const std::function<bool(QWidget*)>& isIt,
   });
   timer->start();
   return timer;
+}
+
+bool waitForQuickView(const MainWindow& window) {
+  QElapsedTimer waited;
+  waited.start();
+  while (window.quickViewReading() && waited.elapsed() < 10'000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  return !window.quickViewReading();
 }
 
 void forgetSettings() {

@@ -65,6 +65,10 @@ inline bool rowSelected(const QAbstractItemView& list, int row) {
   return list.selectionModel()->isSelected(rowOf(list, row));
 }
 
+// Runs the event loop until the quick view of `window` has shown the document read for
+// it on a worker thread (for at most 10 seconds; true when it has).
+bool waitForQuickView(const MainWindow& window);
+
 // The settings and desktop files of the test home, removed: every program starts as on
 // a first start.
 void forgetSettings();

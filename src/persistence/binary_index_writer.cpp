@@ -1,0 +1,227 @@
+// The binary index file is made whole in memory, section by section, so that the header
+// and the section table, which come first, carry the sections' checksums.
+#include "persistence/binary_index_writer.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "persistence/binary_index_format.h"
+#include "persistence/byte_checksum.h"
+
+namespace quillonet {
+namespace {
+
+using namespace binary_index;
+
+// The dictionary and the postings are made on at most this many threads.
+constexpr std::size_t kEncodingThreadsMax = 8;
+// Each thread is given at least this many words: a small index is encoded on the save's
+// own thread, without the stacks and the start of threads that gain it nothing.
+constexpr std::size_t kWordsPerThreadMin = 1 << 16;
+
+std::size_t sharedLength(std::string_view a, std::string_view b) {
+  std::size_t n = 0;
+  while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+  return n;
+}
+
+struct Sections {
+  std::array<std::string, kSectionCount> bytes;
+  std::string& operator[](Section kind) { return bytes[kind - 1]; }
+};
+
+// The words that have rows (a word of a document dropped from the build has none), in
+// the dictionary's order.
+std::vector<std::uint32_t> wordsWithRows(const IndexTables& tables) {
+  const auto [first, end] = tables.wordsBeginningWith({});
+  std::vector<std::uint32_t> words;
+  words.reserve(static_cast<std::size_t>(end - first));
+  for (const std::uint32_t* number = first; number != end; ++number) {
+    const auto [from, to] = tables.documentsOf(*number);
+    if (from != to) words.push_back(*number);
+  }
+  return words;
+}
+
+// A run of whole blocks of the dictionary, with their index rows and postings, its offsets
+// counted from its own start.
+struct Piece {
+  std::string blocks;
+  std::string index;
+  std::string postings;
+  // The memory for the piece ran out on its thread; the save then runs out of memory.
+  bool outOfMemory = false;
+};
+
+// The words [first, end), which begin a block, as `piece`; the words each document holds
+// are counted in `rows`.
+void encodePiece(const IndexTables& tables, const std::uint32_t* first, const std::uint32_t* end,
+                 Piece& piece, std::vector<std::atomic<std::uint32_t>>& rows) {
+  // Room for what most indexes need, so that the strings seldom move as they grow: a
+  // row takes one or two bytes, a word some eight.
+  piece.blocks.reserve(static_cast<std::size_t>(end - first) * 8);
+  std::string_view before;
+  for (const std::uint32_t* number = first; number != end; ++number) {
+    const auto [from, to] = tables.documentsOf(*number);
+    if ((number - first) % kBlockWords == 0) {
+      append64(piece.index, piece.blocks.size());
+      append64(piece.index, piece.postings.size());
+      before = {};
+    }
+    const std::size_t postingsBegin = piece.postings.size();
+    std::uint64_t documents = 0;
+    std::uint32_t last = 0;
+    for (const std::uint32_t* d = from; d != to; ++d) {
+      if (*d == last) continue;
+      appendVarint(piece.postings, *d - last);
+      last = *d;
+      rows[*d].fetch_add(1, std::memory_order_relaxed);
+      ++documents;
+    }
+    const std::string_view word = tables.dictionary().word(*number);
+    const std::size_t shared = sharedLength(before, word);
+    piece.blocks.push_back(static_cast<char>(shared));
+    piece.blocks.push_back(static_cast<char>(word.size() - shared));
+    piece.blocks.append(word.substr(shared));
+    appendVarint(piece.blocks, documents);
+    appendVarint(piece.blocks, piece.postings.size() - postingsBegin);
+    before = word;
+  }
+}
+
+// The dictionary, its index and the postings, made in pieces of whole blocks on several
+// threads and joined in order; the words each document holds counted in `rows`. The
+// number of words.
+std::uint64_t writeWords(const IndexTables& tables, Sections& out,
+                         std::vector<std::atomic<std::uint32_t>>& rows) {
+  const std::vector<std::uint32_t> words = wordsWithRows(tables);
+  const std::size_t blocks = (words.size() + kBlockWords - 1) / kBlockWords;
+  const std::size_t threads = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), words.size() / kWordsPerThreadMin),
+      1, kEncodingThreadsMax);
+  const std::size_t perPiece = (blocks + threads - 1) / threads * kBlockWords;
+  std::vector<Piece> pieces(threads);
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t t = 0; t < threads; ++t) {
+      const std::uint32_t* first = words.data() + std::min(words.size(), t * perPiece);
+      const std::uint32_t* end = words.data() + std::min(words.size(), (t + 1) * perPiece);
+      // An exception must not leave a thread's function: the memory running out there
+      // is carried back and thrown here, once every worker has ended.
+      const auto work = [&tables, first, end, &piece = pieces[t], &rows]() noexcept {
+        try {
+          encodePiece(tables, first, end, piece, rows);
+        } catch (const std::bad_alloc&) {
+          piece.outOfMemory = true;
+        }
+      };
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        work();
+      } catch (const std::bad_alloc&) {
+        work();
+      }
+    }
+  }
+  for (const Piece& piece : pieces) {
+    if (piece.outOfMemory) throw std::bad_alloc();
+  }
+  std::string& index = out[kDictionaryIndex];
+  std::string& dictionary = out[kDictionaryBlocks];
+  std::string& postings = out[kPostings];
+  for (const Piece& piece : pieces) {
+    for (std::size_t row = 0; row < piece.index.size(); row += kIndexRowSize) {
+      const auto* at = reinterpret_cast<const unsigned char*>(piece.index.data() + row);
+      append64(index, dictionary.size() + load64(at));
+      append64(index, postings.size() + load64(at + 8));
+    }
+    dictionary += piece.blocks;
+    postings += piece.postings;
+  }
+  return words.size();
+}
+
+void writeDocuments(const IndexStore& store, const std::vector<std::atomic<std::uint32_t>>& rows,
+                    Sections& out) {
+  std::string& records = out[kDocuments];
+  std::string& paths = out[kPaths];
+  records.reserve(static_cast<std::size_t>(store.documentCount()) * kDocumentRecordSize);
+  for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
+    paths += store.documentPath(d);
+    append64(records, paths.size());
+    append32(records, rows[static_cast<std::size_t>(d)].load(std::memory_order_relaxed));
+    append32(records, 0);
+    // Size, time, device and inode: not recorded yet.
+    records.append(4 * sizeof(std::uint64_t), '\0');
+  }
+}
+
+void writeMeta(const IndexStore& store, std::uint64_t words, std::uint64_t rows, Sections& out) {
+  std::string& meta = out[kMeta];
+  append64(meta, static_cast<std::uint64_t>(store.documentCount()));
+  append64(meta, words);
+  append64(meta, rows);
+  append64(meta, (words + kBlockWords - 1) / kBlockWords);
+  meta.push_back(store.autoBuildEnabled ? 1 : 0);
+  meta.append(7, '\0');
+  for (const std::string_view text :
+       {std::string_view(store.indexedDirectory()), store.autoBuildTime.view()}) {
+    append32(meta, static_cast<std::uint32_t>(text.size()));
+    meta += text;
+  }
+}
+
+std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+
+}  // namespace
+
+void writeBinaryIndex(const IndexStore& store, const std::function<void(std::string_view)>& sink) {
+  Sections sections;
+  std::vector<std::atomic<std::uint32_t>> rows(static_cast<std::size_t>(store.documentCount()) + 1);
+  const std::uint64_t words = writeWords(store.tables(), sections, rows);
+  std::uint64_t rowCount = 0;
+  for (const std::atomic<std::uint32_t>& n : rows) rowCount += n.load(std::memory_order_relaxed);
+  writeDocuments(store, rows, sections);
+  writeMeta(store, words, rowCount, sections);
+
+  std::string table;
+  std::uint64_t offset = kHeaderSize + kSectionCount * kSectionRowSize;
+  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
+    const std::string& bytes = sections.bytes[kind - 1];
+    append32(table, kind);
+    append32(table, 0);
+    append64(table, offset);
+    append64(table, bytes.size());
+    append64(table, checksumOf(bytes.data(), bytes.size()));
+    offset = padded(offset + bytes.size());
+  }
+  std::string header(kMagic, kMagicSize);
+  append32(header, kVersion);
+  header.push_back(
+      static_cast<char>(store.wordModel == WordModel::kUnicode ? kUnicodeWords : kCodePageWords));
+  header.append(3, '\0');
+  append64(header, offset);
+  append32(header, kSectionCount);
+  append32(header, 0);
+  append64(header, checksumOf(table.data(), table.size()));
+  header.append(16, '\0');
+  append64(header, checksumOf(header.data(), header.size()));
+
+  sink(header);
+  sink(table);
+  static constexpr char kZeros[kAlignment] = {};
+  for (const std::string& bytes : sections.bytes) {
+    sink(bytes);
+    sink({kZeros, padded(bytes.size()) - bytes.size()});
+  }
+}
+
+}  // namespace quillonet
