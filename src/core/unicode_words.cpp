@@ -38,6 +38,26 @@ int joinerLevel(UChar32 c) {
   return -1;
 }
 
+// The bytes at which Unicode's word boundaries always break, before and after, and that
+// join no token.
+bool isAsciiBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+// ICU's root rules count '@' among the letters, so that an address stays together.
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+// Letters, digits and '_' (which joins them) stay together in Unicode's boundaries.
+bool isAsciiWordByte(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; }
+// Whether `middle` joins the bytes either side of it into one word segment: '.' and the
+// apostrophe between letters, those and ',' ';' between digits (ICU's root rules keep
+// ':' out).
+bool joinsAcross(char before, char middle, char after) {
+  if (isAsciiLetter(before) && isAsciiLetter(after)) return middle == '.' || middle == '\'';
+  if (isAsciiDigit(before) && isAsciiDigit(after))
+    return middle == '.' || middle == '\'' || middle == ',' || middle == ';';
+  return false;
+}
+
 bool holdsLetterOrDigit(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     UChar32 c;
@@ -210,25 +230,106 @@ class UnicodeWordSplitter::Impl {
     if (!m_breaks || text.empty()) return;
     m_text = text;
     m_visit = &visit;
+    // The text goes piece by piece, a piece being a run of bytes between blanks, at which
+    // Unicode's boundaries always break and no token goes on. A piece of ASCII is split
+    // by the ASCII rules, which give what ICU gives; a run of pieces that hold other
+    // characters goes to ICU whole, from the blank before it (which may take the marks
+    // that follow it, as in the whole text).
+    const std::size_t n = text.size();
+    std::size_t at = 0;
+    while (at < n) {
+      const Piece piece = pieceFrom(at);
+      if (piece.begin == n) break;
+      if (piece.ascii) {
+        splitAscii(piece.begin, piece.end);
+        at = piece.end;
+        continue;
+      }
+      std::size_t end = piece.end;
+      for (Piece next = pieceFrom(end); next.begin < n && !next.ascii; next = pieceFrom(end))
+        end = next.end;
+      splitWithIcu(piece.begin > 0 ? piece.begin - 1 : 0, end);
+      at = end;
+    }
+  }
+
+  void splitThroughIcu(std::string_view text, const Visit& visit) {
+    if (!m_breaks || text.empty()) return;
+    m_text = text;
+    m_visit = &visit;
+    splitWithIcu(0, text.size());
+  }
+
+ private:
+  struct Piece {
+    std::size_t begin;
+    std::size_t end;
+    bool ascii;
+  };
+
+  // The piece after the blanks from `at` on (begin at the text's end when none).
+  Piece pieceFrom(std::size_t at) const {
+    const std::size_t n = m_text.size();
+    while (at < n && isAsciiBlank(m_text[at])) ++at;
+    Piece piece{at, at, true};
+    for (; piece.end < n && !isAsciiBlank(m_text[piece.end]); ++piece.end)
+      if (static_cast<unsigned char>(m_text[piece.end]) >= 0x80) piece.ascii = false;
+    return piece;
+  }
+
+  // The bytes begin..end-1 of the text through ICU's word boundaries.
+  void splitWithIcu(std::size_t begin, std::size_t end) {
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext =
-        utext_openUTF8(nullptr, text.data(), static_cast<std::int64_t>(text.size()), &status);
+    UText* utext = utext_openUTF8(nullptr, m_text.data() + begin,
+                                  static_cast<std::int64_t>(end - begin), &status);
     if (U_FAILURE(status)) return;
     m_breaks->setText(utext, status);
-    if (U_SUCCESS(status)) walk();
+    if (U_SUCCESS(status)) walk(begin);
     utext_close(utext);
     // The iterator keeps no pointer into a text that is gone.
     m_breaks->setText(icu::UnicodeString());
   }
 
- private:
-  void walk() {
+  // A piece of ASCII without blanks, split as ICU splits it: a word segment is a run of
+  // letters ('@' among them), digits and '_' that goes on across a '.' or an
+  // apostrophe between two letters, and across a '.', an apostrophe, ',' or ';' between
+  // two digits; a lone '_' is none. Runs of other bytes are handed on together, which
+  // the walk takes as it takes them one by one.
+  void splitAscii(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end;) {
+      std::size_t j = i + 1;
+      if (!isAsciiWordByte(m_text[i])) {
+        while (j < end && !isAsciiWordByte(m_text[j])) ++j;
+        addOtherSegment(i, j);
+        i = j;
+        continue;
+      }
+      for (;;) {
+        if (j < end && isAsciiWordByte(m_text[j])) {
+          ++j;
+        } else if (j + 1 < end && joinsAcross(m_text[j - 1], m_text[j], m_text[j + 1])) {
+          j += 2;
+        } else {
+          break;
+        }
+      }
+      if (j - i == 1 && m_text[i] == '_') {
+        addOtherSegment(i, j);
+      } else {
+        addWordSegment(i, j);
+      }
+      i = j;
+    }
+    endToken();
+  }
+
+  void walk(std::size_t base) {
     std::int32_t start = m_breaks->first();
     for (std::int32_t end = m_breaks->next(); end != icu::BreakIterator::DONE;
          start = end, end = m_breaks->next()) {
       const std::int32_t rule = m_breaks->getRuleStatus();
-      const auto begin = static_cast<std::size_t>(start);
-      const auto stop = static_cast<std::size_t>(end);
+      const std::size_t begin = base + static_cast<std::size_t>(start);
+      const std::size_t stop = base + static_cast<std::size_t>(end);
       if (rule >= UBRK_WORD_KANA && rule < UBRK_WORD_IDEO_LIMIT) {
         endToken();
         addPaired(begin, stop);
@@ -421,6 +522,10 @@ UnicodeWordSplitter::~UnicodeWordSplitter() = default;
 
 void UnicodeWordSplitter::split(std::string_view text, const Visit& visit) {
   m_impl->split(text, visit);
+}
+
+void UnicodeWordSplitter::splitThroughIcu(std::string_view text, const Visit& visit) {
+  m_impl->splitThroughIcu(text, visit);
 }
 
 }  // namespace quillonet

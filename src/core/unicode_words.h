@@ -47,6 +47,9 @@ class UnicodeWordSplitter {
   // the word before it. The cost is linear in the text; the memory bounded by the
   // longest run of one word's characters the caller hands in one piece.
   void split(std::string_view text, const Visit& visit);
+  // The same with the whole text through ICU, ASCII too: what split's ASCII rules give
+  // exactly (the differential test and the fuzz target hold them to it).
+  void splitThroughIcu(std::string_view text, const Visit& visit);
 
  private:
   class Impl;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillonet {
@@ -77,6 +79,70 @@ TEST(UnicodeWordSplitter, NeverGivesAWordOfMoreThanThirtyCharacters) {
     EXPECT_LE(codePoints, kUnicodeWordMax) << word;
   }
   EXPECT_EQ(words[2], "abc");
+}
+
+// Everything the splitter gives of a word, in order.
+struct Given {
+  std::string folded;
+  std::size_t begin;
+  std::size_t end;
+  bool part;
+  bool tooShort;
+  bool operator==(const Given&) const = default;
+};
+
+std::vector<Given> givenBy(UnicodeWordSplitter& splitter, std::string_view text, bool icu) {
+  std::vector<Given> words;
+  const auto keep = [&](const UnicodeWord& w) {
+    words.push_back({std::string(w.folded), w.begin, w.end, w.part, w.tooShort});
+  };
+  if (icu) {
+    splitter.splitThroughIcu(text, keep);
+  } else {
+    splitter.split(text, keep);
+  }
+  return words;
+}
+
+// The ASCII rules give what ICU gives: on texts drawn from the bytes at which the rules
+// differ (joiners, the middles of words and numbers, a lone '_', blanks and controls),
+// and with letters of other scripts and marks after blanks, where ICU takes over.
+TEST(UnicodeWordSplitter, TheAsciiRulesGiveWhatIcuGives) {
+  const std::vector<std::string> alphabet = {
+      "a",    "B",    "z",  "7",        "0",  "_",  ".",
+      "'",    ",",    ";",  ":",        "-",  "@",  "/",
+      " ",    "\t",   "\r", "\n",       "\v", "\f", "#",
+      "\x01", "\x7F", "é",  "\xCC\x81", "ж",  "内", "\xF0\x9F\xA6\x8A",
+      "\xFF"};
+  const struct {
+    const char* text;
+  } fixed[] = {
+      {"os.path.join 3.11.2 192.168.10.20 jane.doe@example.com https://debian.org/x_y"},
+      {"a_.b a._b 1.a a.1 a:1 1:2 a'b 1'2 a;b 1;2 1,2 a,b _ __ -_-abc a_1 1_a _a_"},
+      {"read-only check_output don't  ___  a..b x.y. .x"},
+      {"caf\xC3\xA9.org \xCC\x81x abc \t\xCC\x81 q.\xC3\xA9 \xC3\xA9.q"},
+  };
+  UnicodeWordSplitter document(UnicodeWordSplitter::Use::kDocument);
+  UnicodeWordSplitter query(UnicodeWordSplitter::Use::kQuery);
+  std::vector<std::string> texts;
+  for (const auto& f : fixed) texts.emplace_back(f.text);
+  std::uint32_t seed = 21;
+  for (int t = 0; t < 3000; ++t) {
+    std::string text;
+    const int length = 1 + t % 40;
+    // Every fourth text of ASCII alone: the fast path over whole texts.
+    const std::size_t letters = t % 4 == 0 ? 23 : alphabet.size();
+    for (int i = 0; i < length; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      text += alphabet[(seed >> 8) % letters];
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(givenBy(document, text, false), givenBy(document, text, true));
+    ASSERT_EQ(givenBy(query, text, false), givenBy(query, text, true));
+  }
 }
 
 struct MatchCase {

@@ -2,7 +2,8 @@
 // and to a query, is well-formed UTF-8 of 1 to 30 characters taken from inside the text,
 // folded once for good (folding it again, or taking its marks off twice, changes
 // nothing), and matches itself as a query word; a text cut where unicodeCutPoint says
-// gives the same words in pieces as whole.
+// gives the same words in pieces as whole; the ASCII rules of split give exactly what
+// ICU gives of the whole text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -24,6 +25,8 @@ struct Given {
   std::string folded;
   std::size_t begin;
   std::size_t end;
+  bool part;
+  bool tooShort;
   bool operator==(const Given&) const = default;
 };
 
@@ -33,15 +36,22 @@ std::size_t codePoints(std::string_view text) {
   return n;
 }
 
-std::vector<Given> split(UnicodeWordSplitter& splitter, std::string_view text, std::size_t base) {
+std::vector<Given> split(UnicodeWordSplitter& splitter, std::string_view text, std::size_t base,
+                         bool throughIcu = false) {
   std::vector<Given> words;
-  splitter.split(text, [&](const UnicodeWord& word) {
+  const auto keep = [&](const UnicodeWord& word) {
     require(word.begin < word.end && word.end <= text.size(), "a word lies inside the text");
     require(quillonet::isValidUtf8(word.folded), "a word is UTF-8");
     const std::size_t length = codePoints(word.folded);
     require(length >= 1 && length <= quillonet::kUnicodeWordMax, "a word has 1 to 30 characters");
-    words.push_back({std::string(word.folded), base + word.begin, base + word.end});
-  });
+    words.push_back(
+        {std::string(word.folded), base + word.begin, base + word.end, word.part, word.tooShort});
+  };
+  if (throughIcu) {
+    splitter.splitThroughIcu(text, keep);
+  } else {
+    splitter.split(text, keep);
+  }
   return words;
 }
 
@@ -52,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   UnicodeWordSplitter document(UnicodeWordSplitter::Use::kDocument);
   UnicodeWordSplitter query(UnicodeWordSplitter::Use::kQuery);
   const std::vector<Given> whole = split(document, text, 0);
-  (void)split(query, text, 0);
+  require(whole == split(document, text, 0, true), "a document's words are ICU's");
+  require(split(query, text, 0) == split(query, text, 0, true), "a query's words are ICU's");
   for (const Given& word : whole) {
     require(quillonet::foldUnicodeWord(word.folded) == word.folded, "folding is done once");
     const std::string bare = quillonet::withoutMarks(word.folded);
