@@ -11,7 +11,9 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace quillonet {
@@ -37,17 +39,58 @@ int joinerLevel(UChar32 c) {
   if (c == '_' || c == '-' || c == '\'' || c == 0x2019) return 2;
   return -1;
 }
-
-// The bytes at which Unicode's word boundaries always break, before and after, and that
-// join no token.
-bool isAsciiBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// The joiners below this level hold their token whole, with its parts: an address, a
+// URL, a path, a dotted name or number. A token joined by '_', '-' or an apostrophe alone
+// (an identifier, "read-only", "don't") is held by its parts alone, which a query then
+// asks for together: on the kernel's tree holding them whole would add 3.3 million
+// distinct words (68 % of the dictionary) and a third more rows.
+constexpr int kWholeLevels = 2;
+bool heldWhole(int strongestJoiner) {
+  return strongestJoiner < kWholeLevels || strongestJoiner == kJoinerLevels;
 }
-// ICU's root rules count '@' among the letters, so that an address stays together.
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
-bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
-// Letters, digits and '_' (which joins them) stay together in Unicode's boundaries.
-bool isAsciiWordByte(char c) { return isAsciiLetter(c) || isAsciiDigit(c) || c == '_'; }
+
+// What the ASCII rules need to know of a byte, one table look-up per byte.
+enum AsciiRole : unsigned char {
+  kLetter = 1,         // a letter of the boundaries: a-z, A-Z and '@' (ICU's root rules
+                       // count it among them, so that an address stays together)
+  kDigit = 2,          // 0-9
+  kWordByte = 4,       // a letter, a digit or '_', which joins them
+  kBlank = 8,          // a byte at which the boundaries always break, joining no token
+  kJoiner = 16,        // . _ - @ : / and the apostrophe, or the first byte of U+2019
+  kAlphanumeric = 32,  // a letter or a digit of a word
+};
+constexpr std::array<unsigned char, 256> kAsciiRoles = [] {
+  std::array<unsigned char, 256> roles{};
+  for (int c = 'a'; c <= 'z'; ++c)
+    roles[c] = roles[c - 'a' + 'A'] = kLetter | kWordByte | kAlphanumeric;
+  for (int c = '0'; c <= '9'; ++c) roles[c] = kDigit | kWordByte | kAlphanumeric;
+  roles['@'] = kLetter | kWordByte | kJoiner;
+  roles['_'] = kWordByte | kJoiner;
+  for (const unsigned char c : {'.', '-', ':', '/', '\''}) roles[c] = kJoiner;
+  roles[0xE2] = kJoiner;
+  for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) roles[c] = kBlank;
+  return roles;
+}();
+bool hasRole(char c, unsigned char role) {
+  return (kAsciiRoles[static_cast<unsigned char>(c)] & role) != 0;
+}
+bool isAsciiBlank(char c) { return hasRole(c, kBlank); }
+bool isAsciiLetter(char c) { return hasRole(c, kLetter); }
+bool isAsciiDigit(char c) { return hasRole(c, kDigit); }
+bool isAsciiWordByte(char c) { return hasRole(c, kWordByte); }
+
+// The first byte from `at` on that is not ASCII, eight at a time; the text's size for none.
+std::size_t firstNonAscii(std::string_view text, std::size_t at) {
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, text.data() + at, sizeof eight);
+    if ((eight & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; at < text.size(); ++at)
+    if (static_cast<unsigned char>(text[at]) >= 0x80) return at;
+  return text.size();
+}
+
 // Whether `middle` joins the bytes either side of it into one word segment: '.' and the
 // apostrophe between letters, those and ',' ';' between digits (ICU's root rules keep
 // ':' out).
@@ -238,17 +281,19 @@ class UnicodeWordSplitter::Impl {
     const std::size_t n = text.size();
     std::size_t at = 0;
     while (at < n) {
-      const Piece piece = pieceFrom(at);
-      if (piece.begin == n) break;
-      if (piece.ascii) {
-        splitAscii(piece.begin, piece.end);
-        at = piece.end;
-        continue;
+      const std::size_t other = firstNonAscii(text, at);
+      if (other == n) {
+        splitAscii(at, n);
+        break;
       }
-      std::size_t end = piece.end;
+      // The ASCII up to the blank before the piece that holds the other byte.
+      std::size_t pieceBegin = other;
+      while (pieceBegin > at && !isAsciiBlank(text[pieceBegin - 1])) --pieceBegin;
+      if (pieceBegin > at) splitAscii(at, pieceBegin);
+      std::size_t end = pieceFrom(pieceBegin).end;
       for (Piece next = pieceFrom(end); next.begin < n && !next.ascii; next = pieceFrom(end))
         end = next.end;
-      splitWithIcu(piece.begin > 0 ? piece.begin - 1 : 0, end);
+      splitWithIcu(pieceBegin > 0 ? pieceBegin - 1 : 0, end);
       at = end;
     }
   }
@@ -290,7 +335,7 @@ class UnicodeWordSplitter::Impl {
     m_breaks->setText(icu::UnicodeString());
   }
 
-  // A piece of ASCII without blanks, split as ICU splits it: a word segment is a run of
+  // ASCII (blanks among its other bytes), split as ICU splits it: a word segment is a run of
   // letters ('@' among them), digits and '_' that goes on across a '.' or an
   // apostrophe between two letters, and across a '.', an apostrophe, ',' or ';' between
   // two digits; a lone '_' is none. Runs of other bytes are handed on together, which
@@ -380,55 +425,72 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    emit(m_tokenBegin, m_tokenEnd, false);
     // Most tokens are one word: a look at their bytes for a joiner (U+2019 begins with
-    // 0xE2) spares the walks of emitParts.
+    // 0xE2) spares the walk of strongestJoiner.
     const std::string_view token = m_text.substr(m_tokenBegin, m_tokenEnd - m_tokenBegin);
-    if (token.find_first_of("@:/._-'\xE2") != std::string_view::npos)
-      emitParts(m_tokenBegin, m_tokenEnd, 0);
+    const bool joined =
+        std::any_of(token.begin(), token.end(), [](char c) { return hasRole(c, kJoiner); });
+    const int strongest = joined ? strongestJoiner(m_tokenBegin, m_tokenEnd) : kJoinerLevels;
+    const bool whole = heldWhole(strongest);
+    if (whole) emit(m_tokenBegin, m_tokenEnd, false);
+    if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
   }
 
-  // The parts of a token, split first where the strongest joiners in it stand, each part
-  // given and then split by the weaker ones: "jane.doe@example.com" gives "jane.doe",
-  // "jane", "doe", "example.com", "example", "com".
-  void emitParts(std::size_t begin, std::size_t end, int level) {
-    for (; level < kJoinerLevels; ++level) {
-      if (!holdsJoiner(begin, end, level)) continue;
-      std::size_t partBegin = begin;
-      for (std::size_t i = begin; i <= end;) {
-        const std::size_t at = i;
-        UChar32 c = 0;
-        if (i < end) U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-        if (at < end && joinerLevel(c) != level) continue;
-        if (at > partBegin) {
-          emit(partBegin, at, true);
-          emitParts(partBegin, at, level + 1);
-        }
-        if (at == end) break;
-        partBegin = i;
+  // The parts of a token between its joiners of `level`, the strongest in it, each
+  // given when it is held whole and then split by the weaker ones: "jane.doe@example.com"
+  // gives "jane.doe", "jane", "doe", "example.com", "example", "com". A part is a part
+  // (UnicodeWord::part) of the word held whole around it; without one it stands alone.
+  void emitParts(std::size_t begin, std::size_t end, int level, bool insideWhole) {
+    std::size_t partBegin = begin;
+    for (std::size_t i = begin; i <= end;) {
+      const std::size_t at = i;
+      UChar32 c = 0;
+      if (i < end) U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+      if (at < end && joinerLevel(c) != level) continue;
+      if (at > partBegin) {
+        const int strongest = strongestJoiner(partBegin, at);
+        const bool whole = heldWhole(strongest);
+        if (whole) emit(partBegin, at, insideWhole);
+        if (strongest < kJoinerLevels) emitParts(partBegin, at, strongest, insideWhole || whole);
       }
-      return;
+      if (at == end) break;
+      partBegin = i;
     }
   }
 
-  bool holdsJoiner(std::size_t begin, std::size_t end, int level) const {
+  // The level of the strongest joiner in the bytes begin..end-1; kJoinerLevels for none.
+  int strongestJoiner(std::size_t begin, std::size_t end) const {
+    int strongest = kJoinerLevels;
     for (std::size_t i = begin; i < end;) {
-      UChar32 c;
-      U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-      if (joinerLevel(c) == level) return true;
+      UChar32 c = static_cast<unsigned char>(m_text[i]);
+      if (c < 0x80) {
+        ++i;
+      } else {
+        U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+      }
+      const int level = joinerLevel(c);
+      if (level >= 0 && level < strongest) strongest = level;
     }
-    return false;
+    return strongest;
   }
 
   // One word of the text bytes begin..end-1, when it holds enough characters.
   void emit(std::size_t begin, std::size_t end, bool part) {
     const std::string_view raw = m_text.substr(begin, end - begin);
-    // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
-    if (!holdsLetterOrDigit(raw)) return;
     if (isAscii(raw)) {
-      give(foldUnicodeWord(raw), begin, end, part, raw.size() < kUnicodeWordMin);
+      // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
+      if (std::none_of(raw.begin(), raw.end(), [](char c) { return hasRole(c, kAlphanumeric); }))
+        return;
+      const std::size_t length = std::min(raw.size(), kUnicodeWordMax);
+      for (std::size_t i = 0; i < length; ++i) {
+        const char c = raw[i];
+        m_asciiFolded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+      }
+      give(std::string_view(m_asciiFolded.data(), length), begin, end, part,
+           raw.size() < kUnicodeWordMin);
       return;
     }
+    if (!holdsLetterOrDigit(raw)) return;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text =
         normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
@@ -441,7 +503,7 @@ class UnicodeWordSplitter::Impl {
     give(foldNormalized(text), begin, end, part, tooShort);
   }
 
-  void give(const std::string& folded, std::size_t begin, std::size_t end, bool part = false,
+  void give(std::string_view folded, std::size_t begin, std::size_t end, bool part = false,
             bool tooShort = false) {
     if (folded.empty() || (tooShort && m_use != Use::kQuery)) return;
     (*m_visit)(UnicodeWord{folded, begin, end, part, tooShort});
@@ -502,6 +564,8 @@ class UnicodeWordSplitter::Impl {
 
   Use m_use;
   std::unique_ptr<icu::BreakIterator> m_breaks;
+  // The folded form of an ASCII word, handed on as a view.
+  std::array<char, kUnicodeWordMax> m_asciiFolded{};
   std::string_view m_text;
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.

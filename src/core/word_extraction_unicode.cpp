@@ -1,10 +1,12 @@
 // The word extraction of WordAssembler in Unicode's words.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/unicode_document_words.h"
 #include "core/word_extraction.h"
+#include "core/word_hash_set.h"
 
 namespace quillonet {
 namespace {
@@ -17,8 +19,23 @@ void WordAssembler::keepUnicodeWord(std::string_view word) {
   UnicodeDocumentWords& state = *m_unicode;
   // As in the code page words: a stop word is never recorded and never counts as a word
   // of the document; a document with more distinct words has every later word recorded,
-  // repeats too.
-  if (const auto met = state.documentWords.find(word); met != state.documentWords.end()) {
+  // repeats too. A word of at most 30 bytes (nearly all) is looked up as the code page
+  // words are, one slot of the document's set, the rest by the hash of strings.
+  if (word.size() <= kWordKeyLengthMax) {
+    const WordKey key = WordKey::of(word);
+    const std::uint64_t hash = key.hash();
+    const WordHashSet::Probe probe = m_documentWords.find(key, hash);
+    if (probe.found) {
+      if (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY) [[likely]]
+        return;
+    } else if (state.stopWords.contains(word)) {
+      m_documentWords.insertAt(probe, key, hash, /*marked=*/true);
+      return;
+    } else if (m_documentWordCount < DOCUMENT_WORD_CAPACITY) {
+      m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
+      ++m_documentWordCount;
+    }
+  } else if (const auto met = state.documentWords.find(word); met != state.documentWords.end()) {
     if (met->second || m_documentWordCount < DOCUMENT_WORD_CAPACITY) return;
   } else if (state.stopWords.contains(word)) {
     state.documentWords.emplace(word, true);

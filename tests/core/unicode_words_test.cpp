@@ -46,13 +46,14 @@ TEST(UnicodeWordSplitter, SplitsAndFoldsTheWordsOfEveryScript) {
        {"jane.doe@example.com", "jane.doe", "jane", "doe", "example.com", "example", "com"}},
       {"https://debian.org/doc",
        {"https://debian.org/doc", "https", "debian.org", "debian", "org", "doc"}},
-      {"subprocess.check_output",
-       {"subprocess.check_output", "subprocess", "check_output", "check", "output"}},
-      {"check_output read-only", {"check_output", "check", "output", "read-only", "read", "only"}},
-      {"l'été", {"l'été", "été"}},
+      // A token, or a part, joined by '_', '-' or an apostrophe alone is held by its
+      // parts alone.
+      {"subprocess.check_output", {"subprocess.check_output", "subprocess", "check", "output"}},
+      {"check_output read-only", {"check", "output", "read", "only"}},
+      {"l'été", {"été"}},
       // A full stop after a word is no joiner; a run of '_' is no word.
       {"the end. Next", {"the", "end", "next"}},
-      {"___ __init__", {"__init__", "init"}},
+      {"___ __init__", {"init"}},
       // Han: each character alone, and with the one before it.
       {"内核的", {"内", "核", "内核", "的", "核的"}},
       {"東京 x", {"東", "京", "東京"}},

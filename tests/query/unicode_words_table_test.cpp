@@ -80,7 +80,11 @@ const Row kRows[] = {
     {"at https://www.debian.org/doc", "https://www.debian.org/doc", true},
     {"subprocess.check_output()", "check_output", true},
     {"subprocess.check_output()", "output", true},
-    {"a read-only file", "read-only", true},
+    {"subprocess.check_output()", "subprocess.check_output", true},
+    {"subprocess.check_output()", "subprocess.check", false},
+    // A token joined by '_' or '-' alone asks for its parts, wherever they stand.
+    {"check the output", "check_output", true},
+    {"a read-only file", "read-only", true, "only"},
     {"a read-only file", "READ", true},
     // A stop word or a short word inside a query is left out and named; the rest is
     // searched.
