@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "support/cp1252.h"
 
@@ -13,15 +14,23 @@ bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0
 
 }  // namespace
 
-std::unique_ptr<UnicodeDocumentWords> makeUnicodeDocumentWords() {
-  return std::make_unique<UnicodeDocumentWords>();
+std::unique_ptr<UnicodeDocumentWords> makeUnicodeDocumentWords(std::size_t stopWordCapacity) {
+  return std::make_unique<UnicodeDocumentWords>(stopWordCapacity);
 }
 
 void reloadUnicodeStopWords(UnicodeDocumentWords& words, const IndexStore& store) {
   words.stopWords.clear();
+  words.shortStopWords.clear();
   const std::int32_t count = std::min(store.stopWordCount, store.capacities().stopWords);
-  for (std::int32_t i = 1; i <= count; ++i)
-    words.stopWords.insert(foldUnicodeWord(cp1252ToUtf8(store.stopWord(i).view())));
+  for (std::int32_t i = 1; i <= count; ++i) {
+    std::string folded = foldUnicodeWord(cp1252ToUtf8(store.stopWord(i).view()));
+    if (folded.size() <= kWordKeyLengthMax &&
+        words.shortStopWords.size() < words.shortStopWords.maxWords()) {
+      const WordKey key = WordKey::of(folded);
+      words.shortStopWords.insert(key, key.hash());
+    }
+    words.stopWords.insert(std::move(folded));
+  }
 }
 
 void beginUnicodeDocument(UnicodeDocumentWords& words) {

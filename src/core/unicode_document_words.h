@@ -11,6 +11,7 @@
 #include <unordered_set>
 
 #include "core/unicode_words.h"
+#include "core/word_hash_set.h"
 #include "state/index_store.h"
 
 namespace quillonet {
@@ -25,14 +26,17 @@ struct TextHash {
 
 struct UnicodeDocumentWords {
   UnicodeWordSplitter splitter{UnicodeWordSplitter::Use::kDocument};
+  explicit UnicodeDocumentWords(std::size_t stopWordCapacity) : shortStopWords(stopWordCapacity) {}
   std::unordered_set<std::string, TextHash, std::equal_to<>> stopWords;
+  // Those of at most 30 bytes, looked up as the document's words of that length are.
+  WordHashSet shortStopWords;
   // The words of the document that were tested, each with whether it is a stop word, so
   // that a word met before costs one look-up whatever it is.
   std::unordered_map<std::string, bool, TextHash, std::equal_to<>> documentWords;
   std::string pending;
 };
 
-std::unique_ptr<UnicodeDocumentWords> makeUnicodeDocumentWords();
+std::unique_ptr<UnicodeDocumentWords> makeUnicodeDocumentWords(std::size_t stopWordCapacity);
 // The stop words 1..stopWordCount of `store` (1252 text), folded as Unicode's words.
 void reloadUnicodeStopWords(UnicodeDocumentWords& words, const IndexStore& store);
 void beginUnicodeDocument(UnicodeDocumentWords& words);

@@ -33,12 +33,17 @@ bool joinsWords(UChar32 c) {
 // How strongly a character joins the parts of a token: 0 for '@', ':' and '/' (an
 // address, a URL), 1 for '.', 2 for '_', '-' and the apostrophes; -1 for any other.
 constexpr int kJoinerLevels = 3;
-int joinerLevel(UChar32 c) {
+constexpr int joinerLevel(UChar32 c) {
   if (c == '@' || c == ':' || c == '/') return 0;
   if (c == '.') return 1;
   if (c == '_' || c == '-' || c == '\'' || c == 0x2019) return 2;
   return -1;
 }
+constexpr std::array<signed char, 128> kAsciiJoinerLevels = [] {
+  std::array<signed char, 128> levels{};
+  for (int c = 0; c < 128; ++c) levels[c] = static_cast<signed char>(joinerLevel(c));
+  return levels;
+}();
 // The joiners below this level hold their token whole, with its parts: an address, a
 // URL, a path, a dotted name or number. A token joined by '_', '-' or an apostrophe alone
 // (an identifier, "read-only", "don't") is held by its parts alone, which a query then
@@ -444,9 +449,7 @@ class UnicodeWordSplitter::Impl {
     std::size_t partBegin = begin;
     for (std::size_t i = begin; i <= end;) {
       const std::size_t at = i;
-      UChar32 c = 0;
-      if (i < end) U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-      if (at < end && joinerLevel(c) != level) continue;
+      if (at < end && levelOfNext(i, end) != level) continue;
       if (at > partBegin) {
         const int strongest = strongestJoiner(partBegin, at);
         const bool whole = heldWhole(strongest);
@@ -461,17 +464,23 @@ class UnicodeWordSplitter::Impl {
   // The level of the strongest joiner in the bytes begin..end-1; kJoinerLevels for none.
   int strongestJoiner(std::size_t begin, std::size_t end) const {
     int strongest = kJoinerLevels;
-    for (std::size_t i = begin; i < end;) {
-      UChar32 c = static_cast<unsigned char>(m_text[i]);
-      if (c < 0x80) {
-        ++i;
-      } else {
-        U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
-      }
-      const int level = joinerLevel(c);
+    for (std::size_t i = begin; i < end && strongest > 0;) {
+      const int level = levelOfNext(i, end);
       if (level >= 0 && level < strongest) strongest = level;
     }
     return strongest;
+  }
+
+  // The joiner level (joinerLevel) of the character at `i`, which moves past it.
+  int levelOfNext(std::size_t& i, std::size_t end) const {
+    const auto b = static_cast<unsigned char>(m_text[i]);
+    if (b < 0x80) {
+      ++i;
+      return kAsciiJoinerLevels[b];
+    }
+    UChar32 c;
+    U8_NEXT(reinterpret_cast<const std::uint8_t*>(m_text.data()), i, end, c);
+    return joinerLevel(c);
   }
 
   // One word of the text bytes begin..end-1, when it holds enough characters.

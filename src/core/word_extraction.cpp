@@ -44,7 +44,7 @@ WordAssembler::WordAssembler(Program& program)
       m_documentWords(DOCUMENT_WORD_CAPACITY +
                       static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))) {
   if (wordModelOf(program.compatibility) == WordModel::kUnicode)
-    m_unicode = makeUnicodeDocumentWords();
+    m_unicode = makeUnicodeDocumentWords(m_stopWords.maxWords());
   reloadStopWords();
 }
 
@@ -58,7 +58,7 @@ WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDo
       m_stopWords(static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))),
       m_documentWords(DOCUMENT_WORD_CAPACITY +
                       static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))) {
-  if (model == WordModel::kUnicode) m_unicode = makeUnicodeDocumentWords();
+  if (model == WordModel::kUnicode) m_unicode = makeUnicodeDocumentWords(m_stopWords.maxWords());
   reloadStopWords();
 }
 

@@ -28,7 +28,7 @@ void WordAssembler::keepUnicodeWord(std::string_view word) {
     if (probe.found) {
       if (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY) [[likely]]
         return;
-    } else if (state.stopWords.contains(word)) {
+    } else if (state.shortStopWords.contains(key, hash)) {
       m_documentWords.insertAt(probe, key, hash, /*marked=*/true);
       return;
     } else if (m_documentWordCount < DOCUMENT_WORD_CAPACITY) {
