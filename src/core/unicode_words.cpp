@@ -430,12 +430,7 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    // Most tokens are one word: a look at their bytes for a joiner (U+2019 begins with
-    // 0xE2) spares the walk of strongestJoiner.
-    const std::string_view token = m_text.substr(m_tokenBegin, m_tokenEnd - m_tokenBegin);
-    const bool joined =
-        std::any_of(token.begin(), token.end(), [](char c) { return hasRole(c, kJoiner); });
-    const int strongest = joined ? strongestJoiner(m_tokenBegin, m_tokenEnd) : kJoinerLevels;
+    const int strongest = strongestJoiner(m_tokenBegin, m_tokenEnd);
     const bool whole = heldWhole(strongest);
     if (whole) emit(m_tokenBegin, m_tokenEnd, false);
     if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
@@ -447,17 +442,25 @@ class UnicodeWordSplitter::Impl {
   // (UnicodeWord::part) of the word held whole around it; without one it stands alone.
   void emitParts(std::size_t begin, std::size_t end, int level, bool insideWhole) {
     std::size_t partBegin = begin;
+    // The strongest of the weaker joiners in the part so far.
+    int strongest = kJoinerLevels;
     for (std::size_t i = begin; i <= end;) {
       const std::size_t at = i;
-      if (at < end && levelOfNext(i, end) != level) continue;
+      if (at < end) {
+        const int joiner = levelOfNext(i, end);
+        if (joiner != level) {
+          if (joiner >= 0 && joiner < strongest) strongest = joiner;
+          continue;
+        }
+      }
       if (at > partBegin) {
-        const int strongest = strongestJoiner(partBegin, at);
         const bool whole = heldWhole(strongest);
         if (whole) emit(partBegin, at, insideWhole);
         if (strongest < kJoinerLevels) emitParts(partBegin, at, strongest, insideWhole || whole);
       }
       if (at == end) break;
       partBegin = i;
+      strongest = kJoinerLevels;
     }
   }
 
@@ -486,19 +489,7 @@ class UnicodeWordSplitter::Impl {
   // One word of the text bytes begin..end-1, when it holds enough characters.
   void emit(std::size_t begin, std::size_t end, bool part) {
     const std::string_view raw = m_text.substr(begin, end - begin);
-    if (isAscii(raw)) {
-      // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
-      if (std::none_of(raw.begin(), raw.end(), [](char c) { return hasRole(c, kAlphanumeric); }))
-        return;
-      const std::size_t length = std::min(raw.size(), kUnicodeWordMax);
-      for (std::size_t i = 0; i < length; ++i) {
-        const char c = raw[i];
-        m_asciiFolded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-      }
-      give(std::string_view(m_asciiFolded.data(), length), begin, end, part,
-           raw.size() < kUnicodeWordMin);
-      return;
-    }
+    if (emitAscii(raw, begin, end, part)) return;
     if (!holdsLetterOrDigit(raw)) return;
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString text =
@@ -510,6 +501,24 @@ class UnicodeWordSplitter::Impl {
                           !isDictionaryScript(text.char32At(0));
     keepCodePoints(text, kUnicodeWordMax);
     give(foldNormalized(text), begin, end, part, tooShort);
+  }
+
+  // emit for a word of ASCII, folded in one pass over it; false when it is not ASCII.
+  bool emitAscii(std::string_view raw, std::size_t begin, std::size_t end, bool part) {
+    const std::size_t length = std::min(raw.size(), kUnicodeWordMax);
+    bool alphanumeric = false;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      const char c = raw[i];
+      if (static_cast<unsigned char>(c) >= 0x80) return false;
+      alphanumeric = alphanumeric || hasRole(c, kAlphanumeric);
+      if (i < length)
+        m_asciiFolded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+    }
+    // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
+    if (alphanumeric)
+      give(std::string_view(m_asciiFolded.data(), length), begin, end, part,
+           raw.size() < kUnicodeWordMin);
+    return true;
   }
 
   void give(std::string_view folded, std::size_t begin, std::size_t end, bool part = false,
