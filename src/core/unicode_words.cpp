@@ -354,10 +354,15 @@ class UnicodeWordSplitter::Impl {
         i = j;
         continue;
       }
+      // Whether the segment holds a joiner ('_', '@', or the '.' or apostrophe it goes on
+      // across), which spares endToken the look at the bytes of every other.
+      bool joined = hasRole(m_text[i], kJoiner);
       for (;;) {
         if (j < end && isAsciiWordByte(m_text[j])) {
+          joined = joined || hasRole(m_text[j], kJoiner);
           ++j;
         } else if (j + 1 < end && joinsAcross(m_text[j - 1], m_text[j], m_text[j + 1])) {
+          joined = true;
           j += 2;
         } else {
           break;
@@ -366,7 +371,7 @@ class UnicodeWordSplitter::Impl {
       if (j - i == 1 && m_text[i] == '_') {
         addOtherSegment(i, j);
       } else {
-        addWordSegment(i, j);
+        addWordSegment(i, j, joined);
       }
       i = j;
     }
@@ -397,14 +402,17 @@ class UnicodeWordSplitter::Impl {
 
   // A segment of letters or digits: it goes on the token in progress when only joining
   // characters stand between them.
-  void addWordSegment(std::size_t begin, std::size_t end) {
+  // `joined`: the segment may hold a joiner (false only when it is known to hold none).
+  void addWordSegment(std::size_t begin, std::size_t end, bool joined = true) {
     if (m_tokenActive && m_joinerRun && begin == m_joinerEnd) {
       m_tokenEnd = end;
+      m_tokenJoined = true;
     } else {
       endToken();
       m_tokenActive = true;
       m_tokenBegin = begin;
       m_tokenEnd = end;
+      m_tokenJoined = joined;
     }
     m_joinerRun = false;
   }
@@ -430,7 +438,7 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    const int strongest = strongestJoiner(m_tokenBegin, m_tokenEnd);
+    const int strongest = m_tokenJoined ? strongestJoiner(m_tokenBegin, m_tokenEnd) : kJoinerLevels;
     const bool whole = heldWhole(strongest);
     if (whole) emit(m_tokenBegin, m_tokenEnd, false);
     if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
@@ -588,6 +596,7 @@ class UnicodeWordSplitter::Impl {
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.
   bool m_tokenActive = false;
+  bool m_tokenJoined = false;
   std::size_t m_tokenBegin = 0;
   std::size_t m_tokenEnd = 0;
   bool m_joinerRun = false;
