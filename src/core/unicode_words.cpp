@@ -525,14 +525,14 @@ class UnicodeWordSplitter::Impl {
     // Unicode's boundaries keep a run of '_' together; a word holds a letter or a digit.
     if (alphanumeric)
       give(std::string_view(m_asciiFolded.data(), length), begin, end, part,
-           raw.size() < kUnicodeWordMin);
+           raw.size() < kUnicodeWordMin, /*ascii=*/true);
     return true;
   }
 
   void give(std::string_view folded, std::size_t begin, std::size_t end, bool part = false,
-            bool tooShort = false) {
+            bool tooShort = false, bool ascii = false) {
     if (folded.empty() || (tooShort && m_use != Use::kQuery)) return;
-    (*m_visit)(UnicodeWord{folded, begin, end, part, tooShort});
+    (*m_visit)(UnicodeWord{folded, begin, end, part, tooShort, ascii});
   }
 
   // The characters of a run of Han, Hiragana or Katakana, one by one.
@@ -590,8 +590,9 @@ class UnicodeWordSplitter::Impl {
 
   Use m_use;
   std::unique_ptr<icu::BreakIterator> m_breaks;
-  // The folded form of an ASCII word, handed on as a view.
-  std::array<char, kUnicodeWordMax> m_asciiFolded{};
+  // The folded form of an ASCII word, handed on as a view, with the 2 bytes after its
+  // longest that a key's whole lanes read.
+  std::array<char, kUnicodeWordMax + 2> m_asciiFolded{};
   std::string_view m_text;
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.

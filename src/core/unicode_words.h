@@ -4,10 +4,10 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace quillonet {
 
@@ -26,6 +26,9 @@ struct UnicodeWord {
   bool part = false;
   // Shorter than 3 characters: given only to a query, which names what it leaves out.
   bool tooShort = false;
+  // All ASCII, so without marks to drop; then 32 bytes at folded.data() are readable,
+  // which lets a key be read from them in whole lanes.
+  bool ascii = false;
 };
 
 class UnicodeWordSplitter {
@@ -35,7 +38,25 @@ class UnicodeWordSplitter {
   // characters is found inside any run; a query asks for the pairs only (a query of a
   // single such character asks for it alone).
   enum class Use { kDocument, kQuery };
-  using Visit = std::function<void(const UnicodeWord&)>;
+  // What is called for each word: a reference to a callable that outlives the split
+  // (a lambda at the call), called without the copy and the allocation of a function.
+  class Visit {
+   public:
+    template <typename F>
+    requires(std::is_invocable_v<F&, const UnicodeWord&> &&
+             !std::is_same_v<std::remove_cvref_t<F>, Visit>)
+        // NOLINTNEXTLINE(google-explicit-constructor): a lambda is handed in as it is.
+        Visit(F&& callable)
+        : m_callable(static_cast<const void*>(std::addressof(callable))),
+          m_call([](const void* c, const UnicodeWord& word) {
+            (*static_cast<std::remove_reference_t<F>*>(const_cast<void*>(c)))(word);
+          }) {}
+    void operator()(const UnicodeWord& word) const { m_call(m_callable, word); }
+
+   private:
+    const void* m_callable;
+    void (*m_call)(const void*, const UnicodeWord&);
+  };
 
   explicit UnicodeWordSplitter(Use use = Use::kDocument);
   ~UnicodeWordSplitter();

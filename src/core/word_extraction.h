@@ -19,6 +19,8 @@
 
 namespace quillonet {
 
+struct UnicodeWord;
+
 // Distinct words of one document that are kept to suppress repeats; a document with
 // more distinct words has its later repeats recorded again.
 inline constexpr std::int32_t DOCUMENT_WORD_CAPACITY = 20'000;
@@ -93,8 +95,12 @@ class WordAssembler {
   void recordUnicodeWords(std::string_view text);
   // Records one folded word of Unicode's words, and its form without marks when that
   // differs, unless a stop word or already recorded for this document.
-  void recordUnicodeWord(std::string_view folded);
+  void recordUnicodeWord(const UnicodeWord& word);
   void keepUnicodeWord(std::string_view word);
+  // Whether the word of `key` (at most 30 bytes) goes on to the sink, noted in the
+  // document's set of short words.
+  bool admitsShortUnicodeWord(const WordKey& key);
+  void giveUnicodeWord(std::string_view word);
 
   // Requires BlockFile's padding: reads of up to 96 bytes beyond the end of the block.
   void feedBlock(std::string_view block);

@@ -15,26 +15,29 @@ constexpr std::string_view kPlaceholderWord = "FAKE";
 
 }  // namespace
 
+// As in the code page words: a stop word is never recorded and never counts as a word of
+// the document; a document with more distinct words has every later word recorded, repeats
+// too. A word of at most 30 bytes (nearly all) is looked up as the code page words are, one
+// slot of the document's set, the rest by the hash of strings.
+[[gnu::always_inline]] inline bool WordAssembler::admitsShortUnicodeWord(const WordKey& key) {
+  const std::uint64_t hash = key.hash();
+  const WordHashSet::Probe probe = m_documentWords.find(key, hash);
+  if (probe.found) return !probe.marked && m_documentWordCount >= DOCUMENT_WORD_CAPACITY;
+  if (m_unicode->shortStopWords.contains(key, hash)) {
+    m_documentWords.insertAt(probe, key, hash, /*marked=*/true);
+    return false;
+  }
+  if (m_documentWordCount < DOCUMENT_WORD_CAPACITY) {
+    m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
+    ++m_documentWordCount;
+  }
+  return true;
+}
+
 void WordAssembler::keepUnicodeWord(std::string_view word) {
   UnicodeDocumentWords& state = *m_unicode;
-  // As in the code page words: a stop word is never recorded and never counts as a word
-  // of the document; a document with more distinct words has every later word recorded,
-  // repeats too. A word of at most 30 bytes (nearly all) is looked up as the code page
-  // words are, one slot of the document's set, the rest by the hash of strings.
   if (word.size() <= kWordKeyLengthMax) {
-    const WordKey key = WordKey::of(word);
-    const std::uint64_t hash = key.hash();
-    const WordHashSet::Probe probe = m_documentWords.find(key, hash);
-    if (probe.found) {
-      if (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY) [[likely]]
-        return;
-    } else if (state.shortStopWords.contains(key, hash)) {
-      m_documentWords.insertAt(probe, key, hash, /*marked=*/true);
-      return;
-    } else if (m_documentWordCount < DOCUMENT_WORD_CAPACITY) {
-      m_documentWords.insertAt(probe, key, hash, /*marked=*/false);
-      ++m_documentWordCount;
-    }
+    if (!admitsShortUnicodeWord(WordKey::of(word))) return;
   } else if (const auto met = state.documentWords.find(word); met != state.documentWords.end()) {
     if (met->second || m_documentWordCount < DOCUMENT_WORD_CAPACITY) return;
   } else if (state.stopWords.contains(word)) {
@@ -44,6 +47,10 @@ void WordAssembler::keepUnicodeWord(std::string_view word) {
     state.documentWords.emplace(word, false);
     ++m_documentWordCount;
   }
+  giveUnicodeWord(word);
+}
+
+void WordAssembler::giveUnicodeWord(std::string_view word) {
   if (m_outOfMemory || m_scanStopped) return;
   const Kept kept = m_sink.keep(word);
   if (kept == Kept::Yes) return;
@@ -51,7 +58,14 @@ void WordAssembler::keepUnicodeWord(std::string_view word) {
   if (kept == Kept::NoMemory) m_outOfMemory = true;
 }
 
-void WordAssembler::recordUnicodeWord(std::string_view folded) {
+void WordAssembler::recordUnicodeWord(const UnicodeWord& word) {
+  const std::string_view folded = word.folded;
+  if (word.ascii) {
+    // ASCII has no marks to drop; its key is read from the splitter's padded buffer.
+    if (admitsShortUnicodeWord(WordKey::ofLanes(folded.data(), folded.size())))
+      giveUnicodeWord(folded);
+    return;
+  }
   keepUnicodeWord(folded);
   if (std::all_of(folded.begin(), folded.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
@@ -62,8 +76,7 @@ void WordAssembler::recordUnicodeWord(std::string_view folded) {
 }
 
 void WordAssembler::recordUnicodeWords(std::string_view text) {
-  m_unicode->splitter.split(text,
-                            [this](const UnicodeWord& word) { recordUnicodeWord(word.folded); });
+  m_unicode->splitter.split(text, [this](const UnicodeWord& word) { recordUnicodeWord(word); });
 }
 
 void WordAssembler::extractUnicodeWords(std::string_view documentPath, BlockFile& file,

@@ -84,6 +84,9 @@ struct WordKey {
   // The key of the first `length` (at most 30) bytes at `raw`, folded as foldUpper
   // folds them. 32 bytes at `raw` must be readable; those after `length` are ignored.
   static WordKey folded(const char* raw, std::size_t length);
+  // The key of the first `length` (at most 30) bytes at `raw`, as they are. 32 bytes at
+  // `raw` must be readable: the key is read in whole lanes, with no zeroing first.
+  static WordKey ofLanes(const char* raw, std::size_t length);
 
   std::size_t size() const { return m_length; }
   std::string_view view() const { return {reinterpret_cast<const char*>(q), m_length}; }
@@ -130,6 +133,27 @@ inline constexpr LaneMasks kLaneMasks = [] {
   } else {
     key.q[2] = foldLane(lanes[2] & mask[2]);
     key.q[3] = foldLane(lanes[3] & mask[3]) | tag;
+  }
+  return key;
+}
+
+[[gnu::always_inline]] inline WordKey WordKey::ofLanes(const char* raw, std::size_t length) {
+  using namespace word_key_detail;
+  std::uint64_t lanes[4];
+  std::memcpy(lanes, raw, sizeof lanes);
+  const std::uint64_t* mask = kLaneMasks.lane[length];
+  WordKey key;
+  key.m_length = static_cast<std::uint8_t>(length);
+  const std::uint64_t tag = lastByte(length | kUsedBit);
+  key.q[0] = lanes[0] & mask[0];
+  key.q[1] = lanes[1] & mask[1];
+  if (length <= kShortWordMax) [[likely]] {
+    key.q[1] |= tag;
+    key.q[2] = 0;
+    key.q[3] = 0;
+  } else {
+    key.q[2] = lanes[2] & mask[2];
+    key.q[3] = (lanes[3] & mask[3]) | tag;
   }
   return key;
 }
