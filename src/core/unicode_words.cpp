@@ -44,6 +44,13 @@ constexpr std::array<signed char, 128> kAsciiJoinerLevels = [] {
   for (int c = 0; c < 128; ++c) levels[c] = static_cast<signed char>(joinerLevel(c));
   return levels;
 }();
+// The same with kJoinerLevels for a byte that joins nothing, to take the least of.
+constexpr std::array<signed char, 128> kAsciiTokenLevels = [] {
+  std::array<signed char, 128> levels{};
+  for (int c = 0; c < 128; ++c)
+    levels[c] = static_cast<signed char>(joinerLevel(c) < 0 ? kJoinerLevels : joinerLevel(c));
+  return levels;
+}();
 // The joiners below this level hold their token whole, with its parts: an address, a
 // URL, a path, a dotted name or number. A token joined by '_', '-' or an apostrophe alone
 // (an identifier, "read-only", "don't") is held by its parts alone, which a query then
@@ -61,7 +68,6 @@ enum AsciiRole : unsigned char {
   kDigit = 2,          // 0-9
   kWordByte = 4,       // a letter, a digit or '_', which joins them
   kBlank = 8,          // a byte at which the boundaries always break, joining no token
-  kJoiner = 16,        // . _ - @ : / and the apostrophe, or the first byte of U+2019
   kAlphanumeric = 32,  // a letter or a digit of a word
 };
 constexpr std::array<unsigned char, 256> kAsciiRoles = [] {
@@ -69,10 +75,8 @@ constexpr std::array<unsigned char, 256> kAsciiRoles = [] {
   for (int c = 'a'; c <= 'z'; ++c)
     roles[c] = roles[c - 'a' + 'A'] = kLetter | kWordByte | kAlphanumeric;
   for (int c = '0'; c <= '9'; ++c) roles[c] = kDigit | kWordByte | kAlphanumeric;
-  roles['@'] = kLetter | kWordByte | kJoiner;
-  roles['_'] = kWordByte | kJoiner;
-  for (const unsigned char c : {'.', '-', ':', '/', '\''}) roles[c] = kJoiner;
-  roles[0xE2] = kJoiner;
+  roles['@'] = kLetter | kWordByte;
+  roles['_'] = kWordByte;
   for (const unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) roles[c] = kBlank;
   return roles;
 }();
@@ -354,15 +358,17 @@ class UnicodeWordSplitter::Impl {
         i = j;
         continue;
       }
-      // Whether the segment holds a joiner ('_', '@', or the '.' or apostrophe it goes on
-      // across), which spares endToken the look at the bytes of every other.
-      bool joined = hasRole(m_text[i], kJoiner);
+      // The strongest joiner of the segment ('_', '@', or the '.' or apostrophe it goes
+      // on across), which spares endToken a second look at the token's bytes.
+      int strongest = asciiTokenLevel(m_text[i]);
       for (;;) {
         if (j < end && isAsciiWordByte(m_text[j])) {
-          joined = joined || hasRole(m_text[j], kJoiner);
+          strongest = std::min(strongest, asciiTokenLevel(m_text[j]));
           ++j;
         } else if (j + 1 < end && joinsAcross(m_text[j - 1], m_text[j], m_text[j + 1])) {
-          joined = true;
+          // The byte after may be '@', a letter of the boundaries.
+          strongest =
+              std::min({strongest, asciiTokenLevel(m_text[j]), asciiTokenLevel(m_text[j + 1])});
           j += 2;
         } else {
           break;
@@ -371,7 +377,7 @@ class UnicodeWordSplitter::Impl {
       if (j - i == 1 && m_text[i] == '_') {
         addOtherSegment(i, j);
       } else {
-        addWordSegment(i, j, joined);
+        addWordSegment(i, j, strongest);
       }
       i = j;
     }
@@ -402,17 +408,19 @@ class UnicodeWordSplitter::Impl {
 
   // A segment of letters or digits: it goes on the token in progress when only joining
   // characters stand between them.
-  // `joined`: the segment may hold a joiner (false only when it is known to hold none).
-  void addWordSegment(std::size_t begin, std::size_t end, bool joined = true) {
+  // `strongest`: the level of the segment's strongest joiner, when it is known.
+  void addWordSegment(std::size_t begin, std::size_t end, int strongest = kLevelUnknown) {
     if (m_tokenActive && m_joinerRun && begin == m_joinerEnd) {
       m_tokenEnd = end;
-      m_tokenJoined = true;
+      m_tokenStrongest = m_tokenStrongest == kLevelUnknown || strongest == kLevelUnknown
+                             ? kLevelUnknown
+                             : std::min({m_tokenStrongest, m_joinerLevel, strongest});
     } else {
       endToken();
       m_tokenActive = true;
       m_tokenBegin = begin;
       m_tokenEnd = end;
-      m_tokenJoined = joined;
+      m_tokenStrongest = strongest;
     }
     m_joinerRun = false;
   }
@@ -421,12 +429,20 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     const bool followsToken = begin == (m_joinerRun ? m_joinerEnd : m_tokenEnd);
     if (followsToken && onlyJoiners(begin, end)) {
+      int level = m_joinerRun ? m_joinerLevel : kJoinerLevels;
+      for (std::size_t i = begin; i < end; ++i) level = std::min(level, asciiTokenLevel(m_text[i]));
+      m_joinerLevel = level;
       m_joinerRun = true;
       m_joinerEnd = end;
       return;
     }
     endToken();
   }
+
+  static constexpr int kLevelUnknown = -1;
+
+  // The joiner level of an ASCII byte, kJoinerLevels for none.
+  static int asciiTokenLevel(char c) { return kAsciiTokenLevels[static_cast<unsigned char>(c)]; }
 
   bool onlyJoiners(std::size_t begin, std::size_t end) const {
     for (std::size_t i = begin; i < end; ++i)
@@ -438,7 +454,9 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    const int strongest = m_tokenJoined ? strongestJoiner(m_tokenBegin, m_tokenEnd) : kJoinerLevels;
+    const int strongest = m_tokenStrongest == kLevelUnknown
+                              ? strongestJoiner(m_tokenBegin, m_tokenEnd)
+                              : m_tokenStrongest;
     const bool whole = heldWhole(strongest);
     if (whole) emit(m_tokenBegin, m_tokenEnd, false);
     if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
@@ -483,7 +501,7 @@ class UnicodeWordSplitter::Impl {
   }
 
   // The joiner level (joinerLevel) of the character at `i`, which moves past it.
-  int levelOfNext(std::size_t& i, std::size_t end) const {
+  [[gnu::always_inline]] int levelOfNext(std::size_t& i, std::size_t end) const {
     const auto b = static_cast<unsigned char>(m_text[i]);
     if (b < 0x80) {
       ++i;
@@ -597,7 +615,10 @@ class UnicodeWordSplitter::Impl {
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.
   bool m_tokenActive = false;
-  bool m_tokenJoined = false;
+  // The level of the token's strongest joiner, kLevelUnknown until it is looked for.
+  int m_tokenStrongest = kLevelUnknown;
+  // The strongest joiner of the joining characters after the token.
+  int m_joinerLevel = kJoinerLevels;
   std::size_t m_tokenBegin = 0;
   std::size_t m_tokenEnd = 0;
   bool m_joinerRun = false;
