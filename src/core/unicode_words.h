@@ -42,11 +42,12 @@ class UnicodeWordSplitter {
   // (a lambda at the call), called without the copy and the allocation of a function.
   class Visit {
    public:
-    template <typename F>
-    requires(std::is_invocable_v<F&, const UnicodeWord&> &&
-             !std::is_same_v<std::remove_cvref_t<F>, Visit>)
-        // NOLINTNEXTLINE(google-explicit-constructor): a lambda is handed in as it is.
-        Visit(F&& callable)
+    // A lambda is handed in as it is; Visit's own copy and move are left to it.
+    template <typename F,
+              typename = std::enable_if_t<std::is_invocable_v<F&, const UnicodeWord&> &&
+                                          !std::is_same_v<std::remove_cvref_t<F>, Visit>>>
+    // NOLINTNEXTLINE(google-explicit-constructor)
+    Visit(F&& callable)
         : m_callable(static_cast<const void*>(std::addressof(callable))),
           m_call([](const void* c, const UnicodeWord& word) {
             (*static_cast<std::remove_reference_t<F>*>(const_cast<void*>(c)))(word);
