@@ -3,7 +3,10 @@
 namespace quillonet::bench {
 
 BenchProgram::BenchProgram(std::string_view listDirectory, StoreCapacities capacities)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, dailyRebuildDialog} {
+    : store(capacities),
+      views{dialog, mainWindow, buildDialog, dailyRebuildDialog},
+      progress(views),
+      program(store) {
   program.programDirectory = listDirectory;
 }
 

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/index_build_shown.h"
 #include "platform/raw_file.h"
 #include "state/program.h"
+#include "support/program_views.h"
 
 namespace quillonet::bench {
 
@@ -76,6 +78,8 @@ struct BenchProgram {
   QuietMainWindow mainWindow;
   QuietBuildDialog buildDialog;
   QuietDailyRebuildDialog dailyRebuildDialog;
+  ProgramViews views;
+  ViewsBuildProgress progress;
   Program program;
 };
 

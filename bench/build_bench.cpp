@@ -30,7 +30,7 @@ Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
   Corpus corpus;
   corpus.directory = directory;
   bench.store.setIndexedDirectory(directory);
-  buildIndex(bench.program);
+  buildIndex(bench.program, bench.views);
   for (std::int32_t d = 1; d <= bench.store.documentCount(); ++d) {
     corpus.documents.emplace_back(bench.store.documentPath(d));
     corpus.bytes += fileSize(corpus.documents.back());
@@ -41,7 +41,7 @@ Corpus corpusOf(BenchProgram& bench, const std::string& directory) {
 void buildKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench,
                  std::shared_ptr<const Corpus> corpus) {
   bench->store.setIndexedDirectory(corpus->directory);
-  for (auto _ : state) buildIndex(bench->program);
+  for (auto _ : state) buildIndex(bench->program, bench->views);
   state.SetBytesProcessed(static_cast<std::int64_t>(corpus->bytes * state.iterations()));
   state.counters["rows"] = bench->store.entryCount();
   state.counters["documents"] = bench->store.documentCount();
@@ -71,8 +71,8 @@ void classifyKernel(benchmark::State& state, std::shared_ptr<const Corpus> corpu
 
 // The words of one document into an emptied table, as the build does it for each file.
 void extractKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string path) {
-  loadStopWords(bench->program);
-  WordAssembler assembler(bench->program);
+  loadStopWords(bench->program, bench->progress);
+  WordAssembler assembler(bench->program, bench->progress);
   BlockFile file;
   const std::uint64_t bytes = fileSize(path);
   for (auto _ : state) {

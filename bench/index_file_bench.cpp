@@ -26,7 +26,7 @@ void countRows(benchmark::State& state, const IndexStore& store, std::uint64_t b
 // Into a store whose tables were touched by the loads before: the cost of the load.
 void loadKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string path) {
   bool loaded = true;
-  for (auto _ : state) loaded = loadIndexFile(bench->program, path) && loaded;
+  for (auto _ : state) loaded = loadIndexFile(bench->program, bench->views, path) && loaded;
   if (!loaded) state.SkipWithError("the index file did not load");
   countRows(state, bench->store, fileSize(path));
 }
@@ -42,7 +42,7 @@ void loadFreshKernel(benchmark::State& state, std::string lists, std::string pat
     bench.reset();
     bench = std::make_unique<BenchProgram>(lists);
     state.ResumeTiming();
-    loaded = loadIndexFile(bench->program, path) && loaded;
+    loaded = loadIndexFile(bench->program, bench->views, path) && loaded;
     rows = bench->store.entryCount();
   }
   if (!loaded) state.SkipWithError("the index file did not load");
@@ -71,12 +71,12 @@ void countLinesKernel(benchmark::State& state, std::string path) {
 
 void saveKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string source,
                 std::string target) {
-  if (!loadIndexFile(bench->program, source)) {
+  if (!loadIndexFile(bench->program, bench->views, source)) {
     state.SkipWithError("the index file did not load");
     return;
   }
   bool saved = true;
-  for (auto _ : state) saved = saveIndexFile(bench->program, target) && saved;
+  for (auto _ : state) saved = saveIndexFile(bench->program, bench->views, target) && saved;
   if (!saved) state.SkipWithError("the index file could not be saved");
   countRows(state, bench->store, fileSize(target));
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/index_load_and_save.h"
+#include "app/search_command.h"
 #include "bench_program.h"
 #include "query/query.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 void queryKernel(benchmark::State& state, std::shared_ptr<BenchProgram> bench, std::string query) {
   bench->mainWindow.setQueryText(query);
-  for (auto _ : state) search(bench->program);
+  for (auto _ : state) search(bench->program, bench->views);
   state.counters["found"] = bench->mainWindow.resultCount();
   state.counters["rows"] = bench->store.entryCount();
 }
@@ -66,7 +67,7 @@ void registerQueryKernels(const BenchSettings& settings) {
   if (settings.fullIndex.empty() || settings.queryWords.size() < 3) return;
   auto bench = std::make_shared<BenchProgram>(
       settings.lists, settings.largeStore ? StoreCapacities::large() : StoreCapacities::classic());
-  if (!loadIndexFile(bench->program, settings.fullIndex)) return;
+  if (!loadIndexFile(bench->program, bench->views, settings.fullIndex)) return;
   // The rarest word first in the list of a query would end most looks at once; the
   // common words come first, so that the rare one is looked for in every document.
   for (bool prefix : {false, true}) {

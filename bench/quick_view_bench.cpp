@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "bench_program.h"
 #include "query/query.h"
 #include "query/quick_view.h"
@@ -20,9 +22,9 @@ void quickViewKernel(benchmark::State& state, std::shared_ptr<BenchProgram> benc
   bench->mainWindow.results.assign(1, path);
   bench->mainWindow.selected = 0;
   bench->mainWindow.setQueryText(word);
-  parseQuery(bench->program);
+  parseQuery(bench->program, bench->views);
   bench->program.hitNumber = 1;
-  for (auto _ : state) showQuickView(bench->program);
+  for (auto _ : state) showQuickView(bench->program, bench->views);
   // The stretch around the occurrence holds the word itself.
   if (bench->mainWindow.lastMemoLine.find(word) == std::string::npos)
     state.SkipWithError("the occurrence was not shown");

@@ -26,6 +26,12 @@
 
 namespace {
 
+// "Build index", run to its end with the windows' event loop running, as a user waits.
+void buildToItsEnd(quillonet::ui::RunningProgram& program) {
+  program.buildDialog().startBuild({});
+  while (program.work().busy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 int usage() {
   std::fputs(
       "usage: quillonet-window-bench build DIR LISTDIR OUT | search FILE WORD... | "
@@ -60,7 +66,7 @@ int main(int argc, char** argv) {
     program.store().setIndexedDirectory(arguments[1]);
     program.buildDialog().show();
     QApplication::processEvents();
-    program.buildDialog().runBuild();
+    buildToItsEnd(program);
     count = static_cast<std::int64_t>(program.program().buildReport.problems().size());
     // The first thing the report's own event loop does: paint it, note the time, close.
     QTimer::singleShot(0, [&] {
@@ -78,15 +84,15 @@ int main(int argc, char** argv) {
     program.buildDialog().show();
     QApplication::processEvents();
     clock.start();
-    program.buildDialog().runBuild();
-    quillonet::saveIndexFile(program.program(), arguments[3]);
+    buildToItsEnd(program);
+    quillonet::saveIndexFile(program.program(), program.views(), arguments[3]);
     QApplication::processEvents();
     count = program.store().documentCount();
   } else {
     std::string query;
     for (std::size_t i = 2; i < arguments.size(); ++i) query += (i > 2 ? " " : "") + arguments[i];
     clock.start();
-    quillonet::loadIndexFile(program.program(), arguments[1]);
+    quillonet::loadIndexFile(program.program(), program.views(), arguments[1]);
     program.mainWindow().setQueryText(query);
     program.mainWindow().search();
     QApplication::processEvents();

@@ -3,6 +3,7 @@
 #include "app/index_file_in_use.h"
 #include "app/index_load_and_save.h"
 #include "platform/process.h"
+#include "support/cp1252.h"
 #include "support/fold_upper.h"
 #include "support/path_capacity.h"
 #include "support/recent_files.h"
@@ -12,6 +13,9 @@ namespace {
 
 constexpr std::string_view kIndexExtension = "qlx";
 constexpr std::size_t kNameLengthMin = 2;
+// In code page 1252, as the program's words are written; the status bar takes the
+// system's encoding, that of the paths it shows.
+constexpr std::string_view kLoadingStatus = "Loading\x85";
 // "." and three characters: any such extension is replaced by ".qlx".
 constexpr std::size_t kExtensionWithDot = 4;
 
@@ -20,6 +24,30 @@ constexpr std::size_t kExtensionWithDot = 4;
 bool isSwitch(std::string_view parameter) {
   if (!parameter.empty() && parameter.front() == '-') return true;
   return parameter.size() == 2 && foldUpper(parameter) == std::string_view("/H");
+}
+
+// The index file of the command line is loaded: it is the index file in use, and the
+// first of the recent files.
+void commandLineIndexLoaded(IndexCommands& commands) {
+  Program& program = commands.program;
+  IndexStore& store = program.store;
+  keepIndexFile(program);
+  const std::size_t longest = longestHeldPath(program.compatibility);
+  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension,
+                longest);
+  refreshRecentMenu(commands.settings, commands.recentMenu, longest);
+  Text255 status("  Automatic loaded index for: ");
+  status.append(store.indexedDirectory());
+  commands.views.mainWindow.setStatusText(status);
+  store.indexPresent = true;
+}
+
+// A file that failed to load does not become the index file in use, nor a recent file:
+// Save would write over it.
+void forgetFailedName(IndexStore& store, const std::string& directoryBefore,
+                      const std::string& nameBefore) {
+  store.indexFileDirectory = directoryBefore;
+  store.indexFileName = nameBefore;
 }
 
 }  // namespace
@@ -42,7 +70,7 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
   if (wholeName.size() < kNameLengthMin) return;
   if (!pathHeldWhole(program.compatibility, wholeName)) {
     // Refused by the load, which names the whole path; cut, it would name another file.
-    loadIndexFile(program, wholeName);
+    loadIndexFile(program, commands.views, wholeName);
     return;
   }
   std::string fileName = wholeName;
@@ -66,22 +94,16 @@ void loadFromCommandLine(IndexCommands& commands, const std::vector<std::string>
       program.pendingIoError.record(code);
   }
 
-  if (!loadIndexFile(program, currentIndexFilePath(program))) {
-    // A file that failed to load does not become the index file in use, nor a recent
-    // file: Save would write over it.
-    store.indexFileDirectory = directoryBefore;
-    store.indexFileName = nameBefore;
-    return;
-  }
-  keepIndexFile(program);
-  const std::size_t longest = longestHeldPath(program.compatibility);
-  addRecentFile(commands.settings, store.indexFileDirectory, store.indexFileName, kIndexExtension,
-                longest);
-  refreshRecentMenu(commands.settings, commands.recentMenu, longest);
-  Text255 status("  Automatic loaded index for: ");
-  status.append(store.indexedDirectory());
-  program.mainWindow.setStatusText(status);
-  store.indexPresent = true;
+  // The window is up meanwhile, and says what it waits for until the load's own texts come.
+  commands.views.mainWindow.setStatusText(cp1252ToUtf8(kLoadingStatus));
+  loadIndexFileThen(program, commands.views, commands.runner, currentIndexFilePath(program),
+                    [&commands, directoryBefore, nameBefore](bool loaded) {
+                      if (loaded) {
+                        commandLineIndexLoaded(commands);
+                      } else {
+                        forgetFailedName(commands.program.store, directoryBefore, nameBefore);
+                      }
+                    });
 }
 
 }  // namespace quillonet

@@ -1,5 +1,8 @@
 #include "app/daily_rebuild.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/index_file_commands.h"
 #include "app/index_file_in_use.h"
 #include "support/fold_upper.h"
@@ -62,14 +65,23 @@ Text255 timerInformationText(const Program& program) {
 }
 
 void dailyRebuildTick(Program& program, RebuildServices& services) {
+  std::vector<Text250>& minutes = program.minutesWhileWorking;
+  const Text250 minute = clockMinuteText(services.timeText());
+  if (services.workRunning()) {
+    // The store, its set time among it, is the work's until it ends (a load sets the
+    // time): the minutes that pass meanwhile are checked then.
+    if (minutes.empty() || minutes.back() != minute) minutes.push_back(minute);
+    return;
+  }
   IndexStore& store = program.store;
+  const bool setMinute =
+      minute == store.autoBuildTime ||
+      std::find(minutes.begin(), minutes.end(), store.autoBuildTime) != minutes.end();
+  minutes.clear();
   if (!store.autoBuildEnabled) return;
-  if (program.buildInProgress) return;
-  const bool setMinute = clockMinuteText(services.timeText()) == store.autoBuildTime;
-  if (services.messageDialogShowing() || program.indexInUse) {
-    // The message may stay up past the minute, and a load, save or search of a large
-    // index may run across it: the rebuild then runs once the message is answered or the
-    // store is free.
+  if (services.messageDialogShowing()) {
+    // The message may stay up past the minute: the rebuild then runs once it is
+    // answered.
     if (setMinute) program.dailyRebuildDue = true;
     return;
   }
@@ -78,17 +90,24 @@ void dailyRebuildTick(Program& program, RebuildServices& services) {
 
   services.setTimerEnabled(false);
   program.buildReport.unattended = true;
-  const bool built = services.runBuild();
-  program.buildReport.unattended = false;
-  // Only the index of the file's own directory is saved over it; the index of another
-  // directory waits, unsaved, for the user to name its file.
-  if (built && rebuildKeepsIndexFile(program)) {
-    services.saveIndexFile(currentIndexFilePath(program));
-    store.indexPresent = true;
-  }
-  services.showBuildReport();
-  services.pauseWithEvents(kPauseAfterRebuildMs);
-  services.setTimerEnabled(true);
+  services.runBuild([&program, &services](bool built) {
+    program.buildReport.unattended = false;
+    // The report comes after the save: nobody may be at the screen to answer it.
+    auto report = [&services] {
+      services.showBuildReport();
+      services.enableTimerAfter(kPauseAfterRebuildMs);
+    };
+    // Only the index of the file's own directory is saved over it; the index of another
+    // directory waits, unsaved, for the user to name its file.
+    if (!built || !rebuildKeepsIndexFile(program)) {
+      report();
+      return;
+    }
+    services.saveIndexFile(currentIndexFilePath(program), [&program, report] {
+      program.store.indexPresent = true;
+      report();
+    });
+  });
 }
 
 }  // namespace quillonet

@@ -3,6 +3,8 @@
 // and saves it over the current index file once when the clock shows the set minute.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,15 +19,18 @@ class RebuildServices {
   virtual ~RebuildServices() = default;
   // The current time of day in the system's long time format (such as 14:05:09).
   virtual std::string timeText() = 0;
-  // Runs the build of the build dialog's "Build index" without waiting for its report;
-  // true when a new index was made.
-  virtual bool runBuild() = 0;
+  // True while work runs on the index store (a build, a load, a save).
+  virtual bool workRunning() = 0;
+  // Starts the build of the build dialog's "Build index" without its report; `then` is
+  // called once it has ended, with true when a new index was made.
+  virtual void runBuild(std::function<void(bool built)> then) = 0;
   // Shows the report of the build just made, when it met problems, and waits for it.
   virtual void showBuildReport() = 0;
-  // Saves the index over the file `path`.
-  virtual void saveIndexFile(std::string_view path) = 0;
-  // Waits `ms` milliseconds while window messages keep running.
-  virtual void pauseWithEvents(std::int64_t ms) = 0;
+  // Saves the index over the file `path` on the work's thread; `then` is called on the
+  // owner's thread once the save has ended, whatever came of it.
+  virtual void saveIndexFile(std::string_view path, std::function<void()> then) = 0;
+  // Turns the timer on again `ms` milliseconds from now; the windows work meanwhile.
+  virtual void enableTimerAfter(std::int64_t ms) = 0;
   virtual void setTimerEnabled(bool enabled) = 0;
   // True while the message dialog is on screen (it cannot be shown twice at once).
   virtual bool messageDialogShowing() = 0;
@@ -45,9 +50,9 @@ void dailyRebuildToggled(Program& program, bool checked);
 // saved as (or that it is not saved, while the index of that directory has no file), cut
 // at 255 characters. Lines are broken with byte 10.
 Text255 timerInformationText(const Program& program);
-// One tick of the timer. A tick that arrives while a build is running or while the
-// message dialog is up starts nothing (the next tick of the same minute tries again); a
-// rebuild that fell due while the message was up runs at the first tick after it.
+// One tick of the timer. A tick that arrives while work runs on the store or while the
+// message dialog is up starts nothing; a rebuild that fell due meanwhile runs at the
+// first tick after it.
 // Nobody may be at the screen: the new index is saved before its report is shown, over
 // the index file in use only when that holds the index of the same directory.
 void dailyRebuildTick(Program& program, RebuildServices& services);

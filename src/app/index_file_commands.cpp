@@ -1,7 +1,9 @@
 #include "app/index_file_commands.h"
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/index_file_in_use.h"
 #include "app/index_load_and_save.h"
@@ -83,17 +85,23 @@ IndexFileName indexFileName(const IndexStore& store) {
   return {store.indexFileDirectory, store.indexFileName};
 }
 
-// Loads the file the store's names now give. A file that fails to load does not become
-// the index file in use: the names go back to `before`, so that Save never writes into
-// a file the user could not open. True when loaded.
-bool loadOrKeepNames(Program& program, const IndexFileName& before) {
-  if (loadIndexFile(program, currentIndexFilePath(program))) {
-    keepIndexFile(program);
-    return true;
-  }
-  program.store.indexFileDirectory = before.directory;
-  program.store.indexFileName = before.name;
-  return false;
+// Loads `path`, the file the store's names now give, on the commands' runner. A file that
+// fails to load does not become the index file in use: the names go back to `before`,
+// so that Save never writes into a file the user could not open. `then` follows, with
+// true when the file was loaded.
+void loadOrKeepNames(IndexCommands& commands, std::string path, const IndexFileName& before,
+                     std::function<void(bool loaded)> then) {
+  Program& program = commands.program;
+  loadIndexFileThen(program, commands.views, commands.runner, std::move(path),
+                    [&program, before, then = std::move(then)](bool loaded) {
+                      if (loaded) {
+                        keepIndexFile(program);
+                      } else {
+                        program.store.indexFileDirectory = before.directory;
+                        program.store.indexFileName = before.name;
+                      }
+                      then(loaded);
+                    });
 }
 
 void clearResultsAndMemo(MainWindowView& window) {
@@ -121,13 +129,8 @@ void loadRecentIndex(IndexCommands& commands, std::string_view directoryArgument
   path += name;
   path += '.';
   path += extension;
-  if (loadIndexFile(program, path)) {
-    keepIndexFile(program);
-  } else {
-    program.store.indexFileDirectory = before.directory;
-    program.store.indexFileName = before.name;
-  }
-  program.mainWindow.setBusyCursor(false);
+  loadOrKeepNames(commands, std::move(path), before,
+                  [&window = commands.views.mainWindow](bool) { window.setBusyCursor(false); });
 }
 
 }  // namespace
@@ -141,35 +144,44 @@ std::string currentIndexFilePath(const Program& program) {
   return path;
 }
 
-bool askSaveFirst(IndexCommands& commands) {
+void askSaveFirst(IndexCommands& commands, std::function<void(bool mayGoOn)> then) {
   Program& program = commands.program;
-  if (!program.store.dataModified) return true;
+  if (!program.store.dataModified) {
+    then(true);
+    return;
+  }
   // The classic question keeps its texts, and its first button is Save as.
   const bool classic = program.compatibility.classicCapacity;
-  switch (program.dialog.show(classic ? messages::saveFirstQuestion()
-                                      : messages::saveOrDiscardQuestion())) {
+  switch (commands.views.dialog.show(classic ? messages::saveFirstQuestion()
+                                             : messages::saveOrDiscardQuestion())) {
     case DialogResult::Second:
-      return true;
+      then(true);
+      return;
     case DialogResult::Cancel:
-      return false;
+      then(false);
+      return;
     case DialogResult::Ok:
       break;
   }
-  if (classic) {
-    saveIndexAs(commands);
-  } else {
-    saveIndex(commands);
-  }
   // A save dialog that was cancelled, or a save that failed, keeps the unsaved index.
-  return !program.store.dataModified;
+  auto saved = [&commands, then = std::move(then)] { then(!commands.program.store.dataModified); };
+  if (classic) {
+    saveIndexAs(commands, std::move(saved));
+  } else {
+    saveIndex(commands, std::move(saved));
+  }
 }
 
-bool mayEndProgram(IndexCommands& commands) { return askSaveFirst(commands); }
+void mayEndProgram(IndexCommands& commands, std::function<void(bool mayEnd)> then) {
+  askSaveFirst(commands, std::move(then));
+}
 
-void openIndex(IndexCommands& commands) {
+namespace {
+
+// Open after the question.
+void chooseAndOpenIndex(IndexCommands& commands) {
   Program& program = commands.program;
-  MainWindowView& window = program.mainWindow;
-  if (!askSaveFirst(commands)) return;
+  MainWindowView& window = commands.views.mainWindow;
   clearResultsAndMemo(window);
   // The dialog starts in the working directory; when it cannot be that of the index
   // file in use, the warning is shown and the dialog still comes up.
@@ -180,62 +192,25 @@ void openIndex(IndexCommands& commands) {
   if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
     // Refused by the load itself, which names the whole path; the index file in use and
     // the recent files stay as they were.
-    loadIndexFile(program, *chosen);
+    loadIndexFile(program, commands.views, *chosen);
   } else if (chosen) {
     const IndexFileName before = indexFileName(program.store);
     splitChosenPath(program, *chosen);
-    // Only a file that loaded enters the recent files.
-    if (loadOrKeepNames(program, before)) recordRecentFile(commands);
+    loadOrKeepNames(commands, currentIndexFilePath(program), before,
+                    [&commands, &window](bool loaded) {
+                      // Only a file that loaded enters the recent files.
+                      if (loaded) recordRecentFile(commands);
+                      clearResultsAndMemo(window);
+                      window.setBusyCursor(false);
+                    });
+    return;
   }
   clearResultsAndMemo(window);
   window.setBusyCursor(false);
 }
 
-void saveIndex(IndexCommands& commands) {
-  Program& program = commands.program;
-  // Never over the file of another index, nor into the working directory unasked.
-  if (!indexHasFile(program)) {
-    saveIndexAs(commands);
-    return;
-  }
-  program.mainWindow.setBusyCursor(true);
-  if (changeDirectoryChecked(commands, program.store.indexFileDirectory) &&
-      saveIndexFile(program, currentIndexFilePath(program)))
-    keepIndexFile(program);
-  program.mainWindow.setBusyCursor(false);
-}
-
-void saveIndexAs(IndexCommands& commands) {
-  Program& program = commands.program;
-  MainWindowView& window = program.mainWindow;
-  if (changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
-    window.setBusyCursor(true);
-    const std::optional<std::string> chosen =
-        commands.dialogs.chooseFileToSave(program.store.indexFileName);
-    if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
-      // Refused by the save itself, which names the whole path and writes nothing; the
-      // index file in use, the caption and the recent files stay as they were.
-      saveIndexFile(program, *chosen);
-    } else if (chosen) {
-      splitChosenPath(program, *chosen);
-      window.setBusyCursor(true);
-      saveIndexFile(program, currentIndexFilePath(program));
-      // The file named is the index's own from now on, and the caption and the recent
-      // files follow the choice, even when the file could not be written.
-      keepIndexFile(program);
-      // Without the extension, unlike the caption of a load.
-      window.setCaption(
-          mainWindowCaption(program.store.indexFileDirectory + "/" + program.store.indexFileName));
-      recordRecentFile(commands);
-    }
-  }
-  window.setBusyCursor(false);
-  window.focusQueryBox();
-}
-
-void openRecentIndex(IndexCommands& commands, int slot) {
-  if (slot < 1 || slot > RECENT_SLOTS) return;
-  if (!askSaveFirst(commands)) return;
+// A recent file's open after the question.
+void openRecentSlot(IndexCommands& commands, int slot) {
   // Read after the question: a Save as made from it has already moved the slots.
   const char digit = static_cast<char>('0' + slot);
   const std::size_t longest = longestHeldPath(commands.program.compatibility);
@@ -255,19 +230,104 @@ void openRecentIndex(IndexCommands& commands, int slot) {
   }
 }
 
+// The save as the user sees it ends: the hourglass goes and the query box has the focus.
+void endSaveAs(MainWindowView& window, const std::function<void()>& then) {
+  window.setBusyCursor(false);
+  window.focusQueryBox();
+  if (then) then();
+}
+
+}  // namespace
+
+void openIndex(IndexCommands& commands) {
+  askSaveFirst(commands, [&commands](bool mayGoOn) {
+    if (mayGoOn) chooseAndOpenIndex(commands);
+  });
+}
+
+void saveIndex(IndexCommands& commands, std::function<void()> then) {
+  Program& program = commands.program;
+  // Never over the file of another index, nor into the working directory unasked.
+  if (!indexHasFile(program)) {
+    saveIndexAs(commands, std::move(then));
+    return;
+  }
+  MainWindowView& window = commands.views.mainWindow;
+  window.setBusyCursor(true);
+  auto saved = [&commands, &window, then = std::move(then)](bool done) {
+    if (done) keepIndexFile(commands.program);
+    window.setBusyCursor(false);
+    if (then) then();
+  };
+  if (!changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
+    saved(false);
+    return;
+  }
+  saveIndexFileThen(program, commands.views, commands.runner, currentIndexFilePath(program),
+                    std::move(saved));
+}
+
+void saveIndexAs(IndexCommands& commands, std::function<void()> then) {
+  Program& program = commands.program;
+  MainWindowView& window = commands.views.mainWindow;
+  if (!changeDirectoryChecked(commands, program.store.indexFileDirectory)) {
+    endSaveAs(window, then);
+    return;
+  }
+  window.setBusyCursor(true);
+  const std::optional<std::string> chosen =
+      commands.dialogs.chooseFileToSave(program.store.indexFileName);
+  if (chosen && !pathHeldWhole(program.compatibility, *chosen)) {
+    // Refused by the save itself, which names the whole path and writes nothing; the
+    // index file in use, the caption and the recent files stay as they were.
+    saveIndexFileThen(program, commands.views, commands.runner, *chosen,
+                      [&window, then = std::move(then)](bool) { endSaveAs(window, then); });
+    return;
+  }
+  if (!chosen) {
+    endSaveAs(window, then);
+    return;
+  }
+  splitChosenPath(program, *chosen);
+  window.setBusyCursor(true);
+  saveIndexFileThen(
+      program, commands.views, commands.runner, currentIndexFilePath(program),
+      [&commands, &window, then = std::move(then)](bool) {
+        IndexStore& store = commands.program.store;
+        // The file named is the index's own from now on, and the caption and the recent
+        // files follow the choice, even when the file could not be written.
+        keepIndexFile(commands.program);
+        // Without the extension, unlike the caption of a load.
+        window.setCaption(mainWindowCaption(store.indexFileDirectory + "/" + store.indexFileName));
+        recordRecentFile(commands);
+        endSaveAs(window, then);
+      });
+}
+
+void openRecentIndex(IndexCommands& commands, int slot) {
+  if (slot < 1 || slot > RECENT_SLOTS) return;
+  askSaveFirst(commands, [&commands, slot](bool mayGoOn) {
+    if (mayGoOn) openRecentSlot(commands, slot);
+  });
+}
+
 void openRecentIndexFile(IndexCommands& commands, std::string_view directory, std::string_view name,
                          std::string_view extension) {
-  if (!askSaveFirst(commands)) return;
-  loadRecentIndex(commands, directory, name, extension);
+  askSaveFirst(commands, [&commands, directory = std::string(directory), name = std::string(name),
+                          extension = std::string(extension)](bool mayGoOn) {
+    if (mayGoOn) loadRecentIndex(commands, directory, name, extension);
+  });
 }
 
 void createIndex(IndexCommands& commands) {
-  MainWindowView& window = commands.program.mainWindow;
-  if (!askSaveFirst(commands)) return;
-  window.setStatusText("  ");
-  commands.dialogs.showBuildDialog();
-  clearResultsAndMemo(window);
-  window.focusQueryBox();
+  askSaveFirst(commands, [&commands](bool mayGoOn) {
+    if (!mayGoOn) return;
+    MainWindowView& window = commands.views.mainWindow;
+    window.setStatusText("  ");
+    commands.dialogs.showBuildDialog();
+    clearResultsAndMemo(window);
+    window.focusQueryBox();
+  });
 }
 
 }  // namespace quillonet

@@ -32,13 +32,13 @@ bool rebuildKeepsIndexFile(const Program& program) {
          *program.indexedDirectoryOfFile == program.store.indexedDirectory();
 }
 
-void indexBuilt(Program& program, BuildOutcome outcome) {
+void indexBuilt(Program& program, MainWindowView& window, BuildOutcome outcome) {
   // Only a finished build replaces the index; any other leaves the one of before.
   if (outcome != BuildOutcome::Finished || rebuildKeepsIndexFile(program)) return;
   IndexStore& store = program.store;
   program.indexedDirectoryOfFile.reset();
   store.indexFileName = proposedIndexFileName(store.indexedDirectory(), store.indexFileDirectory);
-  program.mainWindow.setCaption(untitledIndexCaption(store.indexedDirectory()));
+  window.setCaption(untitledIndexCaption(store.indexedDirectory()));
 }
 
 std::string proposedIndexFileName(std::string_view indexedDirectory,

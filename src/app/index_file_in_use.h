@@ -8,6 +8,7 @@
 
 #include "core/index_build.h"
 #include "state/program.h"
+#include "support/main_window_view.h"
 
 namespace quillonet {
 
@@ -23,7 +24,7 @@ bool rebuildKeepsIndexFile(const Program& program);
 // (the memory ran out), has no file. The caption then says it is untitled, and the name
 // Save as proposes comes from the directory (see proposedIndexFileName). A stopped build,
 // or one that could not read its list files, left the index and its file as they were.
-void indexBuilt(Program& program, BuildOutcome outcome);
+void indexBuilt(Program& program, MainWindowView& window, BuildOutcome outcome);
 // The name without ".qlx" proposed for the index of `indexedDirectory`, to be saved in
 // `fileDirectory`: the directory's own name ("noname" for the root), with "-2", "-3" ...
 // after it while a file of that name is there, so that accepting it replaces nothing.

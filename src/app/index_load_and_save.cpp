@@ -1,6 +1,8 @@
 #include "app/index_load_and_save.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "persistence/index_file.h"
 #include "persistence/io_error_text.h"
@@ -24,17 +26,50 @@ Text255 joined(std::string_view a, std::string_view b, std::string_view c) {
   return text;
 }
 
-}  // namespace
-
-bool saveIndexFile(Program& program, std::string_view path) {
-  return saveIndexFile(program, path, savedFormat(program.compatibility, program.store.wordModel));
+// `work` (which returns its result) on the runner, or here and now without one.
+void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(bool)> then) {
+  if (runner == nullptr) {
+    const bool result = work();
+    if (then) then(result);
+    return;
+  }
+  if (runner->busy()) {
+    if (then) then(false);
+    return;
+  }
+  auto result = std::make_shared<bool>(false);
+  runner->start([result, work = std::move(work)] { *result = work(); },
+                [result, then = std::move(then)] {
+                  if (then) then(*result);
+                });
 }
 
-bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat format) {
-  // The status texts repaint the windows, whose events may run: the store is in use
-  // from the first of them to the last.
-  const IndexInUse inUse(program);
-  MainWindowView& window = program.mainWindow;
+}  // namespace
+
+void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool saved)> then) {
+  runThen(
+      runner,
+      [&program, &views, path = std::move(path)] { return saveIndexFile(program, views, path); },
+      std::move(then));
+}
+
+void loadIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
+                       std::function<void(bool loaded)> then) {
+  runThen(
+      runner,
+      [&program, &views, path = std::move(path)] { return loadIndexFile(program, views, path); },
+      std::move(then));
+}
+
+bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path) {
+  return saveIndexFile(program, views, path,
+                       savedFormat(program.compatibility, program.store.wordModel));
+}
+
+bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path,
+                   IndexFileFormat format) {
+  MainWindowView& window = views.mainWindow;
   window.setStatusText(joined("  Saving ", heldPath(program.compatibility, path), "  . . ."));
   IndexFileSteps steps;
   steps.rowsBegin = [&window] {
@@ -45,14 +80,14 @@ bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat form
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;
   // A file that could not be created is named as it was given, whole.
   if (outcome.result == IndexFileOutcome::Result::OpenFailed)
-    program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), path));
+    views.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), path));
   if (outcome.result == IndexFileOutcome::Result::WriteFailed) {
     window.setBusyCursor(false);
-    program.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), outcome.path));
+    views.dialog.show(messages::fileWriteFailed(ioErrorText(outcome.ioError), outcome.path));
   }
   if (program.outOfMemory) {
     window.setBusyCursor(false);
-    program.dialog.show(messages::outOfMemoryWhileSaving(outcome.path));
+    views.dialog.show(messages::outOfMemoryWhileSaving(outcome.path));
   }
   window.setQueryText(kQueryBoxAfterSave);
   window.setBusyCursor(false);
@@ -60,46 +95,45 @@ bool saveIndexFile(Program& program, std::string_view path, IndexFileFormat form
   return outcome.done();
 }
 
-bool loadIndexFile(Program& program, std::string_view path) {
+bool loadIndexFile(Program& program, ProgramViews& views, std::string_view path) {
   LineFile file(program.pendingIoError);
-  return loadIndexFile(program, path, file);
+  return loadIndexFile(program, views, path, file);
 }
 
-bool loadIndexFile(Program& program, std::string_view pathArgument, LineFile& file) {
-  const IndexInUse inUse(program);
-  MainWindowView& window = program.mainWindow;
+bool loadIndexFile(Program& program, ProgramViews& views, std::string_view pathArgument,
+                   LineFile& file) {
+  MainWindowView& window = views.mainWindow;
   const std::string path(heldPath(program.compatibility, pathArgument));
   window.setStatusText(joined("  Loading ", path, "  . . ."));
   IndexFileSteps steps;
-  // A large file shows how far its load is, and the windows stay painted meanwhile.
+  // A large file shows how far its load is.
   steps.rowsBegin = [&window] { window.setBusyCursor(true); };
   steps.progress = [&window, &path](int percent) {
     window.setStatusText(joined("  Loading ", decimal(percent) + " %  ", path));
   };
   steps.rowsEnd = [&window] { window.setBusyCursor(false); };
-  steps.alive = [&window] { window.keepResponsive(); };
-  steps.adopted = [&program] {
+  steps.adopted = [&program, &views] {
     // A copy: the dialog's change handler writes autoBuildTime while it runs.
     const Text250 time = program.store.autoBuildTime;
-    program.dailyRebuildDialog.setRebuildTime(time);
-    program.dailyRebuildDialog.setRebuildDaily(program.store.autoBuildEnabled);
+    views.dailyRebuildDialog.setRebuildTime(time);
+    views.dailyRebuildDialog.setRebuildDaily(program.store.autoBuildEnabled);
   };
   const IndexFileOutcome outcome = readIndexFile(program, pathArgument, file, steps);
   program.outOfMemory = outcome.result == IndexFileOutcome::Result::OutOfMemory;
   switch (outcome.result) {
     case IndexFileOutcome::Result::OpenFailed:
       // A file that could not be opened is named as it was given, whole.
-      program.dialog.show(messages::fileOpenFailed(ioErrorText(outcome.ioError), pathArgument));
+      views.dialog.show(messages::fileOpenFailed(ioErrorText(outcome.ioError), pathArgument));
       break;
     case IndexFileOutcome::Result::WrongVersion:
-      program.dialog.show(messages::wrongVersion(path));
+      views.dialog.show(messages::wrongVersion(path));
       break;
     case IndexFileOutcome::Result::OutOfMemory:
       window.setBusyCursor(false);
-      program.dialog.show(messages::outOfMemoryWhileLoading(path));
+      views.dialog.show(messages::outOfMemoryWhileLoading(path));
       break;
     case IndexFileOutcome::Result::Damaged:
-      program.dialog.show(messages::damagedIndexFile(path, outcome.problem));
+      views.dialog.show(messages::damagedIndexFile(path, outcome.problem));
       break;
     case IndexFileOutcome::Result::Done:
     case IndexFileOutcome::Result::WriteFailed:

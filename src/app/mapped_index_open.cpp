@@ -6,27 +6,28 @@
 
 namespace quillonet {
 
-bool openMappedIndex(Program& program, std::string_view path, MappedIndex& index) {
+bool openMappedIndex(const Program& program, MessageDialog& dialog, std::string_view path,
+                     MappedIndex& index) {
   switch (index.open(path)) {
     case MappedIndex::Opened::Done:
       return true;
     case MappedIndex::Opened::OpenFailed:
       // A file that could not be opened is named as it was given, whole.
-      program.dialog.show(messages::fileOpenFailed(ioErrorText(index.ioError()), path));
+      dialog.show(messages::fileOpenFailed(ioErrorText(index.ioError()), path));
       return false;
     case MappedIndex::Opened::WrongVersion:
-      program.dialog.show(messages::wrongVersion(heldPath(program.compatibility, path)));
+      dialog.show(messages::wrongVersion(heldPath(program.compatibility, path)));
       return false;
     case MappedIndex::Opened::Damaged:
-      showMappedIndexDamaged(program, path, index);
+      showMappedIndexDamaged(program, dialog, path, index);
       return false;
   }
   return false;
 }
 
-void showMappedIndexDamaged(Program& program, std::string_view path, const MappedIndex& index) {
-  program.dialog.show(
-      messages::damagedIndexFile(heldPath(program.compatibility, path), index.problem()));
+void showMappedIndexDamaged(const Program& program, MessageDialog& dialog, std::string_view path,
+                            const MappedIndex& index) {
+  dialog.show(messages::damagedIndexFile(heldPath(program.compatibility, path), index.problem()));
 }
 
 }  // namespace quillonet

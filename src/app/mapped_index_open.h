@@ -6,12 +6,15 @@
 
 #include "persistence/mapped_index.h"
 #include "state/program.h"
+#include "support/message_dialog.h"
 
 namespace quillonet {
 
 // Opens `path` into `index`; true when open. A failure has been shown.
-bool openMappedIndex(Program& program, std::string_view path, MappedIndex& index);
+bool openMappedIndex(const Program& program, MessageDialog& dialog, std::string_view path,
+                     MappedIndex& index);
 // Shows that `index`, open from `path`, was found damaged (index.problem()).
-void showMappedIndexDamaged(Program& program, std::string_view path, const MappedIndex& index);
+void showMappedIndexDamaged(const Program& program, MessageDialog& dialog, std::string_view path,
+                            const MappedIndex& index);
 
 }  // namespace quillonet

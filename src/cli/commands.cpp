@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "app/build_report_text.h"
+#include "app/index_build_shown.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
 #include "app/mapped_index_open.h"
+#include "app/search_command.h"
 #include "cli/directory_argument.h"
 #include "cli/index_file_commands.h"
 #include "cli/progress_line.h"
@@ -73,7 +75,9 @@ int runBuild(const CommandLine& line) {
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
   if (!pathHeldWhole(terminal.program().compatibility, line.indexFile))
-    return saveIndexFile(terminal.program(), line.indexFile) ? kExitOk : kExitIndexFileFailed;
+    return saveIndexFile(terminal.program(), terminal.views(), line.indexFile)
+               ? kExitOk
+               : kExitIndexFileFailed;
   // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
   const std::string given = absoluteDirectory(line.directory, platform::currentDirectory());
   const std::string directory = withoutTrailingSlashes(given);
@@ -108,7 +112,7 @@ int runBuild(const CommandLine& line) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    outcome = buildIndex(terminal.program());
+    outcome = buildIndex(terminal.program(), terminal.views());
   }
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
@@ -119,7 +123,7 @@ int runBuild(const CommandLine& line) {
   }
   const BuildReport& report = terminal.program().buildReport;
   if (report.documentsLeftOut() > 0)
-    terminal.program().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
+    terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
   std::string summary =
       decimal(store.documentCount()) + " documents indexed in " + store.indexedDirectory();
   if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
@@ -127,7 +131,7 @@ int runBuild(const CommandLine& line) {
   // An index made here carries no daily rebuild.
   store.autoBuildTime.clear();
   store.autoBuildEnabled = false;
-  const bool saved = saveIndexFile(terminal.program(), line.indexFile);
+  const bool saved = saveIndexFile(terminal.program(), terminal.views(), line.indexFile);
   // A signal during the save lets it finish (the file is whole either way), then counts.
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
   if (saved) return kExitOk;
@@ -145,10 +149,10 @@ bool searchQuery(TerminalProgram& terminal, const CommandLine& line, WordModel m
   const ParsedQuery parsed = parseQueryIn(program, model, queryText(line.query, model));
   if (parsed.blank) return true;
   program.queryWords = parsed.words;
-  showQueryNotices(program, model, parsed);
+  showQueryNotices(terminal.views().dialog, model, parsed);
   if (parsed.words.count == 0) return true;
   if (!find(parsed.words, found)) return false;
-  if (found.empty()) program.dialog.show(messages::notFoundInIndex());
+  if (found.empty()) terminal.views().dialog.show(messages::notFoundInIndex());
   return true;
 }
 
@@ -172,7 +176,7 @@ struct SearchOutcome {
 
 SearchOutcome loadAndSearch(TerminalProgram& terminal, const CommandLine& line) {
   SearchOutcome outcome;
-  outcome.loaded = loadIndexFile(terminal.program(), line.indexFile);
+  outcome.loaded = loadIndexFile(terminal.program(), terminal.views(), line.indexFile);
   if (outcome.loaded) outcome.found = searchQuery(terminal, line);
   return outcome;
 }
@@ -181,26 +185,33 @@ int failedLoadExit(TerminalProgram& terminal) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
+// Maps the binary file of `line` into `index`, within the capacities a load would hold it
+// in; false when it cannot be read so, which has been shown.
+bool openMappedWithinCapacities(TerminalProgram& terminal, const CommandLine& line,
+                                MappedIndex& index) {
+  if (!openMappedIndex(terminal.program(), terminal.views().dialog, line.indexFile, index))
+    return false;
+  const std::string problem = countsProblem(index, terminal.store().capacities());
+  if (problem.empty()) return true;
+  terminal.views().dialog.show(messages::damagedIndexFile(line.indexFile, problem));
+  return false;
+}
+
 // A search of a binary file reads it in place: the dictionary's look-up, the postings of
 // the query's words and the paths printed, nothing else.
 int runMappedSearch(const CommandLine& line) {
   TerminalProgram terminal(line, listDirectoryOf(line));
   Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
-  // The file is searched within the capacities a load would hold it in.
+  if (!openMappedWithinCapacities(terminal, line, index)) return kExitIndexFileFailed;
   const StoreCapacities& capacities = terminal.store().capacities();
-  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
-    return kExitIndexFileFailed;
-  }
   std::vector<FoundDocument> found;
   const auto find = [&index](const QueryWordList& words, std::vector<FoundDocument>& documents) {
     return searchMappedIndex(index, words, documents);
   };
   // The query is split in the words of the file, which stays as it is.
   if (!searchQuery(terminal, line, wordModelOfFile(index), find, found)) {
-    showMappedIndexDamaged(program, line.indexFile, index);
+    showMappedIndexDamaged(program, terminal.views().dialog, line.indexFile, index);
     return kExitIndexFileFailed;
   }
   const char end = line.nullEnded ? '\0' : '\n';
@@ -208,7 +219,7 @@ int runMappedSearch(const CommandLine& line) {
     std::string_view path;
     std::uint32_t rows = 0;
     if (!index.document(static_cast<std::uint64_t>(document.number), path, rows)) {
-      showMappedIndexDamaged(program, line.indexFile, index);
+      showMappedIndexDamaged(program, terminal.views().dialog, line.indexFile, index);
       return kExitIndexFileFailed;
     }
     write(stdout, path.substr(0, capacities.pathLength));
@@ -238,14 +249,9 @@ int runSearch(const CommandLine& line) {
 // read.
 int runMappedInfo(const CommandLine& line) {
   TerminalProgram terminal(line, "");
-  Program& program = terminal.program();
   MappedIndex index;
-  if (!openMappedIndex(program, line.indexFile, index)) return kExitIndexFileFailed;
+  if (!openMappedWithinCapacities(terminal, line, index)) return kExitIndexFileFailed;
   const StoreCapacities& capacities = terminal.store().capacities();
-  if (const std::string problem = countsProblem(index, capacities); !problem.empty()) {
-    program.dialog.show(messages::damagedIndexFile(line.indexFile, problem));
-    return kExitIndexFileFailed;
-  }
   const Message info =
       indexInfoMessage(index.indexedDirectory().substr(0, capacities.directoryLength),
                        static_cast<std::int32_t>(index.rowCount()),
@@ -259,7 +265,8 @@ int runInfo(const CommandLine& line) {
   if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
     return runMappedInfo(line);
   TerminalProgram terminal(line, "");
-  if (!loadIndexFile(terminal.program(), line.indexFile)) return failedLoadExit(terminal);
+  if (!loadIndexFile(terminal.program(), terminal.views(), line.indexFile))
+    return failedLoadExit(terminal);
   // The message of the Index info command, printed instead of shown.
   const Message info = indexInfoMessage(terminal.store());
   writeLine(stdout, info.line1);

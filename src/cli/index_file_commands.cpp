@@ -39,10 +39,10 @@ std::string formatName(bool binary, WordModel words) {
 // The index file of `line` loaded into the store, with its search aids; false when it
 // could not be (and that has been said).
 bool loadWithAids(TerminalProgram& terminal, std::string_view path) {
-  if (!loadIndexFile(terminal.program(), path)) return false;
+  if (!loadIndexFile(terminal.program(), terminal.views(), path)) return false;
   if (terminal.store().tables().searchPrepared() || prepareSearch(terminal.store())) return true;
   terminal.program().outOfMemory = true;
-  terminal.program().dialog.show(messages::outOfMemoryWhileLoading(path));
+  terminal.views().dialog.show(messages::outOfMemoryWhileLoading(path));
   return false;
 }
 
@@ -65,13 +65,14 @@ int runCheck(const CommandLine& line) {
   WordModel words = WordModel::kCodePage;
   if (binary) {
     MappedIndex index;
-    if (!openMappedIndex(program, path, index)) return kExitIndexFileFailed;
+    if (!openMappedIndex(program, terminal.views().dialog, path, index))
+      return kExitIndexFileFailed;
     if (!index.check().empty()) {
-      showMappedIndexDamaged(program, path, index);
+      showMappedIndexDamaged(program, terminal.views().dialog, path, index);
       return kExitIndexFileFailed;
     }
     words = wordModelOfFile(index);
-  } else if (!loadIndexFile(program, path)) {
+  } else if (!loadIndexFile(program, terminal.views(), path)) {
     return failedLoadExit(terminal);
   } else {
     words = terminal.store().wordModel;
@@ -129,7 +130,7 @@ int runConvert(const CommandLine& line) {
              "; nothing was written");
     return kExitUsage;
   }
-  if (saveIndexFile(terminal.program(), line.outputFile, to)) return kExitOk;
+  if (saveIndexFile(terminal.program(), terminal.views(), line.outputFile, to)) return kExitOk;
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 

@@ -11,6 +11,7 @@
 #include "state/program.h"
 #include "support/compatibility.h"
 #include "support/message_catalogue.h"
+#include "support/program_views.h"
 
 namespace quillonet::cli {
 
@@ -28,7 +29,8 @@ class TerminalProgram {
         m_progress(ProgressLine::forStandardError()),
         m_dialog(stderr, &m_progress),
         m_buildDialog(m_store, m_progress, line.subdirectories),
-        m_program{m_store, m_dialog, m_mainWindow, m_buildDialog, m_dailyRebuildDialog} {
+        m_views{m_dialog, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+        m_program(m_store) {
     m_program.programDirectory = listDirectory;
     m_program.compatibility = compatibilityOf(line);
     // Scripts read one line per entry that could not be indexed, as it happens.
@@ -39,6 +41,7 @@ class TerminalProgram {
 
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
+  ProgramViews& views() { return m_views; }
   ProgressLine& progress() { return m_progress; }
 
  private:
@@ -48,6 +51,7 @@ class TerminalProgram {
   TerminalMainWindow m_mainWindow;
   TerminalBuildDialog m_buildDialog;
   TerminalDailyRebuildDialog m_dailyRebuildDialog;
+  ProgramViews m_views;
   Program m_program;
 };
 

@@ -30,14 +30,6 @@
 namespace quillonet {
 namespace {
 
-constexpr std::string_view kCreatingStatus = "  Creating index";
-constexpr std::string_view kCreatedStatus = "  New index created for ";
-constexpr std::string_view kStoppedStatus = "  Build stopped: the index is the one of before";
-constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
-constexpr std::string_view kOutOfMemoryStatus =
-    "  No new index: out of memory; the index is the one of before";
-constexpr std::string_view kScanPathPrefix = "Document-directory: ";
-
 // The free lines between the version line and the entries of each list file.
 constexpr int kStopWordFileFreeLines = 5;
 constexpr int kPatternFileFreeLines = 10;
@@ -59,17 +51,17 @@ enum class ListRead { kRead, kNotOpened, kWrongVersion };
 
 // The entry lines of a list file, after its version line and its free lines. A file
 // that cannot be opened, or a wrong version line, is shown.
-ListRead readListEntries(Program& program, const Text250& path, int freeLines,
-                         std::vector<std::string>& entries) {
+ListRead readListEntries(const Program& program, BuildProgress& progress, const Text250& path,
+                         int freeLines, std::vector<std::string>& entries) {
   documents::ListFile list = documents::readListFile(path, program.compatibility.rawDocuments);
   if (list.openError != 0) {
-    program.dialog.show(messages::fileOpenFailed(ioErrorText(list.openError), path));
+    progress.showNotice(messages::fileOpenFailed(ioErrorText(list.openError), path));
     return ListRead::kNotOpened;
   }
   const std::string_view versionLine =
       list.lines.empty() ? std::string_view() : std::string_view(list.lines.front());
   if (!versionLineMatches(versionLine, FORMAT_VERSION)) {
-    program.dialog.show(messages::wrongVersion(heldPath(program.compatibility, path)));
+    progress.showNotice(messages::wrongVersion(heldPath(program.compatibility, path)));
     return ListRead::kWrongVersion;
   }
   const std::size_t first = 1 + static_cast<std::size_t>(freeLines);
@@ -109,15 +101,16 @@ std::int32_t workerCount(const Program& program) {
 // on the other cores.
 class IndexBuilder final : public TreeVisitor {
  public:
-  IndexBuilder(Program& program, std::vector<Text250> patterns)
+  IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns)
       : m_program(program),
+        m_progress(progress),
         m_store(program.store),
         m_classic(program.compatibility.classicCapacity),
-        m_assembler(program),
+        m_assembler(program, progress),
         m_switches(documents::documentSwitches(program.compatibility)),
         m_patterns(std::move(patterns)) {
     // Asked by the readers of documents, here and on the cores ahead, while they read.
-    m_switches.stopRequested = [&dialog = program.buildDialog] { return dialog.stopRequested(); };
+    m_switches.stopRequested = [&progress] { return progress.stopRequested(); };
   }
 
   void build();
@@ -125,7 +118,7 @@ class IndexBuilder final : public TreeVisitor {
   bool outOfMemory() const { return m_outOfMemory || m_assembler.outOfMemory(); }
   // The user asked to stop: every loop of the walk ends.
   bool stopped() {
-    if (!m_stopped && m_program.buildDialog.stopRequested()) m_stopped = true;
+    if (!m_stopped && m_progress.stopRequested()) m_stopped = true;
     return m_stopped;
   }
 
@@ -134,7 +127,7 @@ class IndexBuilder final : public TreeVisitor {
     indexDirectory(directory, &listing);
     return !outOfMemory();
   }
-  bool includeSubdirectories() override { return m_program.buildDialog.includeSubdirectories(); }
+  bool includeSubdirectories() override { return m_progress.includeSubdirectories(); }
   bool walkStopped() override { return stopped(); }
 
  private:
@@ -154,6 +147,7 @@ class IndexBuilder final : public TreeVisitor {
   }
 
   Program& m_program;
+  BuildProgress& m_progress;
   IndexStore& m_store;
   const bool m_classic;
   WordAssembler m_assembler;
@@ -172,13 +166,10 @@ void IndexBuilder::build() {
   if (workers > 1) {
     // The walk ahead asks once whether subdirectories are walked; a build on one thread
     // asks at each directory.
-    DocumentPipeline::Walk walk{m_store.indexedDirectory(),
-                                m_program.buildDialog.includeSubdirectories(), m_classic,
-                                m_patterns};
-    // While the build waits for a document, the dialog takes its events (its Stop).
-    m_ahead = std::make_unique<DocumentPipeline>(
-        std::move(walk), m_store, m_store.shareDictionary(), m_switches, workers,
-        [&dialog = m_program.buildDialog] { dialog.keepResponsive(); });
+    DocumentPipeline::Walk walk{m_store.indexedDirectory(), m_progress.includeSubdirectories(),
+                                m_classic, m_patterns};
+    m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
+                                                 m_store.shareDictionary(), m_switches, workers);
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
     m_ahead.reset();
@@ -200,7 +191,7 @@ void IndexBuilder::indexDirectory(const std::string& directory,
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (std::size_t p = 0; p < m_patterns.size(); ++p) {
     if (stopped() || outOfMemory()) return;
-    m_program.mainWindow.setBusyCursor(true);
+    m_progress.scanBegins();
     indexMatchingFiles(directory, p, listing);
   }
 }
@@ -240,7 +231,7 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   const std::string_view documentPath = registeredPath(path, m_classic);
   Text255 status("  ");
   status += documentPath;
-  m_program.buildDialog.setStatusText(status);
+  m_progress.showDocument(status);
 
   // Read ahead: its words are taken when all of them fit the table; otherwise the
   // document is read again here, so that a full table stops it where it always did.
@@ -312,10 +303,10 @@ void IndexBuilder::reportUnread(documents::ReadFailure failure, const std::strin
 // The patterns of "file_extensions_for_index.txt", folded, read once per build. False
 // when the file cannot be opened; a wrong version line gives no pattern, so that no
 // directory is scanned.
-bool readPatterns(Program& program, std::vector<Text250>& patterns) {
+bool readPatterns(const Program& program, BuildProgress& progress, std::vector<Text250>& patterns) {
   const Text250 path = listFilePath(program, kPatternFileName);
   std::vector<std::string> entries;
-  const ListRead read = readListEntries(program, path, kPatternFileFreeLines, entries);
+  const ListRead read = readListEntries(program, progress, path, kPatternFileFreeLines, entries);
   if (read == ListRead::kNotOpened) return false;
   patterns.clear();
   if (read == ListRead::kRead)
@@ -343,11 +334,11 @@ bool foundWithWpdPattern(const Program& program, std::string_view path) {
   return false;
 }
 
-bool loadStopWords(Program& program) {
+bool loadStopWords(Program& program, BuildProgress& progress) {
   IndexStore& store = program.store;
   const Text250 path = listFilePath(program, kStopWordFileName);
   std::vector<std::string> words;
-  const ListRead read = readListEntries(program, path, kStopWordFileFreeLines, words);
+  const ListRead read = readListEntries(program, progress, path, kStopWordFileFreeLines, words);
   if (read == ListRead::kNotOpened) return false;
   store.stopWordCount = 0;
   // A wrong version line: the build goes on without stop words. An empty stop word
@@ -362,27 +353,20 @@ bool loadStopWords(Program& program) {
     store.stopWord(store.stopWordCount).assign(word.view());
   }
   if (store.stopWordCount == capacity && taken < words.size())
-    program.dialog.show(messages::tooManyStopWords());
+    progress.showNotice(messages::tooManyStopWords());
   return true;
 }
 
-BuildOutcome buildIndex(Program& program) {
+BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
   IndexStore& store = program.store;
-  program.buildInProgress = true;
   program.outOfMemory = false;
   program.buildReport.clear();
-  program.mainWindow.setStatusText(kCreatingStatus);
-  program.mainWindow.setBusyCursor(true);
 
   // Both list files are read before the store is touched: a build that cannot read
   // them leaves the index that was there.
   std::vector<Text250> patterns;
-  if (!loadStopWords(program) || !readPatterns(program, patterns)) {
-    program.mainWindow.setBusyCursor(false);
-    program.mainWindow.setStatusText(kNotCreatedStatus);
-    program.buildInProgress = false;
+  if (!loadStopWords(program, progress) || !readPatterns(program, progress, patterns))
     return BuildOutcome::ListFileFailed;
-  }
   // The new index is made in tables of its own; the one it replaces waits in `previous`
   // until the build has finished, and comes back when it is stopped.
   IndexTables previous = store.takeTables();
@@ -395,7 +379,7 @@ BuildOutcome buildIndex(Program& program) {
   bool stopped = false;
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
-    IndexBuilder builder(program, std::move(patterns));
+    IndexBuilder builder(program, progress, std::move(patterns));
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
@@ -403,7 +387,6 @@ BuildOutcome buildIndex(Program& program) {
     outOfMemory = true;
   }
 
-  program.mainWindow.setBusyCursor(false);
   if (stopped || outOfMemory) {
     // What was built is no index of the directory: the index of before comes back.
     const std::int32_t documents = store.documentCount();
@@ -411,30 +394,14 @@ BuildOutcome buildIndex(Program& program) {
     store.replaceTables(std::move(previous));
     store.wordModel = previousModel;
     store.dataModified = modifiedBefore;
-    program.buildInProgress = false;
-    if (!outOfMemory) {
-      program.mainWindow.setStatusText(kStoppedStatus);
-      return BuildOutcome::Stopped;
-    }
+    if (!outOfMemory) return BuildOutcome::Stopped;
     program.outOfMemory = true;
-    program.mainWindow.setStatusText(kOutOfMemoryStatus);
-    program.dialog.show(messages::outOfMemoryWhileBuilding(documents));
+    program.buildReport.noteMemoryRanOut(documents);
     return BuildOutcome::OutOfMemory;
   }
-  // Without the memory for them, a search passes over the rows instead. The windows are
-  // painted meanwhile: the aids of a large index take most of a second.
-  if (program.searchAidsAfterBuild)
-    prepareSearch(store, [&program] { program.mainWindow.keepResponsive(); });
-  Text255 status(kCreatedStatus);
-  status += store.indexedDirectory();
-  program.mainWindow.setStatusText(status);
-  Text255 scanPath(kScanPathPrefix);
-  scanPath += "\"";
-  scanPath += store.indexedDirectory();
-  scanPath += "\"";
-  program.mainWindow.setScanPathText(scanPath);
+  // Without the memory for them, a search passes over the rows instead.
+  if (program.searchAidsAfterBuild) prepareSearch(store);
   store.indexPresent = true;
-  program.buildInProgress = false;
   return BuildOutcome::Finished;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "core/build_progress.h"
 #include "state/program.h"
 
 namespace quillonet {
@@ -23,20 +24,20 @@ enum class BuildOutcome {
 };
 
 // Runs the whole build and leaves the new index in the store (indexPresent true,
-// dataModified true). Writes the main window's status texts and L_scan_path and the
-// build dialog's status bar; reads the dialog's CB_inclusief_subdirs. An entry that
-// cannot be indexed, and a table that fills, go into program.buildReport, which the
-// build empties first; the word table's notice is shown once. The build dialog's
-// stopRequested is asked between entries: a stopped build leaves the index, its
-// dataModified and indexPresent as they were.
-BuildOutcome buildIndex(Program& program);
+// dataModified true). Tells `progress` each document and each scan, and asks it whether
+// subdirectories are walked. An entry that cannot be indexed, and a table that fills, go
+// into program.buildReport, which the build empties first; the word table's notice is
+// shown once. `progress` is asked between entries whether to stop: a stopped build leaves
+// the index, its dataModified and indexPresent as they were. A build that ran out of
+// memory notes in the report how many documents it had indexed.
+BuildOutcome buildIndex(Program& program, BuildProgress& progress);
 
 // Fills the store's StopWordList from "no_index_words.txt": after the version line and
 // five free lines, one word per line (its first 30 characters, folded), at most the
 // list's capacity; a longer file is reported and its first words are used. A wrong
 // version line leaves the list empty. False when the file cannot be opened (its
-// message shown; the list is left as it was).
-bool loadStopWords(Program& program);
+// message shown through `progress`; the list is left as it was).
+bool loadStopWords(Program& program, BuildProgress& progress);
 
 // Whether the build passes over the header of the document at `path`: a pattern of
 // "file_extensions_for_index.txt" that has that header (core/block_file.h) finds it.

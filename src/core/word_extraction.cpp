@@ -33,11 +33,11 @@ inline std::uint64_t positions(std::size_t a, std::size_t b) {
 
 }  // namespace
 
-WordAssembler::WordAssembler(Program& program)
+WordAssembler::WordAssembler(Program& program, BuildProgress& progress)
     : m_splitter(wordSplitter()),
       m_roles(m_splitter.roles()),
       m_store(program.store),
-      m_storeSink(program),
+      m_storeSink(std::in_place, program, progress),
       m_sink(*m_storeSink),
       m_rawDocuments(program.compatibility.rawDocuments),
       m_stopWords(static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))),

@@ -30,8 +30,8 @@ struct UnicodeDocumentWords;
 class WordAssembler {
  public:
   // Takes the stop words 1..stopWordCount of the program's store as they are now; the
-  // words go to the store.
-  explicit WordAssembler(Program& program);
+  // words go to the store, the notice of a full table to `progress`.
+  WordAssembler(Program& program, BuildProgress& progress);
   // The same with the stop words of `store`, the words going to `sink`, file names taken
   // byte for byte when `rawDocuments`, and the words of `model` (the code page words of
   // `splitter`, or Unicode's words of UTF-8 text).

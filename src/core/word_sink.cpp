@@ -9,7 +9,7 @@ Kept StoreWordSink::keep(std::string_view word) {
   if (store.entryCount() >= store.capacities().entries) [[unlikely]] {
     // Once per build: every later word finds the table full too.
     if (m_program.buildReport.noteWordTableFull())
-      m_program.dialog.show(messages::entryTableFull());
+      m_progress.showNotice(messages::entryTableFull());
     return Kept::NoRoom;
   }
   return store.appendEntry(word) ? Kept::Yes : Kept::NoMemory;

@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/build_progress.h"
 #include "state/program.h"
 
 namespace quillonet {
@@ -28,12 +29,14 @@ class WordSink {
 
 class StoreWordSink final : public WordSink {
  public:
-  explicit StoreWordSink(Program& program) : m_program(program) {}
+  StoreWordSink(Program& program, BuildProgress& progress)
+      : m_program(program), m_progress(progress) {}
   // When the entry table is full, shows the notice the first time in the build.
   Kept keep(std::string_view word) override;
 
  private:
   Program& m_program;
+  BuildProgress& m_progress;
 };
 
 }  // namespace quillonet

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -25,6 +25,10 @@ constexpr std::size_t kEncodingThreadsMax = 8;
 // Each thread is given at least this many words: a small index is encoded on the save's
 // own thread, without the stacks and the start of threads that gain it nothing.
 constexpr std::size_t kWordsPerThreadMin = 1 << 16;
+// How far ahead of the word it encodes a thread asks for a word's documents and bytes.
+constexpr std::ptrdiff_t kWordsAhead = 8;
+// What a word costs to encode beside its rows, in rows, for sharing the work out.
+constexpr std::size_t kRowsPerWord = 4;
 
 std::size_t sharedLength(std::string_view a, std::string_view b) {
   std::size_t n = 0;
@@ -32,9 +36,38 @@ std::size_t sharedLength(std::string_view a, std::string_view b) {
   return n;
 }
 
+// A run of whole blocks of the dictionary, with their index rows and postings, its offsets
+// counted from its own start.
+struct Piece {
+  std::string blocks;
+  std::string index;
+  std::string postings;
+  // The words of each document among the piece's: counted apart from the other pieces'
+  // (shared counters would pass their cache lines between the cores at every row), and
+  // added up once the pieces are made.
+  std::vector<std::uint32_t> rows;
+  // The memory for the piece ran out on its thread; the save then runs out of memory.
+  bool outOfMemory = false;
+};
+
+// The sections made whole, but the dictionary's blocks and the postings, which stay in
+// the pieces they were made in and go to the file one piece after the other: joining
+// them would copy most of the file once more.
 struct Sections {
   std::array<std::string, kSectionCount> bytes;
+  std::vector<Piece> pieces;
   std::string& operator[](Section kind) { return bytes[kind - 1]; }
+  // The runs of bytes of section `kind`, in order.
+  std::vector<std::string_view> parts(std::uint32_t kind) const {
+    std::vector<std::string_view> runs;
+    if (kind == kDictionaryBlocks || kind == kPostings) {
+      for (const Piece& piece : pieces)
+        runs.emplace_back(kind == kDictionaryBlocks ? piece.blocks : piece.postings);
+    } else {
+      runs.emplace_back(bytes[kind - 1]);
+    }
+    return runs;
+  }
 };
 
 // The words that have rows (a word of a document dropped from the build has none), in
@@ -50,25 +83,49 @@ std::vector<std::uint32_t> wordsWithRows(const IndexTables& tables) {
   return words;
 }
 
-// A run of whole blocks of the dictionary, with their index rows and postings, its offsets
-// counted from its own start.
-struct Piece {
-  std::string blocks;
-  std::string index;
-  std::string postings;
-  // The memory for the piece ran out on its thread; the save then runs out of memory.
-  bool outOfMemory = false;
-};
+// Where each of `pieces` pieces of `words` begins, and where the last ends: runs of whole
+// blocks of about the same work, rows and words, for a few words hold most rows.
+std::vector<std::size_t> pieceBounds(const IndexTables& tables,
+                                     const std::vector<std::uint32_t>& words, std::size_t pieces) {
+  std::vector<std::size_t> blockWork;
+  std::size_t total = 0;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    if (w % kBlockWords == 0) blockWork.push_back(0);
+    const auto [from, to] = tables.documentsOf(words[w]);
+    const auto work = static_cast<std::size_t>(to - from) + kRowsPerWord;
+    blockWork.back() += work;
+    total += work;
+  }
+  std::vector<std::size_t> bounds{0};
+  std::size_t done = 0;
+  for (std::size_t b = 0; b < blockWork.size() && bounds.size() < pieces; ++b) {
+    done += blockWork[b];
+    if (done * pieces >= total * bounds.size())
+      bounds.push_back(std::min(words.size(), (b + 1) * kBlockWords));
+  }
+  while (bounds.size() <= pieces) bounds.push_back(words.size());
+  return bounds;
+}
 
-// The words [first, end), which begin a block, as `piece`; the words each document holds
-// are counted in `rows`.
+// The words [first, end), which begin a block, as `piece`, of an index of `documents`
+// documents.
 void encodePiece(const IndexTables& tables, const std::uint32_t* first, const std::uint32_t* end,
-                 Piece& piece, std::vector<std::atomic<std::uint32_t>>& rows) {
+                 std::size_t documents, Piece& piece) {
+  piece.rows.assign(documents + 1, 0);
+  std::uint32_t* rows = piece.rows.data();
   // Room for what most indexes need, so that the strings seldom move as they grow: a
   // row takes one or two bytes, a word some eight.
   piece.blocks.reserve(static_cast<std::size_t>(end - first) * 8);
   std::string_view before;
   for (const std::uint32_t* number = first; number != end; ++number) {
+    // The words come in the order of their characters, their documents and bytes lie in
+    // the order of their numbers: those of a word a few ahead are asked for now, so that
+    // the memory fetches them while this one is encoded.
+    if (end - number > kWordsAhead) {
+      const std::uint32_t ahead = number[kWordsAhead];
+      __builtin_prefetch(tables.documentsOf(ahead).first);
+      __builtin_prefetch(tables.dictionary().word(ahead).data());
+    }
     const auto [from, to] = tables.documentsOf(*number);
     if ((number - first) % kBlockWords == 0) {
       append64(piece.index, piece.blocks.size());
@@ -76,48 +133,49 @@ void encodePiece(const IndexTables& tables, const std::uint32_t* first, const st
       before = {};
     }
     const std::size_t postingsBegin = piece.postings.size();
-    std::uint64_t documents = 0;
+    std::uint64_t wordDocuments = 0;
     std::uint32_t last = 0;
     for (const std::uint32_t* d = from; d != to; ++d) {
       if (*d == last) continue;
       appendVarint(piece.postings, *d - last);
       last = *d;
-      rows[*d].fetch_add(1, std::memory_order_relaxed);
-      ++documents;
+      ++rows[*d];
+      ++wordDocuments;
     }
     const std::string_view word = tables.dictionary().word(*number);
     const std::size_t shared = sharedLength(before, word);
     piece.blocks.push_back(static_cast<char>(shared));
     piece.blocks.push_back(static_cast<char>(word.size() - shared));
     piece.blocks.append(word.substr(shared));
-    appendVarint(piece.blocks, documents);
+    appendVarint(piece.blocks, wordDocuments);
     appendVarint(piece.blocks, piece.postings.size() - postingsBegin);
     before = word;
   }
 }
 
 // The dictionary, its index and the postings, made in pieces of whole blocks on several
-// threads and joined in order; the words each document holds counted in `rows`. The
-// number of words.
+// threads, kept in order in `out`; the words each document holds counted in `rows` (one
+// per document, from 0, the first unused). The number of words.
 std::uint64_t writeWords(const IndexTables& tables, Sections& out,
-                         std::vector<std::atomic<std::uint32_t>>& rows) {
+                         std::vector<std::uint32_t>& rows) {
   const std::vector<std::uint32_t> words = wordsWithRows(tables);
-  const std::size_t blocks = (words.size() + kBlockWords - 1) / kBlockWords;
   const std::size_t threads = std::clamp<std::size_t>(
       std::min<std::size_t>(std::thread::hardware_concurrency(), words.size() / kWordsPerThreadMin),
       1, kEncodingThreadsMax);
-  const std::size_t perPiece = (blocks + threads - 1) / threads * kBlockWords;
-  std::vector<Piece> pieces(threads);
+  const std::vector<std::size_t> bounds = pieceBounds(tables, words, threads);
+  std::vector<Piece>& pieces = out.pieces;
+  pieces.resize(threads);
   {
     std::vector<std::jthread> workers;
     for (std::size_t t = 0; t < threads; ++t) {
-      const std::uint32_t* first = words.data() + std::min(words.size(), t * perPiece);
-      const std::uint32_t* end = words.data() + std::min(words.size(), (t + 1) * perPiece);
+      const std::uint32_t* first = words.data() + bounds[t];
+      const std::uint32_t* end = words.data() + bounds[t + 1];
       // An exception must not leave a thread's function: the memory running out there
       // is carried back and thrown here, once every worker has ended.
-      const auto work = [&tables, first, end, &piece = pieces[t], &rows]() noexcept {
+      const auto work = [&tables, first, end, documents = rows.size() - 1,
+                         &piece = pieces[t]]() noexcept {
         try {
-          encodePiece(tables, first, end, piece, rows);
+          encodePiece(tables, first, end, documents, piece);
         } catch (const std::bad_alloc&) {
           piece.outOfMemory = true;
         }
@@ -135,21 +193,25 @@ std::uint64_t writeWords(const IndexTables& tables, Sections& out,
     if (piece.outOfMemory) throw std::bad_alloc();
   }
   std::string& index = out[kDictionaryIndex];
-  std::string& dictionary = out[kDictionaryBlocks];
-  std::string& postings = out[kPostings];
-  for (const Piece& piece : pieces) {
+  index.reserve((words.size() + kBlockWords - 1) / kBlockWords * kIndexRowSize);
+  std::uint64_t blocksBefore = 0;
+  std::uint64_t postingsBefore = 0;
+  for (Piece& piece : pieces) {
     for (std::size_t row = 0; row < piece.index.size(); row += kIndexRowSize) {
       const auto* at = reinterpret_cast<const unsigned char*>(piece.index.data() + row);
-      append64(index, dictionary.size() + load64(at));
-      append64(index, postings.size() + load64(at + 8));
+      append64(index, blocksBefore + load64(at));
+      append64(index, postingsBefore + load64(at + 8));
     }
-    dictionary += piece.blocks;
-    postings += piece.postings;
+    blocksBefore += piece.blocks.size();
+    postingsBefore += piece.postings.size();
+    for (std::size_t d = 0; d < rows.size(); ++d) rows[d] += piece.rows[d];
+    piece.index = {};
+    piece.rows = {};
   }
   return words.size();
 }
 
-void writeDocuments(const IndexStore& store, const std::vector<std::atomic<std::uint32_t>>& rows,
+void writeDocuments(const IndexStore& store, const std::vector<std::uint32_t>& rows,
                     Sections& out) {
   std::string& records = out[kDocuments];
   std::string& paths = out[kPaths];
@@ -157,7 +219,7 @@ void writeDocuments(const IndexStore& store, const std::vector<std::atomic<std::
   for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
     paths += store.documentPath(d);
     append64(records, paths.size());
-    append32(records, rows[static_cast<std::size_t>(d)].load(std::memory_order_relaxed));
+    append32(records, rows[static_cast<std::size_t>(d)]);
     append32(records, 0);
     // Size, time, device and inode: not recorded yet.
     records.append(4 * sizeof(std::uint64_t), '\0');
@@ -185,23 +247,28 @@ std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kA
 
 void writeBinaryIndex(const IndexStore& store, const std::function<void(std::string_view)>& sink) {
   Sections sections;
-  std::vector<std::atomic<std::uint32_t>> rows(static_cast<std::size_t>(store.documentCount()) + 1);
+  std::vector<std::uint32_t> rows(static_cast<std::size_t>(store.documentCount()) + 1);
   const std::uint64_t words = writeWords(store.tables(), sections, rows);
   std::uint64_t rowCount = 0;
-  for (const std::atomic<std::uint32_t>& n : rows) rowCount += n.load(std::memory_order_relaxed);
+  for (const std::uint32_t n : rows) rowCount += n;
   writeDocuments(store, rows, sections);
   writeMeta(store, words, rowCount, sections);
 
   std::string table;
+  std::array<std::uint64_t, kSectionCount> sizes{};
   std::uint64_t offset = kHeaderSize + kSectionCount * kSectionRowSize;
   for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
-    const std::string& bytes = sections.bytes[kind - 1];
+    ChecksumOfPieces checksum;
+    for (const std::string_view run : sections.parts(kind)) {
+      checksum.add(run.data(), run.size());
+      sizes[kind - 1] += run.size();
+    }
     append32(table, kind);
     append32(table, 0);
     append64(table, offset);
-    append64(table, bytes.size());
-    append64(table, checksumOf(bytes.data(), bytes.size()));
-    offset = padded(offset + bytes.size());
+    append64(table, sizes[kind - 1]);
+    append64(table, checksum.value());
+    offset = padded(offset + sizes[kind - 1]);
   }
   std::string header(kMagic, kMagicSize);
   append32(header, kVersion);
@@ -218,9 +285,10 @@ void writeBinaryIndex(const IndexStore& store, const std::function<void(std::str
   sink(header);
   sink(table);
   static constexpr char kZeros[kAlignment] = {};
-  for (const std::string& bytes : sections.bytes) {
-    sink(bytes);
-    sink({kZeros, padded(bytes.size()) - bytes.size()});
+  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
+    for (const std::string_view run : sections.parts(kind)) sink(run);
+    const std::uint64_t size = sizes[kind - 1];
+    sink({kZeros, padded(size) - size});
   }
 }
 

@@ -297,7 +297,6 @@ IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
 
 IndexFileOutcome writeIndexFileAs(Program& program, std::string_view pathArgument,
                                   IndexFileFormat format, const IndexFileSteps& steps) try {
-  const IndexInUse inUse(program);
   if (format == IndexFileFormat::Binary) return writeBinaryFile(program, pathArgument, steps);
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
@@ -342,7 +341,6 @@ IndexFileOutcome writeIndexFileAs(Program& program, std::string_view pathArgumen
 // Without the memory for the index of the file, the store keeps the index before it.
 IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, LineFile& file,
                                const IndexFileSteps& steps) try {
-  const IndexInUse inUse(program);
   IndexFileOutcome outcome;
   outcome.path = heldPath(program.compatibility, pathArgument);
   IndexStore& store = program.store;

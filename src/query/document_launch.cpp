@@ -1,11 +1,7 @@
 #include "query/document_launch.h"
 
-#include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "support/bounded_string.h"
-#include "support/message_catalogue.h"
 
 namespace quillonet {
 
@@ -19,20 +15,6 @@ LaunchTarget launchTarget(std::string_view listedPath) {
   if (slash != std::string_view::npos)
     target.directory.assign(path.substr(0, slash == 0 ? 1 : slash));
   return target;
-}
-
-void launchDocument(Program& program, platform::Launcher& launcher) {
-  const MainWindowView& view = program.mainWindow;
-  const std::int32_t count = view.resultCount();
-  if (count == 0) return;
-  std::int32_t item = view.selectedResult();
-  // Nothing selected yet: the document the quick view would show, the first one. The
-  // selection itself is left as it is.
-  if (item < 0 || item >= count) item = 0;
-  const LaunchTarget target = launchTarget(view.resultText(item));
-  // A launch that opens nothing says so instead of doing nothing.
-  if (!launcher.open(target.file, target.directory))
-    program.dialog.show(messages::launchFailed(target.file));
 }
 
 }  // namespace quillonet

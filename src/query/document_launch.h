@@ -1,12 +1,8 @@
-// The "Launch application" button: opens the selected document with its associated
-// application.
+// Where the desktop opens a listed document: the file and the directory it lies in.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "platform/launcher.h"
-#include "state/program.h"
 
 namespace quillonet {
 
@@ -19,8 +15,5 @@ struct LaunchTarget {
 // (first 250 characters), and the part before its last '/' ("/" for a document in the
 // root, "" for a path without '/').
 LaunchTarget launchTarget(std::string_view listedPath);
-// Exactly one call of the launcher for the selected document, or for the first listed
-// one when none is selected; nothing when the list is empty. Nothing else changes.
-void launchDocument(Program& program, platform::Launcher& launcher);
 
 }  // namespace quillonet

@@ -11,7 +11,7 @@
 
 #include "core/block_file.h"
 #include "core/word_splitter.h"
-#include "support/main_window_view.h"
+#include "support/memo_mark.h"
 
 namespace quillonet {
 

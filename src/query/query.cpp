@@ -1,23 +1,17 @@
 #include "query/query.h"
 
 #include <cstddef>
-#include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/index_build.h"
 #include "core/word_splitter.h"
-#include "query/index_search.h"
 #include "query/unicode_query.h"
 #include "query/word_match.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
 #include "support/cp1252.h"
-#include "support/decimal.h"
 #include "support/fold_upper.h"
-#include "support/message_catalogue.h"
 
 namespace quillonet {
 namespace {
@@ -75,65 +69,8 @@ ParsedQuery parseQueryIn(const Program& program, WordModel model, std::string_vi
   return parseUnicodeQuery(text, program.store, stopWordFile);
 }
 
-void showQueryNotices(Program& program, const ParsedQuery& parsed) {
-  showQueryNotices(program, queryModelOf(program), parsed);
-}
-
-void showQueryNotices(Program& program, WordModel model, const ParsedQuery& parsed) {
-  if (model == WordModel::kCodePage) {
-    if (parsed.shortWordSeen) program.dialog.show(messages::shortQueryWords());
-  } else if (!parsed.leftOut.empty()) {
-    program.dialog.show(parsed.words.count == 0 ? messages::nothingToSearchFor(parsed.leftOut)
-                                                : messages::wordsLeftOutOfQuery(parsed.leftOut));
-  }
-}
-
-bool parseQuery(Program& program) {
-  const ParsedQuery parsed = parseQueryOf(program, program.mainWindow.queryText());
-  // Blanks alone (or nothing): the list keeps the words of the last query.
-  if (parsed.blank) return false;
-  program.queryWords = parsed.words;
-  showQueryNotices(program, parsed);
-  return parsed.words.count > 0;
-}
-
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {
   return placeInRun(wordMatchOf(queryWord), candidate) == 0;
 }
-
-void search(Program& program) {
-  const IndexInUse inUse(program);
-  MainWindowView& view = program.mainWindow;
-  view.setBusyCursor(true);
-  view.setStatusText("   Searching index");
-  view.clearMemo();
-  view.clearResults();
-
-  if (!program.store.indexPresent) {
-    program.dialog.show(messages::noIndexPresent());
-  } else if (parseQuery(program)) {
-    const std::vector<FoundDocument> found = searchIndex(program.store, program.queryWords);
-    for (const FoundDocument& document : found) {
-      const std::string_view path = program.store.documentPath(document.number);
-      Text255 status("   Found in ");
-      status.append(path);
-      view.setStatusText(status.view());
-      view.appendResult(path);
-    }
-    view.setBusyCursor(false);
-    if (found.empty()) {
-      program.dialog.show(messages::notFoundInIndex());
-    } else {
-      // The history keeps each text once, compared exactly: "ABC" and "abc" are two items.
-      const std::string text = view.queryText();
-      if (!view.queryHistoryContains(text)) view.appendQueryHistory(text);
-    }
-  }
-
-  view.setBusyCursor(false);
-  view.setStatusText("  " + decimal(view.resultCount()) + " documents found");
-}
-
-void queryTextChanged(Program& program) { program.mainWindow.setStatusText("  "); }
 
 }  // namespace quillonet

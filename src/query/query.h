@@ -1,5 +1,5 @@
-// The query: parsing the query box into the QueryWordList, the comparison of a query
-// word with a word of the index or of a document, and the search of the Search button.
+// The query: a query text split into its words (in the word model of the index it
+// searches), and the comparison of a query word with a word of the index or of a document.
 #pragma once
 
 #include <string>
@@ -34,20 +34,8 @@ ParsedQuery parseQueryOf(const Program& program, std::string_view text);
 // A query text of the words of `model` (1252 for the code page words, UTF-8 for
 // Unicode's) split in them: those of the index, or of a file searched in place.
 ParsedQuery parseQueryIn(const Program& program, WordModel model, std::string_view text);
-// The notices of what a query left out: the short-word notice of the code page words;
-// in Unicode's words the words left out named, or that nothing is left to search for.
-void showQueryNotices(Program& program, const ParsedQuery& parsed);
-void showQueryNotices(Program& program, WordModel model, const ParsedQuery& parsed);
-// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
-// shows the notices of what it left out (showQueryNotices). True when the list holds
-// at least one word. A query of blanks alone changes nothing.
-bool parseQuery(Program& program);
 // Both words folded. A query word ending in '*' matches every candidate that begins
 // with the characters before the '*'; any other matches only itself.
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate);
-// The Search button: lists every document that holds all the query words.
-void search(Program& program);
-// An edit of the query box: the status text becomes two blanks.
-void queryTextChanged(Program& program);
 
 }  // namespace quillonet

@@ -14,7 +14,7 @@
 #include "documents/document_reader.h"
 #include "state/query_word_list.h"
 #include "state/viewed_document.h"
-#include "support/main_window_view.h"
+#include "support/memo_mark.h"
 
 namespace quillonet {
 

@@ -25,6 +25,10 @@ constexpr std::size_t kRowsBetweenCalls = std::size_t{1} << 20;
 // Rows per thread, at the least, that make the search aids worth making on several.
 constexpr std::size_t kRowsPerThreadMin = 1 << 20;
 constexpr unsigned kThreadsMax = 8;
+// Words per thread, at the least, that make the sort worth sharing out.
+constexpr std::uint32_t kWordsPerSortMin = 1 << 16;
+// How many rows ahead of the one it counts or places a thread asks for a word's count.
+constexpr std::int32_t kRowsAhead = 16;
 
 // The first eight characters of a word as one number that orders as the characters do.
 std::uint64_t orderKey(std::string_view word) {
@@ -38,17 +42,6 @@ struct Keyed {
   std::uint64_t key;
   std::uint32_t word;
 };
-
-// The words in the order of their characters: by their first eight, then by all.
-void sortWords(const WordDictionary& dictionary, Keyed* keyed, std::uint32_t* sorted) {
-  const std::uint32_t words = dictionary.size();
-  for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(dictionary.word(w)), w};
-  std::sort(keyed, keyed + words, [&dictionary](const Keyed& a, const Keyed& b) {
-    if (a.key != b.key) return a.key < b.key;
-    return dictionary.word(a.word) < dictionary.word(b.word);
-  });
-  for (std::uint32_t w = 0; w < words; ++w) sorted[w] = keyed[w].word;
-}
 
 // Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
 // the rest on this one, and waits for all of them.
@@ -66,65 +59,181 @@ void runParts(unsigned parts, const Part& part) {
   for (std::thread& thread : threads) thread.join();
 }
 
-// The words of a range of their own for each of `parts` threads, each over all rows.
-class WordRanges {
+unsigned threadsAtMost() {
+  return std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// The words in the order of their characters: by their first eight, then by all. In
+// `parts` runs sorted each on a thread of its own, then merged two by two, through `spare`
+// (as large as `keyed`) when there is more than one run.
+void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed, Keyed* spare,
+               std::uint32_t* sorted) {
+  const std::uint32_t words = dictionary.size();
+  const auto before = [&dictionary](const Keyed& a, const Keyed& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return dictionary.word(a.word) < dictionary.word(b.word);
+  };
+  const auto bound = [words, parts](std::size_t run) {
+    return static_cast<std::uint32_t>(std::uint64_t{words} * run / parts);
+  };
+  runParts(parts, [&](unsigned part) {
+    for (std::uint32_t w = bound(part); w < bound(part + 1); ++w)
+      keyed[w] = {orderKey(dictionary.word(w)), w};
+    std::sort(keyed + bound(part), keyed + bound(part + 1), before);
+  });
+  // Runs of `width` parts merged into runs of twice as many, each pair on a thread.
+  for (unsigned width = 1; width < parts; width *= 2) {
+    const unsigned pairs = (parts + 2 * width - 1) / (2 * width);
+    runParts(pairs, [&](unsigned pair) {
+      const std::uint32_t first = bound(std::size_t{pair} * 2 * width);
+      const std::uint32_t middle = bound(std::min<std::size_t>(parts, (pair * 2 + 1) * width));
+      const std::uint32_t end = bound(std::min<std::size_t>(parts, (pair * 2 + 2) * width));
+      std::merge(keyed + first, keyed + middle, keyed + middle, keyed + end, spare + first, before);
+    });
+    std::swap(keyed, spare);
+  }
+  for (std::uint32_t w = 0; w < words; ++w) sorted[w] = keyed[w].word;
+}
+
+// The documents split into `parts()` runs of about as many rows each, and a count of
+// each word's rows for each run: the rows of a run are counted and placed by one thread,
+// which reads those rows alone.
+class DocumentRuns {
  public:
-  WordRanges(std::uint32_t words, std::size_t rows)
-      : m_words(words),
+  // Threads enough for the rows, but never counts that take more memory than the rows.
+  explicit DocumentRuns(const IndexTables& tables)
+      : m_tables(tables),
         m_parts(static_cast<unsigned>(std::clamp<std::size_t>(
-            rows / kRowsPerThreadMin, 1,
-            std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()))))) {}
+            std::min<std::size_t>(static_cast<std::size_t>(tables.entryCount()) / kRowsPerThreadMin,
+                                  static_cast<std::size_t>(tables.entryCount()) /
+                                      std::max<std::size_t>(1, tables.dictionary().size())),
+            1, threadsAtMost()))) {}
+  // The memory for the counts; false when it is not there, even for one run.
+  bool allocate() {
+    const std::size_t words = m_tables.dictionary().size();
+    while (!m_counts.resizeForOverwrite(words * m_parts)) {
+      if (m_parts == 1) return false;
+      m_parts = 1;
+    }
+    const std::int32_t documents = m_tables.rowDocumentCount();
+    const auto rows = static_cast<std::size_t>(m_tables.entryCount());
+    m_firstDocuments.assign(m_parts + 1, documents + 1);
+    m_firstDocuments[0] = 1;
+    for (unsigned part = 1; part < m_parts; ++part) {
+      // The first document whose rows begin at or after the run's share of the rows.
+      std::int32_t low = m_firstDocuments[part - 1];
+      std::int32_t high = documents + 1;
+      const std::size_t from = rows * part / m_parts;
+      while (low < high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        if (static_cast<std::size_t>(m_tables.documentRows(mid).first) < from)
+          low = mid + 1;
+        else
+          high = mid;
+      }
+      m_firstDocuments[part] = low;
+    }
+    return true;
+  }
   unsigned parts() const { return m_parts; }
-  // Word numbers low..high-1.
-  std::pair<std::uint32_t, std::uint32_t> range(unsigned part) const {
-    return {static_cast<std::uint32_t>(std::uint64_t{m_words} * part / m_parts),
-            static_cast<std::uint32_t>(std::uint64_t{m_words} * (part + 1) / m_parts)};
+  // The documents first..end-1 of run `part`.
+  std::pair<std::int32_t, std::int32_t> documents(unsigned part) const {
+    return {m_firstDocuments[part], m_firstDocuments[part + 1]};
+  }
+  // The count of the words of run `part`, one per word.
+  std::uint32_t* counts(unsigned part) {
+    return m_counts.data() + std::size_t{part} * m_tables.dictionary().size();
   }
 
  private:
-  std::uint32_t m_words;
+  const IndexTables& m_tables;
   unsigned m_parts;
+  GrowableArray<std::uint32_t> m_counts;
+  std::vector<std::int32_t> m_firstDocuments;
 };
 
-// The number of rows of each word w into starts[w + 1], then turned into where each
-// word's documents begin.
-void countDocuments(const IndexTables& tables, const WordRanges& ranges, std::uint32_t* starts,
-                    const std::function<void()>& tell) {
-  const auto rows = static_cast<std::size_t>(tables.entryCount());
+// Calls `row(document, word)` for each row of the documents of run `part`, in order;
+// part 0, on the calling thread, tells `tell` every so many rows.
+template <typename Row>
+void passRows(const IndexTables& tables, DocumentRuns& runs, unsigned part,
+              const std::function<void()>& tell, const Row& row) {
   const std::uint32_t* rowWords = tables.entryWordNumbers();
-  runParts(ranges.parts(), [&](unsigned part) {
-    const auto [low, high] = ranges.range(part);
-    for (std::size_t i = 0; i < rows; ++i) {
-      if (rowWords[i] - low < high - low) ++starts[rowWords[i] + 1];
-      if (part == 0 && (i + 1) % kRowsBetweenCalls == 0) tell();
+  const std::int32_t rows = tables.entryCount();
+  // The run's count of a word a few rows ahead is asked for now, so that the memory
+  // fetches it while this row is counted or placed.
+  const std::uint32_t* counts = runs.counts(part);
+  const auto [firstDocument, endDocument] = runs.documents(part);
+  std::size_t passed = 0;
+  for (std::int32_t d = firstDocument; d < endDocument; ++d) {
+    const auto [first, end] = tables.documentRows(d);
+    for (std::int32_t r = first; r < end; ++r) {
+      if (r + kRowsAhead < rows) __builtin_prefetch(counts + rowWords[r + kRowsAhead]);
+      row(d, rowWords[r]);
     }
-  });
-  tell();
-  const std::uint32_t words = tables.dictionary().size();
-  for (std::uint32_t w = 0; w < words; ++w) starts[w + 1] += starts[w];
+    passed += static_cast<std::size_t>(end - first);
+    if (part == 0 && passed >= kRowsBetweenCalls) {
+      passed = 0;
+      tell();
+    }
+  }
 }
 
-// The documents of each word placed from where its documents begin (`next`, moved on
-// as they are placed), document by document, so that they come in ascending order.
-void placeDocuments(const IndexTables& tables, const WordRanges& ranges, std::uint32_t* next,
-                    std::uint32_t* documentsOfWords, const std::function<void()>& tell) {
-  const std::uint32_t* rowWords = tables.entryWordNumbers();
-  const std::int32_t documents = tables.rowDocumentCount();
-  runParts(ranges.parts(), [&](unsigned part) {
-    const auto [low, high] = ranges.range(part);
-    std::size_t passed = 0;
-    for (std::int32_t d = 1; d <= documents; ++d) {
-      const auto [first, end] = tables.documentRows(d);
-      for (std::int32_t row = first; row < end; ++row) {
-        const std::uint32_t word = rowWords[row];
-        if (word - low < high - low) documentsOfWords[next[word]++] = static_cast<std::uint32_t>(d);
-      }
-      passed += static_cast<std::size_t>(end - first);
-      if (part == 0 && passed >= kRowsBetweenCalls) {
-        passed = 0;
-        tell();
+// Each word's rows counted in each run, then turned into where the documents of each run
+// begin among the word's, and where each word's documents begin (`starts`, one more
+// than the words).
+void countDocuments(const IndexTables& tables, DocumentRuns& runs, std::uint32_t* starts,
+                    const std::function<void()>& tell) {
+  const std::uint32_t words = tables.dictionary().size();
+  const unsigned parts = runs.parts();
+  runParts(parts, [&](unsigned part) {
+    std::uint32_t* counts = runs.counts(part);
+    std::fill(counts, counts + words, 0u);
+    passRows(tables, runs, part, tell,
+             [counts](std::int32_t, std::uint32_t word) { ++counts[word]; });
+  });
+  tell();
+  // The words in runs of their own, each summed on a thread, then placed from the sum of
+  // the runs before.
+  const auto bound = [words, parts](unsigned run) {
+    return static_cast<std::uint32_t>(std::uint64_t{words} * run / parts);
+  };
+  std::vector<std::uint64_t> sums(parts + 1, 0);
+  runParts(parts, [&](unsigned part) {
+    std::uint64_t sum = 0;
+    for (unsigned run = 0; run < parts; ++run) {
+      const std::uint32_t* counts = runs.counts(run);
+      for (std::uint32_t w = bound(part); w < bound(part + 1); ++w) sum += counts[w];
+    }
+    sums[part + 1] = sum;
+  });
+  for (unsigned part = 0; part < parts; ++part) sums[part + 1] += sums[part];
+  runParts(parts, [&](unsigned part) {
+    auto at = static_cast<std::uint32_t>(sums[part]);
+    for (std::uint32_t w = bound(part); w < bound(part + 1); ++w) {
+      starts[w] = at;
+      for (unsigned run = 0; run < parts; ++run) {
+        std::uint32_t& count = runs.counts(run)[w];
+        const std::uint32_t n = count;
+        count = at;
+        at += n;
       }
     }
+  });
+  starts[words] = static_cast<std::uint32_t>(sums[parts]);
+  tell();
+}
+
+// The documents of each word placed from where the documents of each run begin among
+// the word's (moved on as they are placed), document by document, so that they come in
+// ascending order.
+void placeDocuments(const IndexTables& tables, DocumentRuns& runs, std::uint32_t* documentsOfWords,
+                    const std::function<void()>& tell) {
+  runParts(runs.parts(), [&](unsigned part) {
+    std::uint32_t* next = runs.counts(part);
+    passRows(tables, runs, part, tell,
+             [next, documentsOfWords](std::int32_t d, std::uint32_t word) {
+               documentsOfWords[next[word]++] = static_cast<std::uint32_t>(d);
+             });
   });
   tell();
 }
@@ -139,20 +248,23 @@ bool makeSearchAids(const IndexTables& tables, SearchAids& aids,
   const WordDictionary& dictionary = tables.dictionary();
   const std::uint32_t words = dictionary.size();
   const auto rows = static_cast<std::size_t>(tables.entryCount());
-  GrowableArray<std::uint32_t> next;
   GrowableArray<Keyed> keyed;
-  // The counts start from zero even where aids of earlier rows are still there.
-  aids.postingStarts.shrinkTo(0);
-  if (!aids.postingStarts.resize(static_cast<std::size_t>(words) + 1) ||
-      !aids.postingDocuments.resizeForOverwrite(rows) || !next.resizeForOverwrite(words) ||
-      !keyed.resizeForOverwrite(words) || !aids.sortedWords.resizeForOverwrite(words))
+  GrowableArray<Keyed> spare;
+  DocumentRuns runs(tables);
+  if (!aids.postingStarts.resizeForOverwrite(static_cast<std::size_t>(words) + 1) ||
+      !aids.postingDocuments.resizeForOverwrite(rows) || !keyed.resizeForOverwrite(words) ||
+      !aids.sortedWords.resizeForOverwrite(words) || !runs.allocate())
     return false;
+  // The words are sorted on several threads when there are many and the memory for the
+  // merge is there.
+  unsigned sortParts = std::clamp<unsigned>(words / kWordsPerSortMin, 1, threadsAtMost());
+  if (sortParts > 1 && !spare.resizeForOverwrite(words)) sortParts = 1;
 
   // The words are sorted on a thread of their own while the documents of each word are
   // placed.
   std::atomic<bool> sorted = false;
   auto sort = [&] {
-    sortWords(dictionary, keyed.data(), aids.sortedWords.data());
+    sortWords(dictionary, sortParts, keyed.data(), spare.data(), aids.sortedWords.data());
     sorted = true;
   };
   std::thread sorter;
@@ -164,11 +276,8 @@ bool makeSearchAids(const IndexTables& tables, SearchAids& aids,
     sort();
   }
 
-  const WordRanges ranges(words, rows);
-  std::uint32_t* starts = aids.postingStarts.data();
-  countDocuments(tables, ranges, starts, tell);
-  if (words > 0) std::memcpy(next.data(), starts, words * sizeof(std::uint32_t));
-  placeDocuments(tables, ranges, next.data(), aids.postingDocuments.data(), tell);
+  countDocuments(tables, runs, aids.postingStarts.data(), tell);
+  placeDocuments(tables, runs, aids.postingDocuments.data(), tell);
   // The sort may still run: the windows are painted while it does.
   while (alive && sorter.joinable() && !sorted) {
     tell();

@@ -11,7 +11,7 @@
 namespace quillonet {
 
 // The aids of the rows of `tables` into `aids`, whose memory is reused. False when the
-// memory for them is not there. They take a good part of a second for ten million rows:
+// memory for them is not there. They take a tenth of a second or more for ten million rows:
 // `alive`, when given, is called on this thread between their steps and every million
 // rows within them, for windows to be painted.
 bool makeSearchAids(const IndexTables& tables, SearchAids& aids,

@@ -4,14 +4,8 @@
 
 namespace quillonet {
 
-Program::Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-                 BuildDialogView& theBuildDialog, DailyRebuildView& theDailyRebuildDialog)
-    : store(theStore),
-      dialog(theDialog),
-      mainWindow(theMainWindow),
-      buildDialog(theBuildDialog),
-      dailyRebuildDialog(theDailyRebuildDialog),
-      viewedDocument(std::make_unique<ViewedDocument>()) {}
+Program::Program(IndexStore& theStore)
+    : store(theStore), viewedDocument(std::make_unique<ViewedDocument>()) {}
 
 Program::~Program() = default;
 

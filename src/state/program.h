@@ -1,39 +1,31 @@
-// Program: the state of one run of the program and the windows the logic talks to,
-// created once by main (or by a test, in a line) and handed to every operation.
+// Program: the state of one run of the program, created once by main (or by a test, in a
+// line) and handed to every operation. The windows are not part of it (ProgramViews).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "state/index_store.h"
 #include "state/pending_io_error.h"
 #include "state/query_word_list.h"
 #include "support/bounded_string.h"
-#include "support/build_dialog_view.h"
 #include "support/build_report.h"
 #include "support/compatibility.h"
-#include "support/daily_rebuild_view.h"
-#include "support/main_window_view.h"
-#include "support/message_dialog.h"
 
 namespace quillonet {
 
 struct ViewedDocument;
 
 struct Program {
-  Program(IndexStore& theStore, MessageDialog& theDialog, MainWindowView& theMainWindow,
-          BuildDialogView& theBuildDialog, DailyRebuildView& theDailyRebuildDialog);
+  explicit Program(IndexStore& theStore);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
   IndexStore& store;
-  MessageDialog& dialog;
-  MainWindowView& mainWindow;
-  BuildDialogView& buildDialog;
-  DailyRebuildView& dailyRebuildDialog;
 
   // The directory of the running executable, without a trailing '/'; the two list
   // files lie there.
@@ -45,16 +37,12 @@ struct Program {
   // The converted or extracted text of the document the quick view shows; always there.
   // Only named here, so that the many files that see the program do not see it.
   std::unique_ptr<ViewedDocument> viewedDocument;
-  // True while a build runs: a build is not re-entrant, and the daily rebuild's timer
-  // ticks inside the build's modal dialogs.
-  bool buildInProgress = false;
-  // True while a load, a save or a search works on the store. They let the window's
-  // events run to keep it painted, so the daily rebuild's timer may tick meanwhile: the
-  // rebuild then waits until the store is free (see IndexInUse).
-  bool indexInUse = false;
   // The daily rebuild's minute came while a message was on screen: it runs once the
   // message is answered.
   bool dailyRebuildDue = false;
+  // The clock's minutes that the daily rebuild's timer saw while work ran on the store, in
+  // order: the first tick after it rebuilds when the set time is among them.
+  std::vector<Text250> minutesWhileWorking;
   // The threads that read and split the documents of a build: 0 for one per core; 1
   // reads every document in the build's own thread.
   std::int32_t buildThreads = 0;
@@ -73,21 +61,6 @@ struct Program {
   // start-up, and after a build of another directory (or one that ran out of memory),
   // until it is saved under a name.
   std::optional<std::string> indexedDirectoryOfFile;
-};
-
-// Marks the store of `program` in use for the guard's scope; nests.
-class IndexInUse {
- public:
-  explicit IndexInUse(Program& program) : m_flag(program.indexInUse), m_before(m_flag) {
-    m_flag = true;
-  }
-  ~IndexInUse() { m_flag = m_before; }
-  IndexInUse(const IndexInUse&) = delete;
-  IndexInUse& operator=(const IndexInUse&) = delete;
-
- private:
-  bool& m_flag;
-  bool m_before;
 };
 
 }  // namespace quillonet

@@ -1,5 +1,6 @@
 // BuildDialogView: what the build reads and writes of the build-index dialog, whether
-// the dialog is shown or not.
+// the dialog is shown or not. The build runs on a thread of its own: the windows take
+// these calls from any thread.
 #pragma once
 
 #include <string_view>
@@ -16,9 +17,6 @@ class BuildDialogView {
   // True once the user asked the running build to stop. The build asks between entries,
   // and the readers of documents ask it from any thread while they read.
   virtual bool stopRequested() const = 0;
-  // The build waits for a document read on another thread: the dialog may let its
-  // events run, so that it repaints and sees a Stop.
-  virtual void keepResponsive() {}
 };
 
 }  // namespace quillonet

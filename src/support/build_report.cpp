@@ -6,6 +6,7 @@ void BuildReport::clear() {
   m_problems.clear();
   m_wordsRefused = 0;
   m_documentsLeftOut = 0;
+  m_documentsWhenMemoryRanOut = 0;
 }
 
 void BuildReport::addProblem(std::string_view path, std::string_view reason) {

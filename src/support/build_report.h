@@ -33,6 +33,10 @@ class BuildReport {
   std::int64_t wordsRefused() const { return m_wordsRefused; }
   // A file that the build would have indexed, had the document table not been full.
   void noteDocumentLeftOut() { ++m_documentsLeftOut; }
+  // The memory for the index ran out after `documents` documents: the build stopped.
+  void noteMemoryRanOut(std::int32_t documents) { m_documentsWhenMemoryRanOut = documents; }
+  // The documents indexed when the memory ran out (0 while it did not).
+  std::int32_t documentsWhenMemoryRanOut() const { return m_documentsWhenMemoryRanOut; }
 
   const std::vector<BuildProblem>& problems() const { return m_problems; }
   bool wordTableFilled() const { return m_wordsRefused > 0; }
@@ -54,6 +58,7 @@ class BuildReport {
   std::vector<BuildProblem> m_problems;
   std::int64_t m_wordsRefused = 0;
   std::int64_t m_documentsLeftOut = 0;
+  std::int32_t m_documentsWhenMemoryRanOut = 0;
 };
 
 }  // namespace quillonet

@@ -7,16 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace quillonet {
+#include "support/memo_mark.h"
 
-// A stretch of one memo line: line numbered from 0 (as added since the memo was
-// cleared), its first byte and its number of bytes.
-struct MemoMark {
-  std::int32_t line = 0;
-  std::int32_t column = 0;
-  std::int32_t length = 0;
-  bool operator==(const MemoMark&) const = default;
-};
+namespace quillonet {
 
 class MainWindowView {
  public:
@@ -24,10 +17,6 @@ class MainWindowView {
 
   // The status bar's one text; every writer repaints the bar at once.
   virtual void setStatusText(std::string_view text) = 0;
-  // Called often by long work that writes no status for a while (the search aids of a
-  // large index, its image): the windows are painted and their events run at most every
-  // 50 ms, the status text unchanged. A skin without windows does nothing.
-  virtual void keepResponsive() {}
   virtual void setCaption(std::string_view text) = 0;
   // The caption of the label L_scan_path.
   virtual void setScanPathText(std::string_view text) = 0;

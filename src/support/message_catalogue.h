@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/message_dialog.h"
+#include "support/message.h"
 
 namespace quillonet::messages {
 

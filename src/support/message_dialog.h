@@ -1,24 +1,10 @@
-// MessageDialog: the program's one modal message window, as the logic sees it. A
-// Message is everything one use of the window sets; the texts of every message are
-// written once, in message_catalogue.h.
+// MessageDialog: the program's one modal message window, as the logic sees it: it shows
+// a Message (support/message.h) and says which button closed it.
 #pragma once
 
-#include <string>
+#include "support/message.h"
 
 namespace quillonet {
-
-struct Message {
-  std::string caption;
-  std::string line1;
-  std::string line2;
-  std::string okCaption;
-  std::string secondCaption;  // set by every use; "Cancel" unless the message says otherwise
-  bool secondVisible = false;
-  bool focusOk = false;
-  // A question that can be called off has a third button with this caption, and then
-  // Escape and the window's close box call it off too. Empty: no third button.
-  std::string cancelCaption;
-};
 
 // The result of a modal show: the OK button, the second button, or the question called
 // off (its third button, Escape or the close box).

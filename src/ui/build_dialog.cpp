@@ -11,14 +11,19 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTimer>
+#include <memory>
+#include <optional>
+#include <utility>
 
+#include "app/index_build_shown.h"
 #include "app/index_file_in_use.h"
-#include "core/index_build.h"
 #include "platform/process.h"
 #include "state/program.h"
 #include "support/bounded_string.h"
 #include "support/decimal.h"
 #include "support/program_texts.h"
+#include "support/program_views.h"
 #include "ui/build_report_dialog.h"
 #include "ui/busy_cursor.h"
 #include "ui/daily_rebuild_dialog.h"
@@ -26,6 +31,7 @@
 #include "ui/hints.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 namespace {
@@ -55,12 +61,14 @@ std::string heldDirectory(const QString& chosen) {
 
 }  // namespace
 
-BuildDialog::BuildDialog(BusyCursor& cursor, Program& program,
-                         DailyRebuildDialog& dailyRebuildDialog,
+BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& views,
+                         WindowWork& work, DailyRebuildDialog& dailyRebuildDialog,
                          const std::vector<QWidget*>& windowsOnTop, QWidget* parent)
     : QDialog(parent),
       m_cursor(cursor),
+      m_work(work),
       m_program(program),
+      m_views(views),
       m_dailyRebuildDialog(dailyRebuildDialog) {
   for (QWidget* window : windowsOnTop) window->installEventFilter(this);
   setObjectName("Quillonetbuildindex_form");
@@ -99,11 +107,11 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program,
   QFont small = m_statusBar->font();
   small.setPointSize(7);
   m_statusBar->setFont(small);
-  // The user's input runs during a build only while this modal dialog shows it: its Stop.
-  // A daily rebuild with the dialog hidden takes none.
-  m_status = new ThrottledStatus(*m_statusBar, [this] {
-    return isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-  });
+  // The build runs on the runner's thread: the window's own event loop paints its texts.
+  m_status = new ThrottledStatus(*m_statusBar);
+  m_statusPainter = new QTimer(this);
+  m_statusPainter->setInterval(ThrottledStatus::kIntervalMs);
+  connect(m_statusPainter, &QTimer::timeout, this, &BuildDialog::paintBuildStatus);
 
   m_openDialog = new QFileDialog(this);
   m_openDialog->setObjectName("OpenDialog1");
@@ -119,16 +127,24 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program,
 }
 
 void BuildDialog::setStatusText(std::string_view text) {
-  // The build writes the bar for every file it tries; painting each would cost more than
-  // the build.
+  // The build writes the bar for every file it tries, from its own thread; painting each
+  // would cost more than the build.
+  if (!onThreadOf(*this)) {
+    m_buildStatus.set(text);
+    return;
+  }
   m_status->show(text);
 }
 
-void BuildDialog::keepResponsive() { m_status->keepPainted(); }
+void BuildDialog::paintBuildStatus() {
+  if (const std::optional<std::string> text = m_buildStatus.take()) m_status->show(*text);
+}
 
 QString BuildDialog::statusText() const { return m_status->text(); }
 
-bool BuildDialog::includeSubdirectories() const { return m_includeSubdirectories->isChecked(); }
+bool BuildDialog::includeSubdirectories() const {
+  return m_building ? m_includeSubdirectoriesOfBuild : m_includeSubdirectories->isChecked();
+}
 
 void BuildDialog::setHintTexts() {
   m_hints = {
@@ -194,15 +210,21 @@ void BuildDialog::buildIndexAndReport() {
   // After a stopped build the index's own directory is back in the store; the dialog
   // still shows the one chosen, and that is the one built.
   if (m_directoryChosen) m_program.store.setIndexedDirectory(m_chosenDirectory);
-  runBuild();
-  showBuildReport();
+  startBuild([this](bool) { showBuildReport(); });
 }
 
 void BuildDialog::setBuilding(bool building) {
+  m_includeSubdirectoriesOfBuild = m_includeSubdirectories->isChecked();
   m_building = building;
   m_stopRequested = false;
   m_close->setText(building ? "Stop" : "Close");
-  if (building) m_status->restart();
+  if (building) {
+    m_status->restart();
+    m_statusPainter->start();
+  } else {
+    m_statusPainter->stop();
+    paintBuildStatus();
+  }
   m_findDirectory->setEnabled(!building);
   // A build on one thread reads the box at every directory: it stays as it was.
   m_includeSubdirectories->setEnabled(!building);
@@ -210,13 +232,22 @@ void BuildDialog::setBuilding(bool building) {
   if (building) m_buildIndex->setEnabled(false);
 }
 
-bool BuildDialog::runBuild() {
-  if (m_building) return false;
+bool BuildDialog::startBuild(std::function<void(bool built)> then) {
+  if (m_building || m_work.busy()) return false;
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
-  const BuildOutcome outcome = buildIndex(m_program);
+  auto outcome = std::make_shared<BuildOutcome>(BuildOutcome::Stopped);
+  m_work.start([this, outcome] { *outcome = buildIndex(m_program, m_views); },
+               [this, outcome, then = std::move(then)] {
+                 const bool built = buildEnded(*outcome);
+                 if (then) then(built);
+               });
+  return true;
+}
+
+bool BuildDialog::buildEnded(BuildOutcome outcome) {
   // The index of another directory is not the index file's: Save asks for a name.
-  indexBuilt(m_program, outcome);
+  indexBuilt(m_program, m_views.mainWindow, outcome);
   setBuilding(false);
   IndexStore& store = m_program.store;
   // A build that did not finish leaves the index of before, and with it its directory.

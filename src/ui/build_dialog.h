@@ -5,11 +5,14 @@
 
 #include <QDialog>
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/index_build.h"
 #include "support/build_dialog_view.h"
+#include "support/latest_text.h"
 #include "ui/hints.h"
 
 class QCheckBox;
@@ -18,10 +21,12 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 
 namespace quillonet {
 struct Program;
-}
+struct ProgramViews;
+}  // namespace quillonet
 
 namespace quillonet::ui {
 
@@ -29,22 +34,24 @@ class BusyCursor;
 class BuildReportDialog;
 class ThrottledStatus;
 class DailyRebuildDialog;
+class WindowWork;
 
 class BuildDialog : public QDialog, public BuildDialogView {
   Q_OBJECT
 
  public:
-  // The program the handlers work on (only kept here: see startup.h), the daily rebuild
-  // dialog that "Advanced" shows, and the program's windows that may come up on top of
-  // this one (the message dialog and the daily rebuild dialog): when the last of them
-  // closes, this dialog is the active window again and windowActivated runs.
-  BuildDialog(BusyCursor& cursor, Program& program, DailyRebuildDialog& dailyRebuildDialog,
-              const std::vector<QWidget*>& windowsOnTop, QWidget* parent);
+  // The program the handlers work on (only kept here: see startup.h), the runner its
+  // builds run on, the daily rebuild dialog that "Advanced" shows, and the program's windows that
+  // may come up on top of this one (the message dialog and the daily rebuild dialog): when the last
+  // of them closes, this dialog is the active window again and windowActivated runs.
+  BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& views, WindowWork& work,
+              DailyRebuildDialog& dailyRebuildDialog, const std::vector<QWidget*>& windowsOnTop,
+              QWidget* parent);
 
+  // BuildDialogView, for the build on the runner's thread as for the window's.
   void setStatusText(std::string_view text) override;
   bool includeSubdirectories() const override;
   bool stopRequested() const override { return m_stopRequested.load(std::memory_order_relaxed); }
-  void keepResponsive() override;
   // The text of the status bar, as given last (painted within 50 ms).
   QString statusText() const;
 
@@ -55,12 +62,20 @@ class BuildDialog : public QDialog, public BuildDialogView {
   // Shows the dialog modally; returns when it is closed.
   int showModal();
 
-  // The build of "Build index" without its report: true when a new index was made.
-  bool runBuild();
+  // Starts the build of "Build index", without its report, on the runner; `then` runs on
+  // the window's thread once it has ended, with true when a new index was made. False,
+  // and nothing started, while work runs on the store.
+  bool startBuild(std::function<void(bool built)> then);
   // The report of the last build, when it met problems; returns when it is closed.
   void showBuildReport();
   // True while the report is on screen.
   bool reportShowing() const;
+  // True from the start of a build until its end has been shown.
+  bool building() const { return m_building; }
+  // Asks the running build, if any, to stop (the program is closing).
+  void stopBuild() {
+    if (m_building) m_stopRequested = true;
+  }
 
  public slots:
   void windowActivated();
@@ -81,9 +96,21 @@ class BuildDialog : public QDialog, public BuildDialogView {
  private:
   // While a build runs, Close is its Stop.
   void setBuilding(bool building);
+  // The build has ended: the dialog and the index's directory as its outcome says; true
+  // when a new index was made.
+  bool buildEnded(BuildOutcome outcome);
+  // The text the build put into the status bar last, painted.
+  void paintBuildStatus();
 
   BusyCursor& m_cursor;
+  WindowWork& m_work;
   bool m_building = false;
+  // The check box as it was when the build began; a build on one thread reads it at
+  // every directory, from its own thread.
+  bool m_includeSubdirectoriesOfBuild = true;
+  // The status texts of the build on the runner, painted by m_statusPainter.
+  LatestText m_buildStatus;
+  QTimer* m_statusPainter;
   // Set by Stop on the window's thread, asked by the readers of documents on theirs.
   std::atomic<bool> m_stopRequested = false;
   // The directory of the index in memory before Find directory chose another one: a
@@ -93,6 +120,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   std::string m_chosenDirectory;
   bool m_directoryChosen = false;
   Program& m_program;
+  ProgramViews& m_views;
   DailyRebuildDialog& m_dailyRebuildDialog;
   // How many of the program's windows are on screen above this dialog.
   int m_windowsAbove = 0;

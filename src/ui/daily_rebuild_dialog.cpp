@@ -11,15 +11,17 @@
 #include "app/daily_rebuild.h"
 #include "ui/daily_rebuild_services.h"
 #include "ui/text_convert.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
-DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialog,
-                                       MessageWindow& messageWindow, QWidget* parent)
+DailyRebuildDialog::DailyRebuildDialog(Program& program, ProgramViews& views, WindowWork& work,
+                                       BuildDialog& buildDialog, MessageWindow& messageWindow,
+                                       QWidget* parent)
     : QDialog(parent),
       m_program(program),
-      m_services(
-          std::make_unique<DailyRebuildServices>(program, buildDialog, *this, messageWindow)) {
+      m_services(std::make_unique<DailyRebuildServices>(program, views, work, buildDialog, *this,
+                                                        messageWindow)) {
   setObjectName("Timer_form");
   setWindowTitle("Automatic creation index dialog");
   setModal(true);
@@ -66,11 +68,15 @@ DailyRebuildDialog::DailyRebuildDialog(Program& program, BuildDialog& buildDialo
 
 DailyRebuildDialog::~DailyRebuildDialog() = default;
 
+// A load on the runner's thread sets them: it waits, since their change handlers write
+// the store it goes on with.
 void DailyRebuildDialog::setRebuildTime(std::string_view text) {
-  m_rebuildTime->setText(fromCp1252(text));
+  runOnThreadOf(this, [this, text] { m_rebuildTime->setText(fromCp1252(text)); });
 }
 
-void DailyRebuildDialog::setRebuildDaily(bool checked) { m_rebuildDaily->setChecked(checked); }
+void DailyRebuildDialog::setRebuildDaily(bool checked) {
+  runOnThreadOf(this, [this, checked] { m_rebuildDaily->setChecked(checked); });
+}
 
 void DailyRebuildDialog::setTimerInterval(int milliseconds) { m_timer->setInterval(milliseconds); }
 

@@ -9,6 +9,7 @@
 
 #include "state/program.h"
 #include "support/daily_rebuild_view.h"
+#include "support/program_views.h"
 
 class QCheckBox;
 class QLabel;
@@ -21,16 +22,18 @@ namespace quillonet::ui {
 class DailyRebuildServices;
 class BuildDialog;
 class MessageWindow;
+class WindowWork;
 
 class DailyRebuildDialog : public QDialog, public DailyRebuildView {
   Q_OBJECT
 
  public:
-  // The program the handlers work on, the build dialog whose "Build index" a rebuild
-  // runs, and the message dialog, which a rebuild never meets twice. They are only kept
-  // here: the window may be made before them (see startup.h).
-  DailyRebuildDialog(Program& program, BuildDialog& buildDialog, MessageWindow& messageWindow,
-                     QWidget* parent);
+  // The program the handlers work on, the runner of the work on its store, the build
+  // dialog whose "Build index" a rebuild runs, and the message dialog, which a rebuild
+  // never meets twice. They are only kept here: the window may be made before them (see
+  // startup.h).
+  DailyRebuildDialog(Program& program, ProgramViews& views, WindowWork& work,
+                     BuildDialog& buildDialog, MessageWindow& messageWindow, QWidget* parent);
   ~DailyRebuildDialog() override;
 
   // Loading an index sets the two controls; each raises the control's own change event.

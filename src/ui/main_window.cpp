@@ -9,28 +9,36 @@
 #include <QPushButton>
 #include <QSessionManager>
 #include <QSplitter>
+#include <QTimer>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "app/document_launch_command.h"
 #include "app/index_file_commands.h"
 #include "app/index_info.h"
+#include "app/quick_view_command.h"
 #include "app/quick_view_reads.h"
+#include "app/search_command.h"
 #include "platform/settings_store.h"
 #include "query/document_launch.h"
 #include "query/query.h"
 #include "state/program.h"
 #include "support/message_catalogue.h"
 #include "ui/about_dialog.h"
+#include "ui/build_dialog.h"
 #include "ui/program_icon.h"
 #include "ui/result_list_box.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
-MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
-                       platform::Launcher& launcher, AboutDialog& aboutDialog,
-                       BuildDialog& buildDialog)
+MainWindow::MainWindow(BusyCursor& cursor, Program& program, WindowWork& work,
+                       IndexCommands& commands, platform::Launcher& launcher,
+                       AboutDialog& aboutDialog, BuildDialog& buildDialog)
     : m_cursor(cursor),
       m_program(program),
+      m_work(work),
       m_commands(commands),
       m_launcher(launcher),
       m_aboutDialog(aboutDialog),
@@ -58,7 +66,21 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& comm
   // The desktop logging out asks first; a cancelled Save as cancels the logout.
   connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
     if (!manager.allowsInteraction()) return;
-    m_endAnswered = mayEndProgram(m_commands);
+    if (m_work.busy()) {
+      // The index is being changed: a build stops, and the desktop may end the session
+      // once the work is over and the question answered.
+      m_buildDialog.stopBuild();
+      manager.release();
+      manager.cancel();
+      return;
+    }
+    // The desktop wants its answer before this returns: a save that the question asks for
+    // runs here, on the window's thread, the windows taking no events meanwhile.
+    IndexCommands here = m_commands;
+    here.runner = nullptr;
+    bool mayEnd = false;
+    mayEndProgram(here, [&mayEnd](bool answer) { mayEnd = answer; });
+    m_endAnswered = mayEnd;
     manager.release();
     if (!m_endAnswered) manager.cancel();
   });
@@ -68,12 +90,12 @@ MainWindow::MainWindow(BusyCursor& cursor, Program& program, IndexCommands& comm
 MainWindow::~MainWindow() { qApp->removeEventFilter(this); }
 
 void MainWindow::search() {
-  quillonet::search(m_program);
+  quillonet::search(m_program, m_commands.views);
   // The rows found are in the list when the search is over.
   m_results->flush();
 }
 
-void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_program); }
+void MainWindow::queryTextChanged() { quillonet::queryTextChanged(m_commands.views); }
 
 void MainWindow::queryBoxEdited() {
   // The box's change event is the user's: typing, or choosing an earlier query from the
@@ -88,7 +110,7 @@ void MainWindow::resultClicked(const QModelIndex& row) {
   showSelectedDocument();
 }
 
-void MainWindow::launchDocument() { quillonet::launchDocument(m_program, m_launcher); }
+void MainWindow::launchDocument() { quillonet::launchDocument(m_commands.views, m_launcher); }
 
 void MainWindow::createIndex() { quillonet::createIndex(m_commands); }
 
@@ -112,14 +134,53 @@ void MainWindow::exitProgram() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (m_work.busy()) {
+    // The index of before is never lost: the work ends first, and a stopped build
+    // leaves it in the store.
+    event->ignore();
+    closeOnceIdle();
+    return;
+  }
   // Exit, the close box and the desktop's end of the session all come here: an unsaved
   // index is never lost without the question, and a cancelled Save as keeps it open.
-  if (!m_endAnswered && !mayEndProgram(m_commands)) {
+  if (!m_endAnswered && !endAnsweredNow()) {
     event->ignore();
     return;
   }
   saveLayout(m_commands.settings);
   event->accept();
+}
+
+bool MainWindow::endAnsweredNow() {
+  // The answer comes at once, unless the question asked for a save: that runs on the
+  // work's thread, and the window closes at its end when it saved the index.
+  auto asking = std::make_shared<bool>(true);
+  auto answer = std::make_shared<bool>(false);
+  mayEndProgram(m_commands, [this, asking, answer](bool mayEnd) {
+    if (*asking) {
+      *answer = mayEnd;
+      return;
+    }
+    if (!mayEnd) return;
+    m_endAnswered = true;
+    close();
+  });
+  *asking = false;
+  return *answer;
+}
+
+void MainWindow::closeOnceIdle() {
+  m_buildDialog.stopBuild();
+  if (m_closeWaiting != nullptr) return;
+  m_closeWaiting = new QTimer(this);
+  m_closeWaiting->setInterval(kCloseWaitIntervalMs);
+  connect(m_closeWaiting, &QTimer::timeout, this, [this] {
+    if (m_work.busy()) return;
+    m_closeWaiting->deleteLater();
+    m_closeWaiting = nullptr;
+    close();
+  });
+  m_closeWaiting->start();
 }
 
 namespace {
@@ -147,7 +208,9 @@ void MainWindow::saveLayout(platform::SettingsStore& settings) {
   settings.write(kSplitterSetting, m_splitter->saveState().toBase64().toStdString());
 }
 
-void MainWindow::showIndexInfo() { m_program.dialog.show(indexInfoMessage(m_program.store)); }
+void MainWindow::showIndexInfo() {
+  m_commands.views.dialog.show(indexInfoMessage(m_program.store));
+}
 
 void MainWindow::toggleHints() { setHintsShown(!m_hintsShown); }
 

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,6 +31,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
+class QTimer;
 
 namespace quillonet {
 struct IndexCommands;
@@ -48,21 +50,22 @@ class ResultListBox;
 class ThrottledStatus;
 class AboutDialog;
 class BuildDialog;
+class WindowWork;
 
 class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuView {
   Q_OBJECT
 
  public:
-  // What the handlers work on: the program, the Index menu commands, the desktop that
+  // What the handlers work on: the program, the runner of the work on its store (while
+  // it works, the window takes no input), the Index menu commands, the desktop that
   // launches documents, the about box, and the build dialog whose hints go with these.
   // They are only kept here: the window may be made before them (see startup.h).
-  MainWindow(BusyCursor& cursor, Program& program, IndexCommands& commands,
+  MainWindow(BusyCursor& cursor, Program& program, WindowWork& work, IndexCommands& commands,
              platform::Launcher& launcher, AboutDialog& aboutDialog, BuildDialog& buildDialog);
   ~MainWindow() override;
 
   // MainWindowView
   void setStatusText(std::string_view text) override;
-  void keepResponsive() override;
   void setCaption(std::string_view text) override;
   void setScanPathText(std::string_view text) override;
   std::string queryText() const override;
@@ -156,8 +159,16 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   // A read has ended; shown when it is still the latest.
   void quickViewRead(std::uint64_t number, QuickViewContent& content);
 
+  // Closing while work runs on the store: a build is stopped, a load or save ends; then
+  // the window closes as it would have, the question first.
+  void closeOnceIdle();
+  // Asks the question before the program ends: true when it may end now. A save that the
+  // question asked for closes the window at its end.
+  bool endAnsweredNow();
+
   BusyCursor& m_cursor;
   Program& m_program;
+  WindowWork& m_work;
   IndexCommands& m_commands;
   platform::Launcher& m_launcher;
   AboutDialog& m_aboutDialog;
@@ -194,6 +205,13 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   QAction* m_recentSeparator = nullptr;
   QMenu* m_popupMenu = nullptr;
 
+  // The cursor state work on another thread posted last, so that it posts only changes;
+  // kNothingPosted once the window's thread has set the cursor itself.
+  static constexpr int kNothingPosted = -1;
+  std::atomic<int> m_cursorPosted = kNothingPosted;
+  // Waits for the work on the store to end before the window closes; nullptr otherwise.
+  static constexpr int kCloseWaitIntervalMs = 20;
+  QTimer* m_closeWaiting = nullptr;
   // The desktop's end of the session has asked the unsaved-data question already.
   bool m_endAnswered = false;
   // True while the program itself changes the query box.

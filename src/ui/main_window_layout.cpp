@@ -183,7 +183,7 @@ void MainWindow::createStatusBar(QWidget* client, QBoxLayout& clientLayout) {
   m_statusBar->setFixedHeight(25);
   clientLayout.addWidget(m_statusBar);
   // The work that writes the bar is the user's own command: no input runs meanwhile.
-  m_status = new ThrottledStatus(*m_statusBar, [] { return QEventLoop::ExcludeUserInputEvents; });
+  m_status = new ThrottledStatus(*m_statusBar);
 }
 
 void MainWindow::setTabOrderOfControls() {

@@ -18,6 +18,7 @@
 #include "ui/main_window.h"
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 namespace {
@@ -107,8 +108,34 @@ bool MainWindow::event(QEvent* event) {
   return QMainWindow::event(event);
 }
 
+namespace {
+
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  // While work runs on the store (a daily rebuild with its dialog hidden), the window is
+  // painted but takes no input: every command of it reads or changes the store.
+  if (m_work.busy() && isUserInput(type)) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget != nullptr && widget->window() == this) return true;
+  }
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);
     // Enter in the query box's open drop-down takes the query chosen there, then

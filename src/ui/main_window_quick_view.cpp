@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/index_file_commands.h"
+#include "app/quick_view_command.h"
 #include "app/quick_view_reads.h"
 #include "query/quick_view.h"
 #include "state/program.h"
@@ -21,19 +23,19 @@ constexpr std::chrono::milliseconds kSearchingNoticeDelay{100};
 }  // namespace
 
 void MainWindow::showSelectedDocument() {
-  if (pickSelectedDocument(m_program)) startQuickView();
+  if (pickSelectedDocument(m_program, m_commands.views)) startQuickView();
 }
 
 void MainWindow::showNextWord() {
-  if (pickNextWord(m_program)) stepQuickView();
+  if (pickNextWord(m_program, m_commands.views)) stepQuickView();
 }
 
 void MainWindow::showPreviousWord() {
-  if (pickPreviousWord(m_program)) stepQuickView();
+  if (pickPreviousWord(m_program, m_commands.views)) stepQuickView();
 }
 
 void MainWindow::showFirstWord() {
-  if (pickFirstWord(m_program)) stepQuickView();
+  if (pickFirstWord(m_program, m_commands.views)) stepQuickView();
 }
 
 void MainWindow::readDocumentsWith(DocumentRead read) {
@@ -55,7 +57,7 @@ void MainWindow::stepQuickView() {
 
 void MainWindow::startQuickView() {
   m_stepWaiting = false;
-  QuickViewRequest request = quickViewRequest(m_program);
+  QuickViewRequest request = quickViewRequest(m_program, *this);
   const std::uint64_t number = m_quickViewReads->start(
       std::move(request), [this](std::uint64_t read, QuickViewContent content) {
         // On the worker's thread: the window is touched on its own thread only. It outlives

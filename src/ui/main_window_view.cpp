@@ -15,6 +15,7 @@
 #include "ui/result_list_box.h"
 #include "ui/text_convert.h"
 #include "ui/throttled_status.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 namespace {
@@ -34,16 +35,23 @@ std::string toProgramText(const Program& program, const QString& text) {
 }  // namespace
 
 void MainWindow::setStatusText(std::string_view text) {
+  // The texts of work on another thread are shown by the window's, in their order.
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setStatusText(copy); });
+    return;
+  }
   // Long work (a search with many hits) writes the bar for every document it finds: it
   // is painted at most every 50 ms, the last text always shown.
   m_status->show(text);
 }
 
-void MainWindow::keepResponsive() { m_status->keepPainted(); }
-
 QString MainWindow::statusText() const { return m_status->text(); }
 
 void MainWindow::setCaption(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setCaption(copy); });
+    return;
+  }
   // Qt reads "[*]" in a title as its mark for unsaved changes; doubled, it is shown as it
   // is (a directory may be named so).
   QString caption = fromLocalPath(text);
@@ -52,6 +60,10 @@ void MainWindow::setCaption(std::string_view text) {
 }
 
 void MainWindow::setScanPathText(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setScanPathText(copy); });
+    return;
+  }
   m_scanPath->setText(fromLocalPath(text));
 }
 
@@ -60,6 +72,10 @@ std::string MainWindow::queryText() const {
 }
 
 void MainWindow::setQueryText(std::string_view text) {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this, copy = std::string(text)] { setQueryText(copy); });
+    return;
+  }
   m_programSetsQuery = true;
   m_query->setEditText(fromProgramText(m_program, text));
   m_programSetsQuery = false;
@@ -79,7 +95,13 @@ void MainWindow::appendQueryHistory(std::string_view text) {
   m_programSetsQuery = false;
 }
 
-void MainWindow::focusQueryBox() { m_query->setFocus(Qt::OtherFocusReason); }
+void MainWindow::focusQueryBox() {
+  if (!onThreadOf(*this)) {
+    postTo(this, [this] { focusQueryBox(); });
+    return;
+  }
+  m_query->setFocus(Qt::OtherFocusReason);
+}
 
 void MainWindow::clearResults() {
   // The view of a document no longer listed is never shown.
@@ -153,7 +175,17 @@ void MainWindow::markMemoOccurrence(const MemoMark& mark) {
   m_memo->ensureCursorVisible();
 }
 
-void MainWindow::setBusyCursor(bool busy) { m_cursor.set(busy); }
+void MainWindow::setBusyCursor(bool busy) {
+  if (onThreadOf(*this)) {
+    m_cursorPosted = kNothingPosted;
+    m_cursor.set(busy);
+    return;
+  }
+  // A build sets the hourglass at every directory: only a change is posted.
+  const int state = busy ? 1 : 0;
+  if (m_cursorPosted.exchange(state) == state) return;
+  postTo(this, [this, busy] { m_cursor.set(busy); });
+}
 
 void MainWindow::setRecentItem(int slot, std::string_view caption, bool visible) {
   if (slot < 1 || slot > static_cast<int>(m_recentItems.size())) return;

@@ -11,6 +11,7 @@
 #include "ui/centre_on_screen.h"
 #include "ui/program_icon.h"
 #include "ui/text_convert.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 namespace {
@@ -134,6 +135,12 @@ MessageWindow::MessageWindow(BusyCursor& cursor, QWidget* parent)
 }
 
 DialogResult MessageWindow::show(const Message& message) {
+  // Work on another thread (a build's message) waits for the answer given here.
+  if (!onThreadOf(*this)) {
+    DialogResult result = DialogResult::Ok;
+    runOnThreadOf(this, [&] { result = show(message); });
+    return result;
+  }
   if (isVisible()) return message.cancelCaption.empty() ? DialogResult::Ok : DialogResult::Cancel;
   setWindowTitle(fromLocalPath(message.caption));
   m_question1->setText(breakableText(fromLocalPath(message.line1), m_question1->fontMetrics(),

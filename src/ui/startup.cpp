@@ -1,5 +1,7 @@
 #include "ui/startup.h"
 
+#include <QCoreApplication>
+
 #include "app/command_line_load.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -33,16 +35,25 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
                                Compatibility compatibility)
     : m_parameters(std::move(parameters)),
       m_store(capacities),
-      m_mainWindow(m_cursor, m_program, m_commands, m_launcher, m_aboutDialog, m_buildDialog),
+      m_mainWindow(m_cursor, m_program, m_work, m_commands, m_launcher, m_aboutDialog,
+                   m_buildDialog),
       m_messageWindow(m_cursor, &m_mainWindow),
       m_aboutDialog(&m_mainWindow),
-      m_dailyRebuildDialog(m_program, m_buildDialog, m_messageWindow, &m_mainWindow),
-      m_buildDialog(m_cursor, m_program, m_dailyRebuildDialog,
+      m_dailyRebuildDialog(m_program, m_views, m_work, m_buildDialog, m_messageWindow,
+                           &m_mainWindow),
+      m_buildDialog(m_cursor, m_program, m_views, m_work, m_dailyRebuildDialog,
                     {&m_messageWindow, &m_dailyRebuildDialog}, &m_mainWindow),
-      m_program{m_store, m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+      m_views{m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
+      m_program(m_store),
       m_dialogs(m_mainWindow, m_buildDialog, m_cursor),
-      m_commands{m_program, m_settings, m_mainWindow, m_dialogs} {
+      m_commands{m_program, m_views, m_settings, m_mainWindow, m_dialogs, &m_work.runner()} {
   m_program.compatibility = compatibility;
+}
+
+RunningProgram::~RunningProgram() {
+  m_buildDialog.stopBuild();
+  // The end of the work comes by the event loop; the windows it reaches are still here.
+  while (m_work.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 void RunningProgram::start() {

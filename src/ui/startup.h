@@ -12,6 +12,7 @@
 #include "platform/qsettings_store.h"
 #include "state/index_store.h"
 #include "state/program.h"
+#include "support/program_views.h"
 #include "ui/about_dialog.h"
 #include "ui/build_dialog.h"
 #include "ui/busy_cursor.h"
@@ -19,6 +20,7 @@
 #include "ui/index_command_dialogs.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
+#include "ui/window_work.h"
 
 namespace quillonet::ui {
 
@@ -29,6 +31,8 @@ class RunningProgram {
   explicit RunningProgram(std::vector<std::string> parameters,
                           StoreCapacities capacities = StoreCapacities::large(),
                           Compatibility compatibility = {});
+  // Stops a build that still runs and waits for the work on the store to end.
+  ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
@@ -37,12 +41,14 @@ class RunningProgram {
   void start();
 
   MainWindow& mainWindow() { return m_mainWindow; }
+  WindowWork& work() { return m_work; }
   BuildDialog& buildDialog() { return m_buildDialog; }
   MessageWindow& messageWindow() { return m_messageWindow; }
   AboutDialog& aboutDialog() { return m_aboutDialog; }
   DailyRebuildDialog& dailyRebuildDialog() { return m_dailyRebuildDialog; }
   IndexStore& store() { return m_store; }
   Program& program() { return m_program; }
+  ProgramViews& views() { return m_views; }
   IndexCommands& commands() { return m_commands; }
 
  private:
@@ -55,6 +61,9 @@ class RunningProgram {
   // window exists.
   IndexStore m_store;
   BusyCursor m_cursor;
+  // The runner of the long work on the store; the program waits for it before the rest
+  // goes.
+  WindowWork m_work;
   // The windows are made in this order, the main window first (it is every other one's
   // parent). Each is handed its context in its constructor: what is made before it is
   // ready to use (the build dialog watches the message and daily-rebuild dialogs); what
@@ -65,6 +74,7 @@ class RunningProgram {
   AboutDialog m_aboutDialog;
   DailyRebuildDialog m_dailyRebuildDialog;
   BuildDialog m_buildDialog;
+  ProgramViews m_views;
   Program m_program;
   platform::QSettingsStore m_settings;
   platform::DesktopLauncher m_launcher;

@@ -1,41 +1,24 @@
 #include "ui/throttled_status.h"
 
-#include <QCoreApplication>
 #include <QStatusBar>
-#include <utility>
 
 #include "ui/text_convert.h"
 
 namespace quillonet::ui {
 
-ThrottledStatus::ThrottledStatus(QStatusBar& bar,
-                                 std::function<QEventLoop::ProcessEventsFlags()> eventsAllowed)
-    : QObject(&bar), m_bar(bar), m_eventsAllowed(std::move(eventsAllowed)) {
+ThrottledStatus::ThrottledStatus(QStatusBar& bar) : QObject(&bar), m_bar(bar) {
   m_late.setSingleShot(true);
   connect(&m_late, &QTimer::timeout, this, [this] { paint(); });
 }
 
 void ThrottledStatus::show(std::string_view text) {
   m_text.assign(text);
-  if (!paintIfDue() && !m_late.isActive()) {
+  if (!m_sincePaint.isValid() || m_sincePaint.elapsed() >= kIntervalMs) {
+    paint();
+  } else if (!m_late.isActive()) {
     // Shown by the event loop once the work is over, or by the next painting.
     m_late.start(static_cast<int>(kIntervalMs - m_sincePaint.elapsed()));
   }
-}
-
-void ThrottledStatus::keepPainted() { paintIfDue(); }
-
-bool ThrottledStatus::paintIfDue() {
-  if (m_sincePaint.isValid() && m_sincePaint.elapsed() < kIntervalMs) return false;
-  paint();
-  // The work does not return to the event loop: its events run here, once per
-  // painting, and never from within themselves.
-  if (!m_runningEvents) {
-    m_runningEvents = true;
-    QCoreApplication::processEvents(m_eventsAllowed());
-    m_runningEvents = false;
-  }
-  return true;
 }
 
 void ThrottledStatus::flush() { paint(); }

@@ -1,15 +1,12 @@
-// ThrottledStatus: a status bar that long work writes without returning to the event
-// loop (a build, a search). It is painted at most every 50 ms, the last text always
-// shown, and every painting lets the window's events run, so that the window repaints,
-// moves and sees a Stop while the work goes on.
+// ThrottledStatus: a status bar that work writes far more often than the eye reads it (a
+// search with many hits, the files of a build). It is painted at most every 50 ms, the
+// last text always shown.
 #pragma once
 
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QObject>
 #include <QString>
 #include <QTimer>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -21,35 +18,26 @@ class ThrottledStatus : public QObject {
  public:
   static constexpr int kIntervalMs = 50;
 
-  // `eventsAllowed` says which events may run at a painting (user input only where the
-  // work can take it, such as the Stop of a modal build dialog).
-  ThrottledStatus(QStatusBar& bar, std::function<QEventLoop::ProcessEventsFlags()> eventsAllowed);
+  explicit ThrottledStatus(QStatusBar& bar);
 
   // The bar's text from now on, bytes of a path or of the program's own words: painted
   // now when the last painting is 50 ms old, otherwise at the latest 50 ms after it.
   // Texts that are never painted are never converted.
   void show(std::string_view text);
-  // Paints the text given last, and lets the events run, when the last painting is
-  // 50 ms old; otherwise does nothing.
-  void keepPainted();
   // The text given last, painted or not.
   QString text() const;
-  // Paints the text given last now, without running events.
+  // Paints the text given last now.
   void flush();
   // New work begins: its first text is painted at once.
   void restart() { m_sincePaint.invalidate(); }
 
  private:
   void paint();
-  // Paints now and lets the events run when the last painting is 50 ms old; true then.
-  bool paintIfDue();
 
   QStatusBar& m_bar;
-  std::function<QEventLoop::ProcessEventsFlags()> m_eventsAllowed;
   std::string m_text;
   QElapsedTimer m_sincePaint;
   QTimer m_late;
-  bool m_runningEvents = false;
 };
 
 }  // namespace quillonet::ui

@@ -55,7 +55,7 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     testing::FakeSettingsStore freshSettings;
     ensureSettingsDefaults(freshSettings);
     testing::RecordingRecentMenu freshMenu;
-    IndexCommands freshCommands{fresh.program, freshSettings, freshMenu, dialogs};
+    IndexCommands freshCommands{fresh.program, fresh.views, freshSettings, freshMenu, dialogs};
     temp.write("idx/work.qlx", testing::indexFileText("/docs/idx", "HELLO"));
     temp.write("My Indexes/work.qlx", testing::indexFileText("/docs/my", "HELLO"));
     platform::changeDirectory("/");
@@ -67,7 +67,10 @@ TEST_F(CommandLineLoadTest, NamedFileIsLoadedMadeCurrentAndRecorded) {
     const std::string directory = expand(c.directory, root);
     const std::string loaded = directory + "/" + c.fileName + ".qlx";
     EXPECT_EQ(platform::currentDirectory(), directory);
-    EXPECT_EQ(fresh.mainWindow.statusHistory.front(), "  Loading " + loaded + "  . . .");
+    // The window says what it waits for before the load's own texts come.
+    ASSERT_GE(fresh.mainWindow.statusHistory.size(), 2u);
+    EXPECT_EQ(fresh.mainWindow.statusHistory[0], "Loading\xE2\x80\xA6");
+    EXPECT_EQ(fresh.mainWindow.statusHistory[1], "  Loading " + loaded + "  . . .");
     EXPECT_EQ(fresh.store.entryCount(), c.loads ? 1 : 0);
     EXPECT_EQ(fresh.dialog.shown.size(), c.loads ? 0u : 1u);
     EXPECT_EQ(fresh.store.indexPresent, c.loads);

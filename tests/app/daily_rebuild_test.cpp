@@ -22,19 +22,29 @@ namespace {
 class FakeRebuildServices : public RebuildServices {
  public:
   std::string timeText() override { return clock; }
-  bool runBuild() override {
+  bool workRunning() override { return working; }
+  // The build ends at once.
+  void runBuild(std::function<void(bool built)> then) override {
     ++builds;
     events.push_back(unattendedDuringBuild() ? "build unattended" : "build");
-    return buildSucceeds;
+    then(buildSucceeds);
   }
   void showBuildReport() override { events.push_back("report"); }
-  void saveIndexFile(std::string_view path) override {
+  // The save ends at once, unless the test holds its end back.
+  void saveIndexFile(std::string_view path, std::function<void()> then) override {
     savedPaths.emplace_back(path);
     events.push_back("save");
+    if (holdSaves) {
+      saveEnd = std::move(then);
+    } else {
+      then();
+    }
   }
-  void pauseWithEvents(std::int64_t ms) override {
+  // The pause passes at once.
+  void enableTimerAfter(std::int64_t ms) override {
     events.push_back("pause " + std::to_string(ms));
     if (duringPause) duringPause();
+    setTimerEnabled(true);
   }
   void setTimerEnabled(bool enabled) override {
     timerEnabled = enabled;
@@ -46,11 +56,14 @@ class FakeRebuildServices : public RebuildServices {
   bool buildSucceeds = true;
   std::string clock = "00:00:00";
   bool dialogShowing = false;
+  bool working = false;
   bool timerEnabled = true;
   int builds = 0;
   std::vector<std::string> savedPaths;
   std::vector<std::string> events;
   std::function<void()> duringPause;
+  bool holdSaves = false;
+  std::function<void()> saveEnd;
 };
 
 TEST(DailyRebuild, FieldTextIsNormalised) {
@@ -114,6 +127,27 @@ TEST(DailyRebuild, SetMinuteRebuildsAndSavesOnceWithTheTimerOff) {
   // The pause has carried the clock past the set minute: no second rebuild today.
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
+}
+
+TEST(DailyRebuild, TheReportAndTheTimerWaitForTheSavesEnd) {
+  testing::TestProgram t;
+  t.store.indexFileDirectory = "/home/user/idx";
+  t.store.indexFileName = "work";
+  keepIndexFile(t.program);
+  rebuildTimeChanged(t.program, "7:30");
+  dailyRebuildToggled(t.program, true);
+  FakeRebuildServices services;
+  services.holdSaves = true;
+  services.clock = "7:30:05";
+  dailyRebuildTick(t.program, services);
+  // The tick returns while the save runs on the work's thread.
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save"}));
+  EXPECT_FALSE(services.timerEnabled);
+  ASSERT_TRUE(services.saveEnd);
+  services.saveEnd();
+  EXPECT_EQ(services.events, (std::vector<std::string>{"timer off", "build", "save", "report",
+                                                       "pause 60000", "timer on"}));
+  EXPECT_TRUE(t.store.indexPresent);
 }
 
 TEST(DailyRebuild, TheIndexOfAnotherDirectoryIsSavedOverNoFile) {
@@ -214,10 +248,10 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   FakeRebuildServices services;
   services.clock = "07:30:00";
 
-  t.program.buildInProgress = true;  // e.g. a build waiting in its open-failure dialog
+  services.working = true;  // e.g. a build waiting in its open-failure dialog
   dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 0);
-  t.program.buildInProgress = false;
+  services.working = false;
 
   services.dialogShowing = true;
   dailyRebuildTick(t.program, services);
@@ -231,54 +265,25 @@ TEST(DailyRebuild, TickDuringABuildOrAMessageStartsNothing) {
   EXPECT_EQ(services.builds, 1);
 }
 
-TEST(DailyRebuildDue, AMinuteThatComesWhileTheStoreIsInUseRebuildsOnceItIsFree) {
+TEST(DailyRebuildDue, AMinuteThatComesWhileWorkRunsOnTheStoreRebuildsOnceItIsFree) {
   testing::TestProgram t;
   rebuildTimeChanged(t.program, "07:30");
   dailyRebuildToggled(t.program, true);
   FakeRebuildServices services;
   services.clock = "07:30:00";
-  {
-    const IndexInUse loading(t.program);
-    {
-      const IndexInUse searching(t.program);  // nested: still in use when it ends
-    }
-    dailyRebuildTick(t.program, services);
-    EXPECT_EQ(services.builds, 0);
-    EXPECT_TRUE(services.events.empty());
-  }
-  EXPECT_FALSE(t.program.indexInUse);
+  services.working = true;  // a load, a save or a build of a large index
+  dailyRebuildTick(t.program, services);
+  EXPECT_EQ(services.builds, 0);
+  EXPECT_TRUE(services.events.empty());
   services.clock = "07:31:00";
   dailyRebuildTick(t.program, services);
+  services.working = false;
+  services.clock = "07:32:00";
+  dailyRebuildTick(t.program, services);
   EXPECT_EQ(services.builds, 1);
-}
-
-TEST(DailyRebuildDue, ALoadASaveAndASearchKeepTheStoreInUseWhileTheyWriteTheStatus) {
-  // Each writes the status bar, where the windows let the timer tick.
-  testing::TestProgram t;
-  t.store.registerDocument("/d/one.txt");
-  t.store.appendEntry("ALPHA");
-  t.store.appendEntry("BETA");
-  t.store.indexPresent = true;
-  std::vector<bool> inUse;
-  t.mainWindow.onStatus = [&] { inUse.push_back(t.program.indexInUse); };
-  testing::TempDir dir;
-  const std::string path = dir.file("in-use.qlx");
-
-  const auto allInUse = [&](const char* what) {
-    SCOPED_TRACE(what);
-    EXPECT_FALSE(inUse.empty());
-    EXPECT_EQ(std::count(inUse.begin(), inUse.end(), false), 0);
-    EXPECT_FALSE(t.program.indexInUse);
-    inUse.clear();
-  };
-  ASSERT_TRUE(saveIndexFile(t.program, path));
-  allInUse("save");
-  ASSERT_TRUE(loadIndexFile(t.program, path));
-  allInUse("load");
-  t.mainWindow.query = "alpha";
-  search(t.program);
-  EXPECT_EQ(t.mainWindow.results, std::vector<std::string>{"/d/one.txt"});
-  allInUse("search");
+  // The minutes seen during the work count once.
+  dailyRebuildTick(t.program, services);
+  EXPECT_EQ(services.builds, 1);
 }
 
 TEST(DailyRebuild, InformationTextKeepsCaseAndIsCutAt255) {

@@ -68,7 +68,7 @@ class IndexCommandsTest : public ::testing::Test {
   FakeSettingsStore settings;
   RecordingRecentMenu menu;
   ScriptedCommandDialogs dialogs;
-  IndexCommands commands{test.program, settings, menu, dialogs};
+  IndexCommands commands{test.program, test.views, settings, menu, dialogs};
 };
 
 }  // namespace quillonet::testing

@@ -135,7 +135,7 @@ TEST_F(IndexFileCommandsTest, TheCommandGoesOnOnlyWhenTheAnswerLosesNothingUnask
     testing::TestProgram t{StoreCapacities{100, 10, 10},
                            row.classic ? testing::kClassic : testing::kLarge};
     testing::ScriptedCommandDialogs asked;
-    IndexCommands c{t.program, settings, menu, asked};
+    IndexCommands c{t.program, t.views, settings, menu, asked};
     t.store.indexFileDirectory = dir;
     t.store.indexFileName = "noname";
     const std::string doc = temp.write("row" + std::to_string(number) + "/doc.qlx",
@@ -447,7 +447,7 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
     testing::FakeSettingsStore recent;
     ensureSettingsDefaults(recent);
     testing::ScriptedCommandDialogs asked;
-    IndexCommands c{t.program, recent, menu, asked};
+    IndexCommands c{t.program, t.views, recent, menu, asked};
     t.store.indexFileDirectory = dir;
     t.store.indexFileName = "noname";
     if (row.docOpen) {
@@ -462,8 +462,9 @@ TEST_F(IndexFileCommandsTest, SaveWritesOnlyTheFileOfTheIndexInMemory) {
                                   : row.build == Build::DirectoryNamedDoc ? "/e/doc"
                                                                           : "/d/a");
       t.store.dataModified = true;
-      indexBuilt(t.program, row.build == Build::OutOfMemory ? BuildOutcome::OutOfMemory
-                                                            : BuildOutcome::Finished);
+      indexBuilt(
+          t.program, t.mainWindow,
+          row.build == Build::OutOfMemory ? BuildOutcome::OutOfMemory : BuildOutcome::Finished);
     }
     if (row.chosen != nullptr) asked.saveAnswers = {dir + "/" + row.chosen};
     std::vector<std::string> expectedNames = testing::namesIn(dir);

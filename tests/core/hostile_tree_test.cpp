@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "app/index_load_and_save.h"
+#include "app/quick_view_command.h"
 #include "core/byte_classes.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
@@ -68,8 +69,8 @@ class HookedBuildDialog : public BuildDialogView {
 class HostileTreeTest : public ::testing::Test {
  protected:
   HostileTreeTest()
-      : m_program{m_test.store, m_test.dialog, m_test.mainWindow, m_buildDialog,
-                  m_test.dailyRebuildDialog} {
+      : m_views{m_test.dialog, m_test.mainWindow, m_buildDialog, m_test.dailyRebuildDialog},
+        m_program(m_test.store) {
     m_program.compatibility = testing::kClassic;
     m_dir.write("program/no_index_words.txt", listFile(5, {"THE"}));
     m_dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
@@ -89,7 +90,7 @@ class HostileTreeTest : public ::testing::Test {
     return runInChild([&](std::string& report) {
       ::alarm(60);
       if (before) before();
-      buildIndex(m_program);
+      buildIndex(m_program, m_views);
       report = joined();
       if (after) report += after();
     });
@@ -146,6 +147,7 @@ class HostileTreeTest : public ::testing::Test {
 
   TestProgram m_test;
   HookedBuildDialog m_buildDialog;
+  ProgramViews m_views;
   Program m_program;
   TempDir m_dir;
   std::string m_docs;
@@ -248,7 +250,7 @@ TEST_F(HostileTreeTest, FilesCutShortWhileTheyAreRead) {
   for (int round = 0; round < 20; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     m_test.dialog.shown.clear();
-    buildIndex(m_program);
+    buildIndex(m_program, m_views);
     EXPECT_EQ(documents().size(), files.size());
     EXPECT_TRUE(m_test.dialog.shown.empty());
     expectSoundRows();
@@ -286,14 +288,14 @@ TEST_F(HostileTreeTest, NamesThatAreNotUtf8AreKeptAsTheirBytes) {
   std::vector<std::string> paths;
   for (const std::string& name : names) paths.push_back(doc(name, "unusual name"));
   std::sort(paths.begin(), paths.end());
-  buildIndex(m_program);
+  buildIndex(m_program, m_views);
   ASSERT_EQ(documents(), paths);
   EXPECT_TRUE(m_test.dialog.shown.empty());
 
   const std::string index = m_dir.file("names.qlx");
-  ASSERT_TRUE(saveIndexFile(m_program, index));
+  ASSERT_TRUE(saveIndexFile(m_program, m_views, index));
   TestProgram loaded;
-  ASSERT_TRUE(loadIndexFile(loaded.program, index));
+  ASSERT_TRUE(loadIndexFile(loaded.program, loaded.views, index));
   ASSERT_EQ(loaded.store.documentCount(), 4);
   for (std::int32_t d = 1; d <= 4; ++d) {
     const std::string path(loaded.store.documentPath(d));
@@ -303,7 +305,7 @@ TEST_F(HostileTreeTest, NamesThatAreNotUtf8AreKeptAsTheirBytes) {
     loaded.mainWindow.selected = 0;
     loaded.program.queryWords.count = 1;
     loaded.program.queryWords.words[0] = "UNUSUAL";
-    showSelectedDocument(loaded.program);
+    showSelectedDocument(loaded.program, loaded.views);
     EXPECT_EQ(loaded.mainWindow.memo, std::vector<std::string>{"unusual name"});
   }
 }

@@ -78,7 +78,7 @@ class IndexBuildTest : public ::testing::Test {
     return m_dir.write("docs/" + relative, content);
   }
 
-  void build() { buildIndex(m_test.program); }
+  void build() { buildIndex(m_test.program, m_test.views); }
 
   IndexStore& store() { return m_test.store; }
   std::vector<std::string> documents() {
@@ -119,9 +119,6 @@ TEST_F(IndexBuildTest, EmptyDirectoryGivesAnEmptyIndexAndTheStatusTexts) {
   EXPECT_TRUE(store().dataModified);
   EXPECT_EQ(m_test.mainWindow.statusHistory,
             (std::vector<std::string>{"  Creating index", "  New index created for " + m_docs}));
-  // The search aids were made with the windows kept painted, before the last text.
-  EXPECT_FALSE(m_test.mainWindow.responsiveAt.empty());
-  for (const std::size_t at : m_test.mainWindow.responsiveAt) EXPECT_EQ(at, 1u);
   EXPECT_EQ(m_test.mainWindow.scanPath, "Document-directory: \"" + m_docs + "\"");
   EXPECT_FALSE(m_test.mainWindow.busy);
   EXPECT_TRUE(m_test.dialog.shown.empty());
@@ -245,7 +242,7 @@ TEST_F(IndexBuildTest, EntriesThatAreNotRegularFiles) {
   ASSERT_EXIT(
       {
         ::alarm(20);
-        buildIndex(m_test.program);
+        buildIndex(m_test.program, m_test.views);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "")
@@ -303,14 +300,14 @@ TEST_F(IndexBuildTest, MissingListFileEndsTheBuildAndKeepsThePreviousIndex) {
     writeStopWords({"THE"});
     writePatterns({"*.TXT"});
     const std::string kept = doc("kept.txt", "kept words");
-    ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+    ASSERT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::Finished);
     store().dataModified = false;
     doc("later.txt", "later");
     m_test.dialog.shown.clear();
 
     const std::string path = m_programDir + "/" + name;
     std::filesystem::remove(path);
-    EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::ListFileFailed);
+    EXPECT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::ListFileFailed);
     // The message names the file; the index and its state are the ones of before.
     ASSERT_EQ(m_test.dialog.shown.size(), 1u);
     EXPECT_EQ(m_test.dialog.shown[0].line1, ioErrorText(2).str());
@@ -318,7 +315,6 @@ TEST_F(IndexBuildTest, MissingListFileEndsTheBuildAndKeepsThePreviousIndex) {
     EXPECT_EQ(documents(), std::vector<std::string>{kept});
     EXPECT_EQ(rowsOf(1), "KEPT WORDS");
     EXPECT_FALSE(store().dataModified);
-    EXPECT_FALSE(m_test.program.buildInProgress);
     EXPECT_FALSE(m_test.mainWindow.busy);
     std::filesystem::remove(m_docs + "/later.txt");
   }
@@ -469,7 +465,7 @@ TEST_F(IndexBuildTest, StoppedBuildKeepsThePreviousIndexUntouched) {
   doc("a.txt", "alpha");
   doc("b.txt", "beta");
   doc("s/c.txt", "gamma");
-  ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  ASSERT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::Finished);
   const std::vector<std::string> before = documents();
   const std::string rowsBefore = rowsOf(1) + "/" + rowsOf(2) + "/" + rowsOf(3);
   store().dataModified = false;
@@ -479,17 +475,16 @@ TEST_F(IndexBuildTest, StoppedBuildKeepsThePreviousIndexUntouched) {
     SCOPED_TRACE(files);
     m_test.buildDialog.statusHistory.clear();
     m_test.buildDialog.stopAfterFiles = files;
-    EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::Stopped);
+    EXPECT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::Stopped);
     EXPECT_EQ(m_test.buildDialog.statusHistory.size(), static_cast<std::size_t>(files));
     EXPECT_EQ(documents(), before);
     EXPECT_EQ(rowsOf(1) + "/" + rowsOf(2) + "/" + rowsOf(3), rowsBefore);
     EXPECT_FALSE(store().dataModified);
-    EXPECT_FALSE(m_test.program.buildInProgress);
     EXPECT_EQ(m_test.mainWindow.status, "  Build stopped: the index is the one of before");
   }
   // A build that is not stopped afterwards takes the new file in.
   m_test.buildDialog.stopAfterFiles = -1;
-  EXPECT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  EXPECT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::Finished);
   EXPECT_EQ(store().documentCount(), 4);
 }
 
@@ -520,7 +515,7 @@ TEST_F(LargeStopWordTablesBuildTest, WordTablesWithoutTheMemoryForThem) {
     GTEST_SKIP() << "the sanitizer needs more address space than the limit allows";
   doc("a.txt", "alpha");
   doc("b.txt", "beta");
-  ASSERT_EQ(buildIndex(m_test.program), BuildOutcome::Finished);
+  ASSERT_EQ(buildIndex(m_test.program, m_test.views), BuildOutcome::Finished);
   store().dataModified = false;
   doc("c.txt", "gamma");
   struct Row {
@@ -541,14 +536,14 @@ TEST_F(LargeStopWordTablesBuildTest, WordTablesWithoutTheMemoryForThem) {
       const std::uint64_t before = mappedBytes();
       std::uint64_t tables = 0;
       {
-        const WordAssembler probe(m_test.program);
+        const WordAssembler probe(m_test.program, m_test.progress);
         tables = mappedBytes() - before;
       }
       const std::uint64_t room = mappedBytes() + tables / 2 * row.halfTables;
       const rlimit limit{room, room};
       if (before == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0) return;
       m_test.program.buildThreads = row.threads;
-      const BuildOutcome built = buildIndex(m_test.program);
+      const BuildOutcome built = buildIndex(m_test.program, m_test.views);
       report = built == BuildOutcome::OutOfMemory ? "out of memory: "
                : built == BuildOutcome::Finished  ? "finished: "
                                                   : "other: ";
@@ -651,7 +646,7 @@ TEST_F(IndexBuildTest, DirectoryPathAtTheLimitIsNotWalkedAgain) {
   ASSERT_EXIT(
       {
         ::alarm(20);
-        buildIndex(m_test.program);
+        buildIndex(m_test.program, m_test.views);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "")

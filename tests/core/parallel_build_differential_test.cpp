@@ -125,7 +125,7 @@ Outcome buildWith(const TempDir& dir, StoreCapacities capacities, Compatibility 
   test.program.programDirectory = dir.file("program");
   test.program.buildThreads = threads;
   test.store.setIndexedDirectory(dir.file("docs"));
-  buildIndex(test.program);
+  buildIndex(test.program, test.views);
   Outcome outcome;
   for (std::int32_t i = 1; i <= test.store.entryCount(); ++i) {
     outcome.rows.push_back(std::string(test.store.entryWord(i)) + " " +
@@ -140,7 +140,7 @@ Outcome buildWith(const TempDir& dir, StoreCapacities capacities, Compatibility 
   outcome.documentsLeftOut = test.program.buildReport.documentsLeftOut();
   outcome.statusTexts = test.buildDialog.statusHistory;
   const std::string index = dir.file(indexName);
-  EXPECT_TRUE(saveIndexFile(test.program, index));
+  EXPECT_TRUE(saveIndexFile(test.program, test.views, index));
   outcome.indexFile = testing::readFile(index);
   return outcome;
 }

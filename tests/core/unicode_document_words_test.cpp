@@ -31,7 +31,7 @@ std::string repeated(std::string_view piece, std::size_t times) {
 // The rows a document gives in Unicode's words.
 std::vector<std::string> rowsOf(const std::string& text, std::string_view path = "/d/doc.txt") {
   TestProgram t(StoreCapacities::large(), testing::kLarge);
-  WordAssembler assembler(t.program);
+  WordAssembler assembler(t.program, t.progress);
   EXPECT_TRUE(t.store.registerDocument(path));
   assembler.beginDocument();
   BlockFile file;

@@ -145,7 +145,7 @@ class ExtractionDifferential : public ::testing::Test {
     TestProgram test(StoreCapacities{entryCapacity, 1000, 5000});
     for (const std::string& stop : stopWords)
       test.store.stopWord(++test.store.stopWordCount).assign(stop);
-    WordAssembler fast(test.program);
+    WordAssembler fast(test.program, test.progress);
     PlainExtraction plain(stopWords, static_cast<std::size_t>(entryCapacity));
     fast.beginScan();
     plain.beginScan();

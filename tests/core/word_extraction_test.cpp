@@ -42,7 +42,8 @@ class WordExtractionTest : public ::testing::Test {
   // Registers the next document and extracts its words; the document's number.
   std::int32_t extract(std::string_view documentPath, std::string_view content,
                        bool skipHeader = false) {
-    if (!m_assembler) m_assembler = std::make_unique<WordAssembler>(m_test.program);
+    if (!m_assembler)
+      m_assembler = std::make_unique<WordAssembler>(m_test.program, m_test.progress);
     const std::string file = m_dir.write("doc" + std::to_string(++m_files), content);
     BlockFile blocks;
     EXPECT_EQ(blocks.open(file), 0);
@@ -54,7 +55,8 @@ class WordExtractionTest : public ::testing::Test {
 
   IndexStore& store() { return m_test.store; }
   WordAssembler& assembler() {
-    if (!m_assembler) m_assembler = std::make_unique<WordAssembler>(m_test.program);
+    if (!m_assembler)
+      m_assembler = std::make_unique<WordAssembler>(m_test.program, m_test.progress);
     return *m_assembler;
   }
 

@@ -113,7 +113,7 @@ void searchInPlace(const std::string& path) {
   }
   if (!index.check().empty()) return;
   TestProgram t(StoreCapacities::large(), quillonet::testing::kLarge);
-  require(quillonet::loadIndexFile(t.program, path), "a sound binary file does not load");
+  require(quillonet::loadIndexFile(t.program, t.views, path), "a sound binary file does not load");
   for (const std::string& word : words) {
     const quillonet::ParsedQuery parsed = quillonet::parseQueryText(word + " " + word + "*");
     require(quillonet::searchMappedIndex(index, parsed.words, found), "a sound file is damaged");
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quillonet::LineFile file(t.program.pendingIoError, quillonet::kLineFileBufferSizeMin + size % 61);
   // One input in seven meets a disk that fails part way, in the middle of the file.
   if (size % 7 == 3) file.failReadsAfter(size / 2, 100);
-  const bool loaded = quillonet::loadIndexFile(t.program, input.path(), file);
+  const bool loaded = quillonet::loadIndexFile(t.program, t.views, input.path(), file);
   searchInPlace(input.path());
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
   require(t.mainWindow.status == "  Ready" && !t.mainWindow.busy, "window not put back");
@@ -161,20 +161,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Writer and reader agree: what was loaded saves to a file that loads to the same,
   // from the image the save made and from the text alike.
-  require(quillonet::saveIndexFile(t.program, again), "a loaded index cannot be saved");
+  require(quillonet::saveIndexFile(t.program, t.views, again), "a loaded index cannot be saved");
   TestProgram back(kTables);
-  require(quillonet::loadIndexFile(back.program, again), "a saved index does not load");
+  require(quillonet::loadIndexFile(back.program, back.views, again), "a saved index does not load");
   require(indexOf(back.store) == indexOf(t.store), "saved and loaded index differ");
   std::remove(quillonet::IndexImage::imagePath(again).c_str());
   TestProgram text(kTables);
-  require(quillonet::loadIndexFile(text.program, again), "a saved index does not load as text");
+  require(quillonet::loadIndexFile(text.program, text.views, again),
+          "a saved index does not load as text");
   require(indexOf(text.store) == indexOf(t.store), "the image and the text give other indexes");
 
   // The binary file of what was loaded holds the same words of each document.
-  require(quillonet::saveIndexFile(t.program, again, quillonet::IndexFileFormat::Binary),
+  require(quillonet::saveIndexFile(t.program, t.views, again, quillonet::IndexFileFormat::Binary),
           "a loaded index cannot be saved as a binary file");
   TestProgram binary(kTables);
-  require(quillonet::loadIndexFile(binary.program, again), "a binary file does not load");
+  require(quillonet::loadIndexFile(binary.program, binary.views, again),
+          "a binary file does not load");
   require(wordsOf(binary.store) == wordsOf(t.store), "the binary file holds another index");
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the save left a file open");
   return 0;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "app/index_load_and_save.h"
+#include "app/search_command.h"
 #include "fuzz_support.h"
 #include "persistence/index_file.h"
 #include "persistence/index_image.h"
@@ -55,7 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   writer.store.appendEntry("BETA");
   writer.store.registerDocument("/docs/b.txt");
   writer.store.appendEntry("ALPHA");
-  require(quillonet::saveIndexFile(writer.program, index), "the index cannot be saved");
+  require(quillonet::saveIndexFile(writer.program, writer.views, index),
+          "the index cannot be saved");
   const std::string expected = indexOf(writer.store);
 
   const std::string image = quillonet::IndexImage::imagePath(index);
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int freeBefore = quillonet::fuzzing::lowestFreeDescriptor();
   TestProgram t(kTables);
-  require(quillonet::loadIndexFile(t.program, index), "the index does not load");
+  require(quillonet::loadIndexFile(t.program, t.views, index), "the index does not load");
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "the load left a file open");
   require(t.dialog.shown.empty(), "a load shows no message");
   const quillonet::IndexStore& store = t.store;
@@ -89,11 +91,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::int32_t i = 1; i <= store.entryCount(); ++i)
     require(store.entryWord(i).size() <= quillonet::WORD_LENGTH_MAX, "a word longer than a row");
   static const std::string copy = scratch + "/image-copy.qlx";
-  require(quillonet::saveIndexFile(t.program, copy), "what was loaded cannot be saved");
+  require(quillonet::saveIndexFile(t.program, t.views, copy), "what was loaded cannot be saved");
   // A search on what was loaded ends, through the search aids or the rows.
   for (const char* query : {"alpha", "a* beta", "*", "zz*"}) {
     t.mainWindow.setQueryText(query);
-    quillonet::search(t.program);
+    quillonet::search(t.program, t.views);
     require(t.mainWindow.resultCount() <= store.documentCount(), "more results than documents");
   }
   return 0;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/search_command.h"
 #include "core/byte_classes.h"
 #include "fuzz_support.h"
 #include "query/query.h"
@@ -71,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   t.store.indexPresent = !noIndex;
   t.mainWindow.query = std::string(query);
   const int freeBefore = quillonet::fuzzing::lowestFreeDescriptor();
-  quillonet::search(t.program);
+  quillonet::search(t.program, t.views);
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "a file stayed open");
 
   // The model's query words and notices.
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The search through the search aids lists the same documents as the pass over rows.
   if (!noIndex && prepareSearch(t.store)) {
     t.mainWindow.query = std::string(query);
-    quillonet::search(t.program);
+    quillonet::search(t.program, t.views);
     require(t.mainWindow.results == results, "the documents listed through the search aids");
   }
   return 0;

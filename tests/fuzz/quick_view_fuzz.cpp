@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/byte_classes.h"
 #include "fuzz_support.h"
 #include "query/query.h"
@@ -55,10 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   (void)patternsWritten;
   t.mainWindow.results = {path};
   t.mainWindow.query = std::string(query);
-  quillonet::parseQuery(t.program);
+  quillonet::parseQuery(t.program, t.views);
   t.program.hitNumber = hit;
   const int freeBefore = quillonet::fuzzing::lowestFreeDescriptor();
-  quillonet::showQuickView(t.program);
+  quillonet::showQuickView(t.program, t.views);
   require(quillonet::fuzzing::lowestFreeDescriptor() == freeBefore, "a file stayed open");
   require(!t.mainWindow.busy, "the hourglass stays");
   require(t.program.hitNumber == hit, "the view changed the occurrence");

@@ -91,7 +91,7 @@ struct Extraction {
       ++t.store.stopWordCount;
       t.store.stopWord(t.store.stopWordCount).assign(stop);
     }
-    assembler = std::make_unique<quillonet::WordAssembler>(t.program);
+    assembler = std::make_unique<quillonet::WordAssembler>(t.program, t.progress);
   }
   quillonet::testing::TestProgram t;
   std::unique_ptr<quillonet::WordAssembler> assembler;

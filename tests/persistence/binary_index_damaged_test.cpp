@@ -208,7 +208,7 @@ TEST(BinaryIndexDamaged, EachDamageIsFoundByTheCheckAndRefusedByTheLoad) {
                  t.store);
     t.store.dataModified = true;
     const std::string before = testing::snapshot(t.store);
-    EXPECT_FALSE(loadIndexFile(t.program, path));
+    EXPECT_FALSE(loadIndexFile(t.program, t.views, path));
     EXPECT_EQ(testing::snapshot(t.store), before);
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     const Message& shown = t.dialog.shown[0];
@@ -249,7 +249,7 @@ TEST(BinaryIndexDamaged, AFourGigabyteFileIsRefusedWithoutBeingRead) {
       EXPECT_EQ(index.open(path), MappedIndex::Opened::WrongVersion);
     }
     TestProgram t(StoreCapacities::large(), testing::kLarge);
-    EXPECT_FALSE(loadIndexFile(t.program, path));
+    EXPECT_FALSE(loadIndexFile(t.program, t.views, path));
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     EXPECT_EQ(t.dialog.shown[0].line2, path);
     EXPECT_EQ(t.store.documentCount(), 0);

@@ -38,12 +38,12 @@ TEST(BinaryIndexFile, WhatTheLargeCapacitiesSaveLoadsBackTheSameWithoutAnImage) 
     TestProgram saved(StoreCapacities::large(), testing::kLarge);
     putIntoStore(index, saved.store);
     saved.store.dataModified = true;
-    ASSERT_TRUE(saveIndexFile(saved.program, path));
+    ASSERT_TRUE(saveIndexFile(saved.program, saved.views, path));
     EXPECT_FALSE(saved.store.dataModified);
     EXPECT_EQ(readFile(path).substr(0, 8), std::string("QLXB\r\n\x1a\n", 8));
 
     TestProgram loaded(StoreCapacities::large(), testing::kLarge);
-    ASSERT_TRUE(loadIndexFile(loaded.program, path));
+    ASSERT_TRUE(loadIndexFile(loaded.program, loaded.views, path));
     EXPECT_TRUE(loaded.dialog.shown.empty());
     saved.store.dataModified = false;
     saved.store.indexPresent = true;
@@ -66,9 +66,34 @@ TEST(BinaryIndexFile, HoldsEachWordOnce) {
   TempDir dir;
   TestProgram t(StoreCapacities::large(), testing::kLarge);
   putIntoStore(index, t.store);
-  ASSERT_TRUE(saveIndexFile(t.program, dir.file("binary.qlx")));
-  ASSERT_TRUE(saveIndexFile(t.program, dir.file("text.qlx"), IndexFileFormat::Text));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, dir.file("binary.qlx")));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, dir.file("text.qlx"), IndexFileFormat::Text));
   EXPECT_LT(readFile(dir.file("binary.qlx")).size() * 4, readFile(dir.file("text.qlx")).size());
+}
+
+// Words enough for the dictionary and the postings to be made in pieces on several
+// threads, a few of them in every document and most in one: the pieces, joined in the
+// file, load back as the index that was saved.
+TEST(BinaryIndexFile, AnIndexOfManyWordsLoadsBackTheSame) {
+  constexpr int kDocuments = 300;
+  constexpr int kWordsPerDocument = 500;
+  HandIndex index{"/many", "", false, {}, {}};
+  for (int d = 1; d <= kDocuments; ++d) {
+    index.paths.push_back("/many/" + std::to_string(d));
+    for (int w = 0; w < 10; ++w) index.entries.emplace_back("A" + std::to_string(w), d);
+    for (int w = 0; w < kWordsPerDocument; ++w)
+      index.entries.emplace_back("W" + std::to_string(1'000'000 + d * kWordsPerDocument + w), d);
+  }
+  TempDir dir;
+  const std::string path = dir.file("index.qlx");
+  TestProgram saved(StoreCapacities::large(), testing::kLarge);
+  putIntoStore(index, saved.store);
+  ASSERT_TRUE(saveIndexFile(saved.program, saved.views, path));
+  TestProgram loaded(StoreCapacities::large(), testing::kLarge);
+  ASSERT_TRUE(loadIndexFile(loaded.program, loaded.views, path));
+  EXPECT_TRUE(loaded.dialog.shown.empty());
+  saved.store.indexPresent = true;
+  EXPECT_EQ(snapshot(loaded.store), snapshot(saved.store));
 }
 
 // The loader of text files reads the first line, "QLXB", as no version: it says so, as it
@@ -91,13 +116,14 @@ TEST(BinaryIndexFile, TheTwoFormatsConvertIntoEachOther) {
   TempDir dir;
   TestProgram t(StoreCapacities::large(), testing::kLarge);
   putIntoStore(testing::threeDocuments(), t.store);
-  ASSERT_TRUE(saveIndexFile(t.program, dir.file("a.qlx"), IndexFileFormat::Text));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, dir.file("a.qlx"), IndexFileFormat::Text));
   TestProgram text(StoreCapacities::large(), testing::kLarge);
-  ASSERT_TRUE(loadIndexFile(text.program, dir.file("a.qlx")));
-  ASSERT_TRUE(saveIndexFile(text.program, dir.file("b.qlx"), IndexFileFormat::Binary));
+  ASSERT_TRUE(loadIndexFile(text.program, text.views, dir.file("a.qlx")));
+  ASSERT_TRUE(saveIndexFile(text.program, text.views, dir.file("b.qlx"), IndexFileFormat::Binary));
   TestProgram binary(StoreCapacities::large(), testing::kLarge);
-  ASSERT_TRUE(loadIndexFile(binary.program, dir.file("b.qlx")));
-  ASSERT_TRUE(saveIndexFile(binary.program, dir.file("c.qlx"), IndexFileFormat::Text));
+  ASSERT_TRUE(loadIndexFile(binary.program, binary.views, dir.file("b.qlx")));
+  ASSERT_TRUE(
+      saveIndexFile(binary.program, binary.views, dir.file("c.qlx"), IndexFileFormat::Text));
   EXPECT_EQ(readFile(dir.file("c.qlx")), readFile(dir.file("a.qlx")));
   EXPECT_EQ(readFile(dir.file("b.qlx")), binaryFileOf(testing::threeDocuments()));
 }

@@ -34,7 +34,7 @@ inline std::string binaryFileOf(const HandIndex& index) {
   TestProgram t(StoreCapacities::large(), kLarge);
   putIntoStore(index, t.store);
   const std::string path = dir.file("made.qlx");
-  if (!saveIndexFile(t.program, path)) return {};
+  if (!saveIndexFile(t.program, t.views, path)) return {};
   return readFile(path);
 }
 

@@ -59,7 +59,7 @@ class ImageCacheTest : public ::testing::Test {
   std::string save(const std::string& name) {
     TestProgram t;
     putIntoStore(kIndex, t.store);
-    EXPECT_TRUE(saveIndexFile(t.program, m_dir.file(name)));
+    EXPECT_TRUE(saveIndexFile(t.program, t.views, m_dir.file(name)));
     const std::string image = IndexImage::imagePath(m_dir.file(name));
     EXPECT_TRUE(std::filesystem::is_regular_file(image)) << image;
     return nameOf(image);
@@ -131,7 +131,7 @@ TEST_F(ImageCacheTest, TheLeastLatelyUsedGoBeyondTheCountAndTheBytes) {
   ASSERT_EQ(::stat(inCache(b).c_str(), &before), 0);
   {
     TestProgram t;
-    ASSERT_TRUE(loadIndexFile(t.program, m_dir.file("b.qlx")));
+    ASSERT_TRUE(loadIndexFile(t.program, t.views, m_dir.file("b.qlx")));
   }
   struct stat after {};
   ASSERT_EQ(::stat(inCache(b).c_str(), &after), 0);
@@ -185,7 +185,7 @@ TEST_F(ImageCacheTest, AnImageServesOnlyThePathItWasMadeFor) {
   std::filesystem::copy_file(inCache(a), inCache(b));
   const std::string moved = readFile(inCache(a));
   TestProgram t;
-  ASSERT_TRUE(loadIndexFile(t.program, m_dir.file("b.qlx")));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, m_dir.file("b.qlx")));
   EXPECT_EQ(t.store.entryCount(), 2);
   EXPECT_NE(readFile(inCache(b)), moved) << "made again from the text";
   // The load wrote the image, and the trim behind it took the moved file's old one.

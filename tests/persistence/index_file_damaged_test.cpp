@@ -44,7 +44,7 @@ void expectRefused(std::string_view bytes, const std::string& problem,
   const std::string before = snapshot(t.store);
   const std::string path = dir.write("damaged.qlx", bytes);
 
-  EXPECT_FALSE(loadIndexFile(t.program, path));
+  EXPECT_FALSE(loadIndexFile(t.program, t.views, path));
   EXPECT_EQ(snapshot(t.store), before);
   EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
   EXPECT_EQ(t.dailyRebuildDialog.time, "untouched") << "the dialog's handlers did not run";
@@ -139,7 +139,7 @@ TEST(DamagedIndexFile, TruncatedSavedFileIsRefusedWhereverItIsCut) {
                          {"/docs/a", "/docs/b", "/docs/c"}},
                source.store);
   const std::string path = dir.file("sound.qlx");
-  ASSERT_TRUE(saveIndexFile(source.program, path));
+  ASSERT_TRUE(saveIndexFile(source.program, source.views, path));
   const std::string sound = readFile(path);
   const std::size_t lines = 6 + 2 * 5 + 3;
 
@@ -166,7 +166,7 @@ TEST(DamagedIndexFile, TruncatedSavedFileIsRefusedWhereverItIsCut) {
   }
   // The whole file loads, which shows the cuts above are what made the difference.
   TestProgram target(kSmallTables);
-  EXPECT_TRUE(loadIndexFile(target.program, path));
+  EXPECT_TRUE(loadIndexFile(target.program, target.views, path));
   EXPECT_EQ(target.store.entryCount(), 5);
 }
 
@@ -184,7 +184,7 @@ TEST(DamagedIndexFile, SavedFileCutAtRandomBytesIsRefused) {
   }
   putIntoStore(index, source.store);
   const std::string path = dir.file("sound.qlx");
-  ASSERT_TRUE(saveIndexFile(source.program, path));
+  ASSERT_TRUE(saveIndexFile(source.program, source.views, path));
   const std::string sound = readFile(path);
   const std::string announced =
       ", but its counts announce " + std::to_string(6 + 2 * 300 + 30) + " lines";
@@ -207,7 +207,7 @@ TEST(DamagedIndexFile, SavedFileCutAtRandomBytesIsRefused) {
     expectRefused(bytes, where + (ended >= 3 ? announced : ""), kTables);
   }
   TestProgram target(kTables);
-  EXPECT_TRUE(loadIndexFile(target.program,
+  EXPECT_TRUE(loadIndexFile(target.program, target.views,
                             dir.write("without_last_lf.qlx", sound.substr(0, sound.size() - 1))));
   EXPECT_EQ(target.store.entryCount(), 300);
   EXPECT_EQ(target.store.documentCount(), 30);

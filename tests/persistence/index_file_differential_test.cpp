@@ -122,7 +122,7 @@ TEST(IndexFileDifferential, LoaderAndPlainReadingAgreeOnSoundFiles) {
   for (const auto& shape : shapes) {
     SCOPED_TRACE(std::to_string(shape.entries) + " rows");
     const std::string path = dir.write("x.qlx", generatedFile(rng, shape.entries, shape.documents));
-    ASSERT_TRUE(loadIndexFile(test.program, path)) << test.dialog.firstLines().back();
+    ASSERT_TRUE(loadIndexFile(test.program, test.views, path)) << test.dialog.firstLines().back();
     const Loaded fast = storeContent(test.store);
     const Loaded plain = plainRead(path);
     EXPECT_EQ(fast.entries, plain.entries);

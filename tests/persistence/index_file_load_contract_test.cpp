@@ -39,7 +39,7 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
   TestProgram writer(kSmallTables);
   putIntoStore(kOnDisk, writer.store);
   const std::string path = dir.file("index.qlx");
-  ASSERT_TRUE(saveIndexFile(writer.program, path));
+  ASSERT_TRUE(saveIndexFile(writer.program, writer.views, path));
   // The loads below read the text, not the image the save made.
   std::remove(IndexImage::imagePath(path).c_str());
   const std::size_t size = testing::readFile(path).size();
@@ -57,7 +57,7 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
 
     LineFile file(t.program.pendingIoError);
     file.failReadsAfter(after, 100);
-    EXPECT_FALSE(loadIndexFile(t.program, path, file));
+    EXPECT_FALSE(loadIndexFile(t.program, t.views, path, file));
     EXPECT_EQ(snapshot(t.store), before);
     EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
     EXPECT_EQ(t.dailyRebuildDialog.time, "untouched") << "the dialog's handlers did not run";
@@ -72,7 +72,7 @@ TEST(IndexFileLoad, AReadThatFailsAnywhereLeavesTheStoreAsItWas) {
   TestProgram t(kSmallTables);
   LineFile file(t.program.pendingIoError);
   file.failReadsAfter(size + 1, 100);
-  ASSERT_TRUE(loadIndexFile(t.program, path, file));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, path, file));
   EXPECT_EQ(t.store.entryCount(), 4);
   EXPECT_EQ(t.store.entryWord(4), "DELTA");
   EXPECT_EQ(t.store.entryDocument(4), 3);
@@ -124,7 +124,7 @@ TEST(IndexFileLoad, ALargeFileShowsHowFarItsLoadIs) {
   text += "/d/a.txt\r\n";
   const std::string path = dir.write("large.qlx", text);
   TestProgram t(StoreCapacities::large(), testing::kLarge);
-  ASSERT_TRUE(loadIndexFile(t.program, path));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, path));
   const std::vector<std::string> expected{"  Loading " + path + "  . . .",
                                           "  Loading 43 %  " + path, "  Loading 87 %  " + path,
                                           "  Ready"};

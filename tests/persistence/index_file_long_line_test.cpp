@@ -79,7 +79,7 @@ TEST(IndexFileLongLine, IsSkippedWithoutBeingHeldInMemory) {
         report = "setrlimit failed";
         return;
       }
-      if (!loadIndexFile(t.program, path)) {
+      if (!loadIndexFile(t.program, t.views, path)) {
         report = "refused: " + (t.dialog.shown.empty() ? "" : t.dialog.shown[0].line1);
         return;
       }

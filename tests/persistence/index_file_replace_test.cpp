@@ -109,7 +109,7 @@ std::string newIndexBytes() {
   TestProgram t(kSmallTables);
   putIntoStore(kNewIndex, t.store);
   const std::string path = dir.file("plain.qlx");
-  if (!saveIndexFile(t.program, path)) return "";
+  if (!saveIndexFile(t.program, t.views, path)) return "";
   return readFile(path);
 }
 
@@ -128,7 +128,7 @@ TEST(IndexFileReplace, ReplacesTheOldFileWholeAndKeepsItsPermissions) {
     TestProgram t(kSmallTables);
     putIntoStore(kNewIndex, t.store);
     t.store.dataModified = true;
-    EXPECT_EQ(saveOutcome(t, saveIndexFile(t.program, path)), "saved, unmodified");
+    EXPECT_EQ(saveOutcome(t, saveIndexFile(t.program, t.views, path)), "saved, unmodified");
   }
   EXPECT_EQ(readFile(old), expected);
   EXPECT_EQ(modeOf(old), 0640u);
@@ -152,7 +152,7 @@ TEST(IndexFileReplace, ANameOfTheWholeLengthInTheCurrentDirectory) {
     TestProgram t(kSmallTables);
     putIntoStore(kNewIndex, t.store);
     t.store.dataModified = true;
-    report = saveOutcome(t, saveIndexFile(t.program, name));
+    report = saveOutcome(t, saveIndexFile(t.program, t.views, name));
   });
   EXPECT_EQ(child.report, "saved, unmodified");
   EXPECT_EQ(readFile(dir.file(name)), newIndexBytes());
@@ -173,7 +173,7 @@ TEST(IndexFileReplace, WhatIsNotAFileIsRefusedAndLeftAlone) {
       TestProgram t(kSmallTables);
       putIntoStore(kNewIndex, t.store);
       t.store.dataModified = true;
-      report = saveOutcome(t, saveIndexFile(t.program, path));
+      report = saveOutcome(t, saveIndexFile(t.program, t.views, path));
     });
     EXPECT_TRUE(child.exited) << "signal " << child.signal;
     EXPECT_EQ(child.report, failedSave("Error 5: file access denied", path));
@@ -197,8 +197,9 @@ TEST(IndexFileReplace, AFileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
     t.mainWindow.query = "typed";
     // The partial file is gone by the time the message is shown.
     ListingDialog dialog(t.dialog, dir.path());
-    Program program{t.store, dialog, t.mainWindow, t.buildDialog, t.dailyRebuildDialog};
-    report = saveOutcome(t, saveIndexFile(program, path)) + " | at the message: " + dialog.seen;
+    ProgramViews views{dialog, t.mainWindow, t.buildDialog, t.dailyRebuildDialog};
+    report =
+        saveOutcome(t, saveIndexFile(t.program, views, path)) + " | at the message: " + dialog.seen;
   });
   ASSERT_TRUE(child.exited) << "signal " << child.signal;
   EXPECT_EQ(child.report,
@@ -233,7 +234,7 @@ TEST(IndexFileReplace, ADirectoryOrFileThatMayNotBeWrittenKeepsTheOldFile) {
       TestProgram t(kSmallTables);
       putIntoStore(kNewIndex, t.store);
       t.store.dataModified = true;
-      report = saveOutcome(t, saveIndexFile(t.program, path));
+      report = saveOutcome(t, saveIndexFile(t.program, t.views, path));
     });
     if (child.report == "cannot become nobody") GTEST_SKIP() << child.report;
     EXPECT_EQ(child.report, failedSave("Error 5: file access denied", path));
@@ -276,7 +277,7 @@ TEST(IndexFileReplace, AReadOnlyMountOrAFullFileSystemKeepsTheOldFile) {
       TestProgram t(kSmallTables);
       putIntoStore(kNewIndex, t.store);
       t.store.dataModified = true;
-      report = saveOutcome(t, saveIndexFile(t.program, path));
+      report = saveOutcome(t, saveIndexFile(t.program, t.views, path));
     });
     if (child.report.rfind("no ", 0) == 0)
       GTEST_SKIP() << "this system gives a test " << child.report;
@@ -297,11 +298,11 @@ TEST(IndexFileReplace, AReadOnlyMountOrAFullFileSystemKeepsTheOldFile) {
       // The old file is saved into the small file system, then a larger index fills it.
       TestProgram t(StoreCapacities{40'000, 5, 5});
       putIntoStore(kNewIndex, t.store);
-      if (!saveIndexFile(t.program, path)) return;
+      if (!saveIndexFile(t.program, t.views, path)) return;
       const std::string before = readFile(path);
       fillRows(t.store, 40'000);
       t.store.dataModified = true;
-      report = saveOutcome(t, saveIndexFile(t.program, path));
+      report = saveOutcome(t, saveIndexFile(t.program, t.views, path));
       report += readFile(path) == before ? " | old file kept" : " | old file lost";
       report += " | names: " + joinedNames(mounted);
     });
@@ -332,7 +333,7 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
     testing::ChildProcess child([&] {
       TestProgram t(StoreCapacities{kRows, 5, 5}, row.compatibility);
       fillRows(t.store, kRows);
-      saveIndexFile(t.program, path);
+      saveIndexFile(t.program, t.views, path);
     });
     // The deadline only keeps a broken save from hanging the test.
     bool killed = false;
@@ -350,13 +351,24 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
     }
     const ChildOutcome outcome = child.wait();
     ASSERT_TRUE(killed) << "the new file never grew";
+    if (row.killedAt == 0 && outcome.exited) {
+      // The binary file is written in one go once it is made: on a busy machine the save
+      // may have ended between its new file's creation and the kill. Then it is the new
+      // index, whole, and nothing is left beside it.
+      TestProgram saved(StoreCapacities{kRows, 5, 5}, row.compatibility);
+      ASSERT_TRUE(loadIndexFile(saved.program, saved.views, path));
+      EXPECT_EQ(saved.store.documentCount(), 1);
+      EXPECT_EQ(saved.store.documentPath(1), "/big/one.txt");
+      EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
+      continue;
+    }
     ASSERT_FALSE(outcome.exited) << "the save ended before it was killed";
     EXPECT_EQ(outcome.signal, SIGKILL);
 
     // The old file is whole and loads; the killed process's new file is still there.
     EXPECT_TRUE(readFile(path) == kOldBytes) << "the old file changed";
     TestProgram loaded(kSmallTables);
-    ASSERT_TRUE(loadIndexFile(loaded.program, path));
+    ASSERT_TRUE(loadIndexFile(loaded.program, loaded.views, path));
     EXPECT_EQ(loaded.store.entryWord(1), "STALE");
     const std::vector<std::string> left = namesIn(dir.path());
     ASSERT_EQ(left.size(), 2u);
@@ -364,7 +376,7 @@ TEST(IndexFileReplace, AKilledSaveLeavesTheOldFileAndTheNextSaveClearsUp) {
 
     // The next save of the same file removes what the killed one left.
     putIntoStore(kNewIndex, loaded.store);
-    ASSERT_TRUE(saveIndexFile(loaded.program, path));
+    ASSERT_TRUE(saveIndexFile(loaded.program, loaded.views, path));
     EXPECT_EQ(readFile(path), newIndexBytes());
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"index.qlx"});
   }
@@ -423,7 +435,7 @@ TEST(IndexFileReplace, ASaveRemovesOnlyTheNewFilesThatEarlierSavesLeftBehind) {
 
   TestProgram t(kSmallTables);
   putIntoStore(kNewIndex, t.store);
-  ASSERT_TRUE(saveIndexFile(t.program, path));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, path));
   for (const auto& row : cases) {
     SCOPED_TRACE(row.what);
     ASSERT_FALSE(row.file.empty());

@@ -50,7 +50,7 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     t.store.dataModified = true;
     const std::string path = dir.write("notes.qlx", bytes);
 
-    ASSERT_TRUE(loadIndexFile(t.program, path));
+    ASSERT_TRUE(loadIndexFile(t.program, t.views, path));
     EXPECT_TRUE(t.dialog.shown.empty());
     const IndexStore& s = t.store;
     const std::string directory = posix ? "/home/ann/notes" : "C:\\NOTES";
@@ -72,9 +72,6 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     EXPECT_EQ(t.mainWindow.scanPath, "Document-directory: \"" + directory + "\"");
     EXPECT_EQ(t.mainWindow.statusHistory,
               (std::vector<std::string>{"  Loading " + path + "  . . .", "  Ready"}));
-    // The search aids were made with the windows kept painted, the first text still up.
-    EXPECT_FALSE(t.mainWindow.responsiveAt.empty());
-    for (const std::size_t at : t.mainWindow.responsiveAt) EXPECT_EQ(at, 1u);
     EXPECT_EQ(t.mainWindow.queryFocusCount, 1);
     EXPECT_EQ(t.mainWindow.busyCount, 1);
     EXPECT_FALSE(t.mainWindow.busy);
@@ -82,7 +79,7 @@ TEST(IndexFile, LoadsTheWorkedExampleAndSavesItBackByteForByte) {
     EXPECT_FALSE(t.dailyRebuildDialog.rebuildDaily);
 
     const std::string again = dir.file("again.qlx");
-    ASSERT_TRUE(saveIndexFile(t.program, again));
+    ASSERT_TRUE(saveIndexFile(t.program, t.views, again));
     EXPECT_EQ(readFile(again), bytes);
   }
 }
@@ -111,7 +108,7 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
   putIntoStore(index, source.store);
   source.store.dataModified = true;
   const std::string path = dir.file("built.qlx");
-  ASSERT_TRUE(saveIndexFile(source.program, path));
+  ASSERT_TRUE(saveIndexFile(source.program, source.views, path));
   EXPECT_FALSE(source.store.dataModified);
 
   std::string expected = "10\r\n" + std::to_string(index.entries.size()) + "\r\n" +
@@ -124,7 +121,7 @@ TEST(IndexFile, SavesAHandBuiltStoreAndLoadsItBack) {
 
   TestProgram target(capacities);
   putIntoStore(kEarlierIndex, target.store);
-  ASSERT_TRUE(loadIndexFile(target.program, path));
+  ASSERT_TRUE(loadIndexFile(target.program, target.views, path));
   // Only the rows below the counts are the file's; the earlier rows above them may stay.
   TestProgram reference(capacities);
   putIntoStore(index, reference.store);
@@ -148,12 +145,12 @@ TEST(IndexFile, AnEmptyIndexIsSixLinesAndLoadsBackEmpty) {
   TestProgram t(kSmallTables);
   t.store.setIndexedDirectory("/home/ann");
   const std::string path = dir.file("empty.qlx");
-  ASSERT_TRUE(saveIndexFile(t.program, path));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, path));
   EXPECT_EQ(readFile(path), "10\r\n0\r\n0\r\n/home/ann\r\n\r\nFALSE\r\n");
 
   TestProgram target(kSmallTables);
   putIntoStore(kEarlierIndex, target.store);
-  ASSERT_TRUE(loadIndexFile(target.program, path));
+  ASSERT_TRUE(loadIndexFile(target.program, target.views, path));
   EXPECT_EQ(target.store.entryCount(), 0);
   EXPECT_EQ(target.store.documentCount(), 0);
   EXPECT_EQ(target.store.indexedDirectory(), "/home/ann");
@@ -174,7 +171,7 @@ TEST(IndexFile, LineSixIsTrueOnlyForTheFoldedWordTrue) {
     t.dailyRebuildDialog.rebuildDaily = !row.enabled;
     const std::string path =
         dir.write("six.qlx", "10\r\n0\r\n0\r\n/d\r\n07:30\r\n" + std::string(row.line) + "\r\n");
-    ASSERT_TRUE(loadIndexFile(t.program, path));
+    ASSERT_TRUE(loadIndexFile(t.program, t.views, path));
     EXPECT_EQ(t.store.autoBuildEnabled, row.enabled);
     EXPECT_EQ(t.dailyRebuildDialog.rebuildDaily, row.enabled);
   }
@@ -190,7 +187,7 @@ TEST(IndexFile, LongLinesKeepTheirFirstCharactersAndTheNextRowStillReads) {
       "long.qlx", "10\r\n3\r\n2\r\n" + longDirectory + "\r\n" + std::string(260, 't') +
                       "\r\nFALSE\r\n" + longWord + "\r\n1\r\nHEL\nLO\r\n1\r\nNEXT\r\n2\r\n" +
                       longPath + "\r\n/short\r\n");
-  ASSERT_TRUE(loadIndexFile(t.program, path));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, path));
   EXPECT_EQ(t.store.entryWord(1), longWord.substr(0, 30));
   EXPECT_EQ(t.store.entryWord(2), "HEL\nLO") << "an LF alone is part of the line";
   EXPECT_EQ(t.store.entryWord(3), "NEXT");
@@ -219,7 +216,7 @@ TEST(IndexFile, ReadsByTheLineRules) {
     SCOPED_TRACE(row.name);
     TempDir dir;
     TestProgram t(kSmallTables);
-    ASSERT_TRUE(loadIndexFile(t.program, dir.write("rules.qlx", row.bytes)));
+    ASSERT_TRUE(loadIndexFile(t.program, t.views, dir.write("rules.qlx", row.bytes)));
     EXPECT_TRUE(t.dialog.shown.empty());
     EXPECT_EQ(t.store.entryCount(), 2);
     EXPECT_EQ(t.store.documentCount(), 1);
@@ -236,7 +233,7 @@ TEST(IndexFile, CountsExactlyAtTheCapacitiesLoad) {
   for (int d = 1; d <= 5; ++d) bytes += "/d/" + std::to_string(d) + "\r\n";
   TempDir dir;
   TestProgram t(kSmallTables);
-  ASSERT_TRUE(loadIndexFile(t.program, dir.write("full.qlx", bytes)));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, dir.write("full.qlx", bytes)));
   EXPECT_EQ(t.store.entryCount(), 20);
   EXPECT_EQ(t.store.entryWord(20), "W20");
   EXPECT_EQ(t.store.entryDocument(20), 5);
@@ -260,15 +257,14 @@ TEST(IndexFile, LoadClearsTheModifiedFlagThatTheDialogHandlersSet) {
   TempDir dir;
   TestProgram t(kSmallTables);
   HandlingDailyRebuildDialog timer(t.store);
-  Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
-  program.compatibility = t.program.compatibility;
+  ProgramViews views{t.dialog, t.mainWindow, t.buildDialog, timer};
   const std::string path = dir.write("seven.qlx", replaceAll(kWorkedExample, "07:30", "7:30"));
-  ASSERT_TRUE(loadIndexFile(program, path));
+  ASSERT_TRUE(loadIndexFile(t.program, views, path));
   EXPECT_FALSE(t.store.dataModified);
   EXPECT_EQ(t.store.autoBuildTime.str(), "07:30");
 
   const std::string again = dir.file("again.qlx");
-  ASSERT_TRUE(saveIndexFile(program, again));
+  ASSERT_TRUE(saveIndexFile(t.program, views, again));
   EXPECT_EQ(readFile(again), kWorkedExample);
 }
 
@@ -281,7 +277,7 @@ TEST(IndexFile, AfterAnySaveTheQueryBoxHoldsOneBlankAndTheStatusIsReady) {
     t.store.dataModified = true;
     t.mainWindow.query = "typed before";
     const std::string path = dir.file("ok.qlx");
-    EXPECT_TRUE(saveIndexFile(t.program, path));
+    EXPECT_TRUE(saveIndexFile(t.program, t.views, path));
     EXPECT_EQ(t.mainWindow.query, " ");
     EXPECT_EQ(t.mainWindow.statusHistory,
               (std::vector<std::string>{"  Saving " + path + "  . . .", "  Ready"}));
@@ -296,7 +292,7 @@ TEST(IndexFile, AfterAnySaveTheQueryBoxHoldsOneBlankAndTheStatusIsReady) {
     t.store.dataModified = true;
     t.mainWindow.query = "typed before";
     const std::string path = dir.file("missing_dir/x.qlx");
-    EXPECT_FALSE(saveIndexFile(t.program, path));
+    EXPECT_FALSE(saveIndexFile(t.program, t.views, path));
     EXPECT_EQ(t.mainWindow.query, " ");
     EXPECT_EQ(t.mainWindow.status, "  Ready");
     EXPECT_TRUE(t.store.dataModified);
@@ -333,7 +329,7 @@ TEST(IndexFile, AFailedLoadLeavesTheStoreAndTheCaptionAlone) {
     const std::string before = snapshot(t.store);
     const std::string path = row.bytes ? dir.write("bad.qlx", row.bytes) : dir.file("missing.qlx");
 
-    EXPECT_FALSE(loadIndexFile(t.program, path));
+    EXPECT_FALSE(loadIndexFile(t.program, t.views, path));
     EXPECT_EQ(snapshot(t.store), before);
     EXPECT_EQ(t.mainWindow.caption, "Quillonet   [before]");
     EXPECT_EQ(t.dailyRebuildDialog.time, "untouched");
@@ -380,8 +376,8 @@ TEST(IndexFile, APathLongerThan250CharactersIsRefusedWholeNeverCut) {
     TestProgram t(kSmallTables);
     putIntoStore(kEarlierIndex, t.store);
     const std::string before = snapshot(t.store);
-    EXPECT_FALSE(row.save ? saveIndexFile(t.program, longPath)
-                          : loadIndexFile(t.program, longPath));
+    EXPECT_FALSE(row.save ? saveIndexFile(t.program, t.views, longPath)
+                          : loadIndexFile(t.program, t.views, longPath));
     ASSERT_EQ(t.dialog.shown.size(), 1u);
     EXPECT_EQ(t.dialog.shown[0].caption, row.caption);
     EXPECT_EQ(t.dialog.shown[0].line1, "Error 3: path not found");
@@ -398,9 +394,9 @@ TEST(IndexFile, APathOfExactly250CharactersIsSavedAndLoaded) {
   LongPathFixture f;
   TestProgram t(kSmallTables);
   putIntoStore(kEarlierIndex, t.store);
-  ASSERT_TRUE(saveIndexFile(t.program, f.victim));
+  ASSERT_TRUE(saveIndexFile(t.program, t.views, f.victim));
   TestProgram target(kSmallTables);
-  ASSERT_TRUE(loadIndexFile(target.program, f.victim));
+  ASSERT_TRUE(loadIndexFile(target.program, target.views, f.victim));
   EXPECT_EQ(target.store.documentCount(), 3);
   // Status and caption texts are cut at 255 characters.
   EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + f.victim + "]").substr(0, 255));
@@ -453,7 +449,7 @@ TEST(IndexFile, TheFileSaysTheWordModelAndHowLongAWordIs) {
 
     // Loaded in either mode, the file keeps its word model.
     TestProgram loading(StoreCapacities::large(), testing::kLarge);
-    ASSERT_TRUE(loadIndexFile(loading.program, path));
+    ASSERT_TRUE(loadIndexFile(loading.program, loading.views, path));
     EXPECT_EQ(loading.store.wordModel, row.model);
     ASSERT_EQ(loading.store.entryCount(), 2);
     // A binary file keeps a document's rows in byte order.

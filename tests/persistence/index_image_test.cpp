@@ -48,7 +48,7 @@ class IndexImageTest : public ::testing::Test {
     TestProgram writer(capacities);
     putIntoStore(index, writer.store);
     const std::string path = m_dir.file(name);
-    EXPECT_TRUE(saveIndexFile(writer.program, path));
+    EXPECT_TRUE(saveIndexFile(writer.program, writer.views, path));
     m_expected = snapshotOfLoaded(writer);
     return path;
   }
@@ -60,7 +60,7 @@ class IndexImageTest : public ::testing::Test {
   }
   std::string loaded(const std::string& path, StoreCapacities capacities = {}) {
     TestProgram t(capacities);
-    EXPECT_TRUE(loadIndexFile(t.program, path)) << t.dialog.shown.size();
+    EXPECT_TRUE(loadIndexFile(t.program, t.views, path)) << t.dialog.shown.size();
     EXPECT_EQ(t.dailyRebuildDialog.time, "07:30") << "the dialog got the settings";
     EXPECT_TRUE(t.dailyRebuildDialog.rebuildDaily);
     EXPECT_TRUE(t.store.tables().searchPrepared()) << "a search need not pass over the rows";
@@ -93,7 +93,7 @@ TEST_F(IndexImageTest, ASaveMakesTheImageTheNextLoadUsesAndItLiesOutsideTheIndex
     TestProgram t(StoreCapacities::large());
     LineFile unreadable(t.program.pendingIoError);
     unreadable.failReadsAfter(0, 100);
-    EXPECT_TRUE(loadIndexFile(t.program, path, unreadable));
+    EXPECT_TRUE(loadIndexFile(t.program, t.views, path, unreadable));
     EXPECT_EQ(snapshotOfLoaded(t), m_expected);
     // The next save holds other rows.
     index.entries.push_back({"DELTA", 3});
@@ -121,7 +121,7 @@ TEST_F(IndexImageTest, AStaleOrDamagedImageIsPassedOverAndMadeAgain) {
   text.replace(text.find("GAMMA"), 5, "DELTA");
   { std::ofstream(path, std::ios::binary) << text; }
   TestProgram t;
-  ASSERT_TRUE(loadIndexFile(t.program, path));
+  ASSERT_TRUE(loadIndexFile(t.program, t.views, path));
   EXPECT_EQ(t.store.entryWord(4), "DELTA");
 }
 
@@ -208,7 +208,7 @@ TEST_F(IndexImageTest, AChangedIndexFileIsNeverAnsweredFromAnImageOfItsOldRows) 
        [&](const std::string& path) {
          TestProgram writer(StoreCapacities::large());
          putIntoStore(other, writer.store);
-         ASSERT_TRUE(saveIndexFile(writer.program, path));
+         ASSERT_TRUE(saveIndexFile(writer.program, writer.views, path));
        }},
       {"a byte of its head rewritten in place, its time put back", true, headByte},
       {"a byte beyond its head rewritten in place, its time put back", true, byteBeyondTheHead},
@@ -227,9 +227,8 @@ TEST_F(IndexImageTest, AChangedIndexFileIsNeverAnsweredFromAnImageOfItsOldRows) 
       TestProgram t(StoreCapacities::large());
       ChangingDailyRebuildDialog timer;
       timer.change = [&] { row.change(path); };
-      Program program{t.store, t.dialog, t.mainWindow, t.buildDialog, timer};
-      program.compatibility = t.program.compatibility;
-      ASSERT_TRUE(loadIndexFile(program, path));
+      ProgramViews views{t.dialog, t.mainWindow, t.buildDialog, timer};
+      ASSERT_TRUE(loadIndexFile(t.program, views, path));
       ASSERT_EQ(timer.change, nullptr) << "the file was changed";
       EXPECT_TRUE(snapshotOfLoaded(t) == m_expected) << "the load gives the file it read";
     } else {
@@ -320,7 +319,7 @@ TEST_F(IndexImageTest, AnImageOfOtherCapacitiesIsNotUsed) {
   // the file with its own message, as it would without the image.
   const std::string path = saved("index.qlx", StoreCapacities::large());
   TestProgram small(StoreCapacities{100, 2, 10});
-  EXPECT_FALSE(loadIndexFile(small.program, path));
+  EXPECT_FALSE(loadIndexFile(small.program, small.views, path));
   ASSERT_EQ(small.dialog.shown.size(), 1u);
   EXPECT_EQ(small.dialog.shown[0].line1,
             " Damaged index file: line 3: the number of documents, 3, is more than the index "

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/document_launch_command.h"
 #include "testing/recorders.h"
 
 namespace quillonet {
@@ -81,17 +82,17 @@ class LaunchTest : public ::testing::Test {
 
 TEST_F(LaunchTest, EachPressLaunchesTheSelectedDocumentOnce) {
   t.mainWindow.selected = 1;
-  launchDocument(t.program, launcher);
+  launchDocument(t.views, launcher);
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].first, "/home/user/Notes.DOC");
   EXPECT_EQ(launcher.calls[0].second, "/home/user");
-  launchDocument(t.program, launcher);
+  launchDocument(t.views, launcher);
   EXPECT_EQ(launcher.calls.size(), 2u);
   expectNothingElseChanged(1);
 }
 
 TEST_F(LaunchTest, WithoutSelectionLaunchesTheFirstListedDocument) {
-  launchDocument(t.program, launcher);
+  launchDocument(t.views, launcher);
   ASSERT_EQ(launcher.calls.size(), 1u);
   EXPECT_EQ(launcher.calls[0].first, "/data/First Report.txt");
   EXPECT_EQ(launcher.calls[0].second, "/data");
@@ -101,7 +102,7 @@ TEST_F(LaunchTest, WithoutSelectionLaunchesTheFirstListedDocument) {
 TEST_F(LaunchTest, ALaunchThatOpensNothingSaysSo) {
   launcher.opens = false;
   t.mainWindow.selected = 1;
-  launchDocument(t.program, launcher);
+  launchDocument(t.views, launcher);
   ASSERT_EQ(t.dialog.shown.size(), 1u);
   EXPECT_EQ(t.dialog.shown[0].line1, "  No application opens this document:");
   EXPECT_EQ(t.dialog.shown[0].line2, "/home/user/Notes.DOC");
@@ -110,7 +111,7 @@ TEST_F(LaunchTest, ALaunchThatOpensNothingSaysSo) {
 TEST(Launch, EmptyListLaunchesNothing) {
   TestProgram t;
   RecordingLauncher launcher;
-  launchDocument(t.program, launcher);
+  launchDocument(t.views, launcher);
   EXPECT_TRUE(launcher.calls.empty());
   EXPECT_TRUE(t.mainWindow.statusHistory.empty());
   EXPECT_EQ(t.mainWindow.selected, -1);

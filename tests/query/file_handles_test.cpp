@@ -13,6 +13,8 @@
 #include <string>
 
 #include "app/index_load_and_save.h"
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/index_build.h"
 #include "persistence/index_file.h"
 #include "query/query.h"
@@ -76,33 +78,35 @@ class FileHandlesTest : public ::testing::Test {
 TEST_F(FileHandlesTest, BuildSaveLoadAndViewCloseWhatTheyOpen) {
   if (!std::filesystem::exists("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd here";
   Program& program = m_test.program;
-  expectNoneLeft("build", [&] { buildIndex(program); });
+  ProgramViews& views = m_test.views;
+  expectNoneLeft("build", [&] { buildIndex(program, views); });
   ASSERT_EQ(m_test.store.documentCount(), 2);
   ASSERT_EQ(m_test.program.buildReport.problems().size(), 1u) << "the refused link";
 
   const std::string index = m_dir.file("index.qlx");
-  expectNoneLeft("save", [&] { ASSERT_TRUE(saveIndexFile(program, index)); });
-  expectNoneLeft("save over the file", [&] { ASSERT_TRUE(saveIndexFile(program, index)); });
+  expectNoneLeft("save", [&] { ASSERT_TRUE(saveIndexFile(program, views, index)); });
+  expectNoneLeft("save over the file", [&] { ASSERT_TRUE(saveIndexFile(program, views, index)); });
   expectNoneLeft("save into a missing directory",
-                 [&] { ASSERT_FALSE(saveIndexFile(program, m_dir.file("missing/x.qlx"))); });
-  expectNoneLeft("load", [&] { ASSERT_TRUE(loadIndexFile(program, index)); });
+                 [&] { ASSERT_FALSE(saveIndexFile(program, views, m_dir.file("missing/x.qlx"))); });
+  expectNoneLeft("load", [&] { ASSERT_TRUE(loadIndexFile(program, views, index)); });
   expectNoneLeft("load of a missing file",
-                 [&] { ASSERT_FALSE(loadIndexFile(program, m_dir.file("none.qlx"))); });
+                 [&] { ASSERT_FALSE(loadIndexFile(program, views, m_dir.file("none.qlx"))); });
   const std::string wrongVersion = m_dir.write("eleven.qlx", "11\r\n0\r\n0\r\n");
   expectNoneLeft("load of a wrong version",
-                 [&] { ASSERT_FALSE(loadIndexFile(program, wrongVersion)); });
+                 [&] { ASSERT_FALSE(loadIndexFile(program, views, wrongVersion)); });
   const std::string damaged = m_dir.write("damaged.qlx", "10\r\n5\r\n0\r\n/x\r\n\r\nFALSE\r\n");
-  expectNoneLeft("load of a damaged file", [&] { ASSERT_FALSE(loadIndexFile(program, damaged)); });
+  expectNoneLeft("load of a damaged file",
+                 [&] { ASSERT_FALSE(loadIndexFile(program, views, damaged)); });
 
   m_test.mainWindow.query = "words";
-  expectNoneLeft("search", [&] { search(program); });
+  expectNoneLeft("search", [&] { search(program, views); });
   ASSERT_EQ(m_test.mainWindow.resultCount(), 2);
-  expectNoneLeft("view", [&] { showSelectedDocument(program); });
+  expectNoneLeft("view", [&] { showSelectedDocument(program, views); });
   EXPECT_EQ(m_test.mainWindow.memo.size(), 1u);
-  expectNoneLeft("view past the last occurrence", [&] { showNextWord(program); });
+  expectNoneLeft("view past the last occurrence", [&] { showNextWord(program, views); });
   std::filesystem::remove(m_dir.file("docs/a.txt"));
   m_test.mainWindow.selected = 0;
-  expectNoneLeft("view of a removed document", [&] { showSelectedDocument(program); });
+  expectNoneLeft("view of a removed document", [&] { showSelectedDocument(program, views); });
 }
 
 TEST_F(FileHandlesTest, ASaveThatFailsPartWayClosesItsFiles) {
@@ -115,7 +119,7 @@ TEST_F(FileHandlesTest, ASaveThatFailsPartWayClosesItsFiles) {
     m_test.store.registerDocument("/docs/one");
     for (std::int32_t i = 1; i <= 50'000; ++i) m_test.store.appendEntry("WORD" + std::to_string(i));
     const std::set<int> before = openDescriptors();
-    const bool saved = saveIndexFile(m_test.program, index);
+    const bool saved = saveIndexFile(m_test.program, m_test.views, index);
     report = saved ? "saved" : openDescriptors() == before ? "closed" : "left open";
   });
   EXPECT_EQ(child.report, "closed");

@@ -34,7 +34,8 @@ std::string randomWord(std::mt19937& rng) {
 // Random indexes of some hundred words over forty documents (some without words), and
 // queries of whole words, prefixes, two words, lone '*'s and words no document holds.
 TEST(SearchMappedIndex, FindsWhatTheSearchOfTheLoadedStoreFinds) {
-  for (unsigned seed = 1; seed <= 6; ++seed) {
+  constexpr unsigned kIndexes = 6;
+  for (unsigned seed = 1; seed <= kIndexes; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);
     TestProgram t(StoreCapacities::large(), testing::kLarge);
@@ -45,7 +46,7 @@ TEST(SearchMappedIndex, FindsWhatTheSearchOfTheLoadedStoreFinds) {
     }
     TempDir dir;
     const std::string path = dir.file("index.qlx");
-    ASSERT_TRUE(saveIndexFile(t.program, path));
+    ASSERT_TRUE(saveIndexFile(t.program, t.views, path));
     MappedIndex index;
     ASSERT_EQ(index.open(path), MappedIndex::Opened::Done);
 

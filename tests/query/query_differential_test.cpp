@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search_command.h"
 #include "query/query.h"
 #include "search_aids/make_search_aids.h"
 #include "testing/recorders.h"
@@ -77,7 +78,7 @@ TEST(QueryDifferential, SearchListsWhatThePlainWalkFinds) {
       }
       SCOPED_TRACE(text);
       test.mainWindow.setQueryText(text);
-      search(test.program);
+      search(test.program, test.views);
       EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
     }
   }
@@ -137,7 +138,7 @@ TEST(QueryDifferential, LongWordsLeftoverCellsAndOddTables) {
       }
       SCOPED_TRACE(text);
       test.mainWindow.setQueryText(text);
-      search(test.program);
+      search(test.program, test.views);
       EXPECT_EQ(test.mainWindow.results, plainSearch(store, words)) << "pass " << pass;
     }
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/search_command.h"
 #include "support/message_catalogue.h"
 #include "testing/recorders.h"
 
@@ -92,7 +93,7 @@ TEST(ParseQuery, SplitsFoldsAndReportsShortWords) {
     SCOPED_TRACE(c.name);
     TestProgram t(kSmallStore);
     t.mainWindow.query = c.query;
-    EXPECT_EQ(parseQuery(t.program), c.result);
+    EXPECT_EQ(parseQuery(t.program, t.views), c.result);
     EXPECT_EQ(listedWords(t.program.queryWords), c.words);
     if (c.notice) {
       ASSERT_EQ(t.dialog.shown.size(), 1u);
@@ -110,9 +111,9 @@ TEST(ParseQuery, BlanksOnlyKeepTheLastWords) {
     SCOPED_TRACE(std::string("'") + query + "'");
     TestProgram t(kSmallStore);
     t.mainWindow.query = "abc def";
-    ASSERT_TRUE(parseQuery(t.program));
+    ASSERT_TRUE(parseQuery(t.program, t.views));
     t.mainWindow.query = query;
-    EXPECT_FALSE(parseQuery(t.program));
+    EXPECT_FALSE(parseQuery(t.program, t.views));
     EXPECT_EQ(listedWords(t.program.queryWords), (std::vector<std::string>{"ABC", "DEF"}));
     EXPECT_TRUE(t.dialog.shown.empty());
   }
@@ -121,9 +122,9 @@ TEST(ParseQuery, BlanksOnlyKeepTheLastWords) {
 TEST(ParseQuery, TextWithoutWordsEmptiesTheList) {
   TestProgram t(kSmallStore);
   t.mainWindow.query = "abc def";
-  ASSERT_TRUE(parseQuery(t.program));
+  ASSERT_TRUE(parseQuery(t.program, t.views));
   t.mainWindow.query = "ab ,";
-  EXPECT_FALSE(parseQuery(t.program));
+  EXPECT_FALSE(parseQuery(t.program, t.views));
   EXPECT_EQ(t.program.queryWords.count, 0);
   EXPECT_EQ(t.dialog.shown.size(), 1u);
 }
@@ -131,7 +132,7 @@ TEST(ParseQuery, TextWithoutWordsEmptiesTheList) {
 TEST(ParseQuery, DoesNotChangeTheQueryBox) {
   TestProgram t(kSmallStore);
   t.mainWindow.query = "  abc   ";
-  parseQuery(t.program);
+  parseQuery(t.program, t.views);
   EXPECT_EQ(t.mainWindow.query, "  abc   ");
 }
 
@@ -200,7 +201,7 @@ void fill(IndexStore& store, const std::vector<Document>& documents) {
 
 std::vector<std::string> search(TestProgram& t, const std::string& query) {
   t.mainWindow.query = query;
-  search(t.program);
+  search(t.program, t.views);
   return t.mainWindow.results;
 }
 
@@ -430,7 +431,7 @@ TEST(QueryBoxChange, ClearsTheStatusText) {
   TestProgram t(kSmallStore);
   fill(t.store, {{"/d/one", {"ABC"}}});
   search(t, "abc");
-  queryTextChanged(t.program);
+  queryTextChanged(t.views);
   EXPECT_EQ(t.mainWindow.status, "  ");
   EXPECT_EQ(t.mainWindow.results, (Paths{"/d/one"}));
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "core/byte_classes.h"
 #include "query/query.h"
 #include "query/quick_view.h"
@@ -201,7 +202,7 @@ TEST(QuickViewDifferential, ViewShowsWhatThePlainReadingShows) {
     for (std::int32_t hit : {1, 2, 3, 7, 20, 60}) {
       SCOPED_TRACE("round " + std::to_string(round) + ", hit " + std::to_string(hit));
       test.program.hitNumber = hit;
-      showQuickView(test.program);
+      showQuickView(test.program, test.views);
       EXPECT_EQ(test.mainWindow.memo, plainView(bytes, words, hit));
     }
   }

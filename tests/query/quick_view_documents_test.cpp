@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "query/quick_view.h"
 #include "state/viewed_document.h"
 #include "support/fold_upper.h"
@@ -38,27 +39,27 @@ struct ViewedUtf8 : ::testing::Test {
 };
 
 TEST_F(ViewedUtf8, ShowsTheConvertedTextOrTheRawBytesWithTheSwitch) {
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
 
   t.program.compatibility.rawDocuments = true;
   t.program.viewedDocument->forget();
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   // Read byte for byte the word is "K" and "NIG": no occurrence of "König".
   EXPECT_FALSE(memoHas(t.mainWindow.memo, "K\xF6nig"));
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
 }
 
 TEST_F(ViewedUtf8, ConvertsOncePerSelectionNotPerStep) {
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
   // Stepping through the occurrences reads the kept text, not the file again...
   dir.write("note.txt", "gone \xC3\xA4\r");
   t.program.hitNumber = 1;
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "saw K\xF6nig there"));
   // ...and a click in the result list reads it afresh.
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "no more matches found in document"));
 }
 
@@ -77,32 +78,32 @@ TEST(ViewedUnreadDocument, SaysWhyAndIsReadAgainOnlyOnceItsFileChanged) {
   t.program.queryWords.words[0] = foldUpper("lighthouse");
   t.program.queryWords.count = 1;
 
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, " could not be read: damaged or truncated."));
   EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
-  EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
+  EXPECT_EQ(showQuickView(t.program, t.views), QuickViewResult::UnreadDocument);
 
   // The same file, unchanged: a click does not read it again (what the reader said is
   // kept with what identifies the file), also after another document was shown...
   EXPECT_EQ(t.program.viewedDocument->unread.count(path), 1u);
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   t.mainWindow.selected = 1;
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "a lighthouse"));
   t.mainWindow.selected = 0;
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "could not be read"));
   // ...nor when read byte for byte, as no reader takes the document apart then.
   t.program.compatibility.rawDocuments = true;
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_FALSE(memoHas(t.mainWindow.memo, "could not be read"));
   t.program.compatibility.rawDocuments = false;
   // ...but once the file has changed, the next click or step reads it afresh: also when
   // it was written again to the same size and its time put back.
   dir.write("letter.pdf", letter);
   fs::last_write_time(path, written);
-  EXPECT_EQ(showQuickView(t.program), QuickViewResult::Stretch);
+  EXPECT_EQ(showQuickView(t.program, t.views), QuickViewResult::Stretch);
   EXPECT_TRUE(memoHas(t.mainWindow.memo, "Portable letter from the lighthouse keeper"));
 }
 
@@ -127,7 +128,7 @@ TEST(ViewedDocumentThatCannotBeRead, SaysSoInsteadOfAShortText) {
     t.program.queryWords.words[0] = foldUpper("lighthouse");
     t.program.queryWords.count = 1;
     const testing::FailingReads failing(path, row.failsFrom);
-    EXPECT_EQ(showQuickView(t.program), QuickViewResult::UnreadDocument);
+    EXPECT_EQ(showQuickView(t.program, t.views), QuickViewResult::UnreadDocument);
     EXPECT_TRUE(memoHas(t.mainWindow.memo, path + ","));
     EXPECT_TRUE(memoHas(t.mainWindow.memo, " could not be read: Error 100: Disk read error."));
     EXPECT_FALSE(memoHas(t.mainWindow.memo, "lighthouse"));

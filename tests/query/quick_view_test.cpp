@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/quick_view_command.h"
 #include "support/fold_upper.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
@@ -75,7 +76,7 @@ class QuickViewTest : public ::testing::Test {
     list(name, bytes);
     t.program.queryWords = queryWordsOf(words);
     t.program.hitNumber = hitNumber;
-    showQuickView(t.program);
+    showQuickView(t.program, t.views);
     return window().memo;
   }
   // The first memo line: the line of the occurrence shown by a spacedWords document.
@@ -314,11 +315,11 @@ TEST_F(QuickViewTest, CountsTheOccurrencesOfAllQueryWordsInTextOrder) {
     for (const std::string& expected : row.shownByHitNumber) {
       SCOPED_TRACE(hit);
       t.program.hitNumber = hit++;
-      showQuickView(t.program);
+      showQuickView(t.program, t.views);
       EXPECT_EQ(shownLine(), expected);
     }
     t.program.hitNumber = hit;
-    showQuickView(t.program);
+    showQuickView(t.program, t.views);
     EXPECT_EQ(window().memo, kNoMoreMatches);
   }
 }
@@ -330,7 +331,7 @@ TEST_F(QuickViewTest, ButtonsStepThroughTheOccurrences) {
   t.program.hitNumber = 7;
 
   struct Step {
-    void (*press)(Program&);
+    void (*press)(Program&, ProgramViews&);
     std::int32_t hitNumber;
     std::string shown;
   };
@@ -348,7 +349,7 @@ TEST_F(QuickViewTest, ButtonsStepThroughTheOccurrences) {
   int number = 0;
   for (const Step& step : steps) {
     SCOPED_TRACE(++number);
-    step.press(t.program);
+    step.press(t.program, t.views);
     EXPECT_EQ(t.program.hitNumber, step.hitNumber);
     EXPECT_EQ(window().memo == kNoMoreMatches ? kNoMoreMatches[2] : shownLine(), step.shown);
   }
@@ -359,20 +360,20 @@ TEST_F(QuickViewTest, ButtonsFollowTheQueryBoxAndTheClickTheLastParse) {
   list("a.txt", spacedWords({"abc", "xyz", "XYZ", "Abc"}));
   window().query = "xyz";
   t.program.queryWords = queryWordsOf({"abc"});
-  showSelectedDocument(t.program);  // the box is not parsed
+  showSelectedDocument(t.program, t.views);  // the box is not parsed
   EXPECT_EQ(shownLine(), "abc");
   EXPECT_EQ(t.program.queryWords.count, 1);
   EXPECT_EQ(t.program.queryWords.words[0].view(), "ABC");
 
-  showNextWord(t.program);  // parses "xyz" without a new search
+  showNextWord(t.program, t.views);  // parses "xyz" without a new search
   EXPECT_EQ(t.program.hitNumber, 2);
   EXPECT_EQ(shownLine(), "XYZ");
 
   window().query = "ab";  // no word left: a notice and nothing more
   const Lines before = window().memo;
-  showNextWord(t.program);
-  showPreviousWord(t.program);
-  showFirstWord(t.program);
+  showNextWord(t.program, t.views);
+  showPreviousWord(t.program, t.views);
+  showFirstWord(t.program, t.views);
   EXPECT_EQ(t.program.hitNumber, 2);
   EXPECT_EQ(window().memo, before);
   EXPECT_EQ(t.dialog.shown.size(), 3u);
@@ -385,11 +386,11 @@ TEST_F(QuickViewTest, ClickOnAnotherDocumentShowsItsFirstOccurrence) {
   window().selected = 0;
   window().query = "abc";
   t.program.queryWords = queryWordsOf({"abc"});
-  showSelectedDocument(t.program);
-  showNextWord(t.program);
+  showSelectedDocument(t.program, t.views);
+  showNextWord(t.program, t.views);
   EXPECT_EQ(shownLine(), "ABC");
   window().selected = 1;
-  showSelectedDocument(t.program);
+  showSelectedDocument(t.program, t.views);
   EXPECT_EQ(t.program.hitNumber, 1);
   EXPECT_EQ(shownLine(), "Abc");
   EXPECT_EQ(window().status, "   " + second);
@@ -431,13 +432,12 @@ TEST(QuickView, SearchesSelectsReportsThenShowsAndScrollsToTop) {
   TempDir dir;
   TestProgram t;
   TranscriptWindow window;
-  Program program{t.store, t.dialog, window, t.buildDialog, t.dailyRebuildDialog};
-  // The classic words, as the query words are folded here.
-  program.compatibility = t.program.compatibility;
+  ProgramViews views{t.dialog, window, t.buildDialog, t.dailyRebuildDialog};
+  Program& program = t.program;
   const std::string path = dir.write("Mixed Case/Report.TXT", "first abc\rsecond");
   window.results = {path, dir.write("other.txt", "abc")};
   program.queryWords = queryWordsOf({"abc"});
-  showQuickView(program);
+  showQuickView(program, views);
   const std::vector<std::string> expected = {"busy",
                                              "clear",
                                              "line:  ",
@@ -460,7 +460,7 @@ TEST_F(QuickViewTest, ShowsTheSelectedDocument) {
   window().results = {first, second};
   window().selected = 1;
   t.program.queryWords = queryWordsOf({"abc"});
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   EXPECT_EQ(window().memo, Lines{"abc second"});
   EXPECT_EQ(window().status, "   " + second);
   EXPECT_EQ(window().selected, 1);
@@ -471,7 +471,7 @@ TEST_F(QuickViewTest, DeletedDocumentShowsItsPathAsListed) {
   std::filesystem::remove(path);
   t.program.queryWords = queryWordsOf({"abc"});
   t.program.hitNumber = 2;
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   EXPECT_EQ(window().memo, missingDocumentLines(path));
   EXPECT_EQ(window().status, "   " + path);
   EXPECT_EQ(t.program.hitNumber, 2);
@@ -487,7 +487,7 @@ TEST_F(QuickViewTest, DeletedDocumentPathIsShownIn1252LikeTheRestOfTheMemo) {
       "abc");
   std::filesystem::remove(path);
   t.program.queryWords = queryWordsOf({"abc"});
-  showQuickView(t.program);
+  showQuickView(t.program, t.views);
   const std::string directory = path.substr(0, path.rfind('/') + 1);
   EXPECT_EQ(window().memo.at(3), " " + directory +
                                      "Gr\xFC\xDF"
@@ -520,10 +520,10 @@ TEST_F(QuickViewTest, EmptyListChangesNothing) {
   window().query = "ab";  // would show the short-word notice if it were parsed
   t.program.queryWords = queryWordsOf({"abc"});
   t.program.hitNumber = 3;
-  EXPECT_EQ(showQuickView(t.program), QuickViewResult::NothingListed);
-  for (void (*press)(Program&) :
+  EXPECT_EQ(showQuickView(t.program, t.views), QuickViewResult::NothingListed);
+  for (void (*press)(Program&, ProgramViews&) :
        {showSelectedDocument, showNextWord, showPreviousWord, showFirstWord}) {
-    press(t.program);
+    press(t.program, t.views);
   }
   EXPECT_EQ(window().memo, Lines{"earlier view"});
   EXPECT_TRUE(window().statusHistory.empty());

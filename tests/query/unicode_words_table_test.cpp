@@ -126,7 +126,7 @@ TEST(UnicodeWordsTable, TheBuildTheQueryAndTheOccurrenceFinderAgree) {
       store.stopWord(++store.stopWordCount).assign(stop);
 
     // The index: the document's words as the build takes them.
-    WordAssembler assembler(t.program);
+    WordAssembler assembler(t.program, t.progress);
     ASSERT_TRUE(store.registerDocument("/docs/doc.txt"));
     assembler.beginDocument();
     BlockFile file;

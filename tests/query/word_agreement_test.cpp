@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/quick_view_command.h"
+#include "app/search_command.h"
 #include "core/index_build.h"
 #include "query/query.h"
 #include "query/quick_view.h"
@@ -53,7 +55,7 @@ class WordAgreementTest : public ::testing::Test {
     const std::string docs = dir.mkdir("docs" + std::to_string(number));
     t.store.setIndexedDirectory(docs);
     path = dir.write("docs" + std::to_string(number) + "/" + row.fileName, row.header + row.text);
-    buildIndex(t.program);
+    buildIndex(t.program, t.views);
     Words words;
     for (std::int32_t i = 1; i <= t.store.entryCount(); ++i)
       if (t.store.entryDocument(i) == 1) words.emplace_back(t.store.entryWord(i));
@@ -62,7 +64,7 @@ class WordAgreementTest : public ::testing::Test {
 
   Words parsed(const std::string& text) {
     t.mainWindow.query = text;
-    parseQuery(t.program);
+    parseQuery(t.program, t.views);
     Words words;
     for (std::int32_t i = 0; i < t.program.queryWords.count; ++i)
       words.emplace_back(t.program.queryWords.words[i].view());
@@ -77,7 +79,7 @@ class WordAgreementTest : public ::testing::Test {
     t.program.queryWords.words[0] = word;
     int found = 0;
     for (t.program.hitNumber = 1; t.program.hitNumber <= 2; ++t.program.hitNumber)
-      if (showQuickView(t.program) == QuickViewResult::Stretch) ++found;
+      if (showQuickView(t.program, t.views) == QuickViewResult::Stretch) ++found;
     return found;
   }
 

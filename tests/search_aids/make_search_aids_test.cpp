@@ -57,6 +57,50 @@ TEST(SearchAids, SearchAidsOfManyRowsListEachWordsDocumentsInOrder) {
             }));
 }
 
+// Words enough for their sort to be shared out among threads, in parts of different
+// sizes merged two by two (three parts where there are the cores), and rows enough for several runs
+// of documents: every word once, in order, and each word's documents in order.
+TEST(SearchAids, ManyWordsAreSortedWholeAndEachKeepsItsDocuments) {
+  const struct {
+    std::uint32_t words;
+    int commonWords;
+  } kCases[] = {{200'003, 100}};
+  for (const auto& c : kCases) {
+    IndexTables tables;
+    std::uint64_t state = c.words;
+    std::int32_t document = 0;
+    for (std::uint32_t w = 0; w < c.words; ++w) {
+      // Ten words of their own in each document, then the common ones.
+      if (w % 10 == 0) ++document;
+      state = state * 6364136223846793005ull + 1442695040888963407ull;
+      // Words whose first eight characters are often the same, in no order.
+      const std::string word =
+          "PREFIX" + std::to_string((state >> 33) % 50) + "_" + std::to_string(w);
+      ASSERT_TRUE(tables.appendLoadedEntry(word, document));
+      if (w % 10 == 9 || w + 1 == c.words) {
+        for (int r = 0; r < c.commonWords; ++r)
+          ASSERT_TRUE(tables.appendLoadedEntry("COMMON" + std::to_string(r), document));
+      }
+    }
+    ASSERT_TRUE(tables.finishLoadedRows(document));
+    ASSERT_TRUE(prepareSearch(tables));
+
+    const WordDictionary& dictionary = tables.dictionary();
+    const auto [first, end] = tables.wordsBeginningWith("");
+    ASSERT_EQ(static_cast<std::size_t>(end - first), dictionary.size());
+    for (const std::uint32_t* w = first + 1; w < end; ++w)
+      ASSERT_LT(dictionary.word(w[-1]), dictionary.word(*w));
+    std::vector<std::vector<std::uint32_t>> expected(dictionary.size());
+    for (std::int32_t i = 1; i <= tables.entryCount(); ++i)
+      expected[tables.entryWordNumber(i)].push_back(
+          static_cast<std::uint32_t>(tables.entryDocument(i)));
+    for (std::uint32_t w = 0; w < dictionary.size(); ++w) {
+      const auto [from, to] = tables.documentsOf(w);
+      ASSERT_EQ(std::vector<std::uint32_t>(from, to), expected[w]) << dictionary.word(w);
+    }
+  }
+}
+
 // The search aids as one text: each word's documents, then the words in order.
 std::string aidsOf(const IndexTables& tables) {
   std::string s;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cassert>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 namespace quillonet::testing {
 namespace {
@@ -22,6 +24,24 @@ struct Fault {
 Fault& fault() {
   static Fault theFault;
   return theFault;
+}
+
+// The file whose reads wait: set before `armed`, read by any thread after it.
+struct Block {
+  std::atomic<bool> armed{false};
+  std::atomic<bool> waiting{false};
+  dev_t device = 0;
+  ino_t inode = 0;
+};
+
+Block& block() {
+  static Block theBlock;
+  return theBlock;
+}
+
+bool isFile(int fd, dev_t device, ino_t inode) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
 }
 
 using ReadFunction = ssize_t (*)(int, void*, size_t);
@@ -48,12 +68,41 @@ FailingReads::FailingReads(const std::string& path, off_t from) {
 
 FailingReads::~FailingReads() { fault().armed.store(false, std::memory_order_release); }
 
+BlockedReads::BlockedReads(const std::string& path) {
+  Block& b = block();
+  assert(!b.armed.load());
+  struct stat info {};
+  [[maybe_unused]] const int found = ::stat(path.c_str(), &info);
+  assert(found == 0);
+  b.device = info.st_dev;
+  b.inode = info.st_ino;
+  b.waiting.store(false);
+  systemRead();
+  b.armed.store(true, std::memory_order_release);
+}
+
+BlockedReads::~BlockedReads() { release(); }
+
+bool BlockedReads::readWaiting() const { return block().waiting.load(std::memory_order_acquire); }
+
+bool BlockedReads::released() const { return !block().armed.load(std::memory_order_acquire); }
+
+void BlockedReads::release() { block().armed.store(false, std::memory_order_release); }
+
 }  // namespace quillonet::testing
 
 // Every read of the program comes here first: one of the failing file from its failing
 // byte on fails, one that would run into it stops short of it.
 extern "C" ssize_t read(int fd, void* buffer, size_t count) {
+  using quillonet::testing::block;
   using quillonet::testing::fault;
+  auto& b = block();
+  if (b.armed.load(std::memory_order_acquire) &&
+      quillonet::testing::isFile(fd, b.device, b.inode)) {
+    b.waiting.store(true, std::memory_order_release);
+    while (b.armed.load(std::memory_order_acquire))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
   const auto& f = fault();
   if (f.armed.load(std::memory_order_acquire)) {
     struct stat info {};

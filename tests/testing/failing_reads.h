@@ -1,7 +1,8 @@
 // FailingReads: every read() of one file fails with EIO from a given byte of it on, as a
-// disk that cannot give that part back would, while the object lives. The system's read
-// is stood in for in each test program that uses this; without a FailingReads alive it
-// passes every call on unchanged.
+// disk that cannot give that part back would, while the object lives. BlockedReads:
+// every read() of one file waits until the test releases it, as a network drive that
+// does not answer would. The system's read is stood in for in each test program that
+// uses these; without one alive it passes every call on unchanged.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +19,23 @@ class FailingReads {
   ~FailingReads();
   FailingReads(const FailingReads&) = delete;
   FailingReads& operator=(const FailingReads&) = delete;
+};
+
+class BlockedReads {
+ public:
+  // The file at `path` (it must exist) reads nothing until release() or the end of this
+  // object. One at a time.
+  explicit BlockedReads(const std::string& path);
+  ~BlockedReads();
+  BlockedReads(const BlockedReads&) = delete;
+  BlockedReads& operator=(const BlockedReads&) = delete;
+
+  // True once a read of the file waits; it stays true.
+  bool readWaiting() const;
+  // The reads of the file go on from now on.
+  void release();
+  // True once release() was called (or the object is gone).
+  bool released() const;
 };
 
 }  // namespace quillonet::testing

@@ -13,7 +13,7 @@ namespace quillonet::testing {
 std::string indexFileAsText(const std::string& path) {
   if (!isBinaryIndexFile(path)) return readFile(path);
   TestProgram t(StoreCapacities::large(), kLarge);
-  if (!loadIndexFile(t.program, path)) return {};
+  if (!loadIndexFile(t.program, t.views, path)) return {};
   TempDir dir;
   const std::string text = dir.file("as-text.qlx");
   if (!writeIndexFileAs(t.program, text, IndexFileFormat::Text).done()) return {};

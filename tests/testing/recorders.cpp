@@ -39,7 +39,10 @@ void RecordingMainWindow::setBusyCursor(bool on) {
 }
 
 TestProgram::TestProgram(StoreCapacities capacities, Compatibility compatibility)
-    : store(capacities), program{store, dialog, mainWindow, buildDialog, dailyRebuildDialog} {
+    : store(capacities),
+      views{dialog, mainWindow, buildDialog, dailyRebuildDialog},
+      progress(views),
+      program(store) {
   program.compatibility = compatibility;
 }
 

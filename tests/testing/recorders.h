@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/index_build_shown.h"
 #include "state/program.h"
+#include "support/program_views.h"
 
 namespace quillonet::testing {
 
@@ -44,13 +46,10 @@ class RecordingMainWindow : public MainWindowView {
   void scrollMemoToTop() override { ++memoScrolls; }
   void markMemoOccurrence(const MemoMark& shown) override { marks.push_back(shown); }
   void setBusyCursor(bool on) override;
-  void keepResponsive() override { responsiveAt.push_back(statusHistory.size()); }
 
   // Runs after each status text is kept, as the window's events would at a painting.
   std::function<void()> onStatus;
   std::string status;
-  // For each call of keepResponsive, how many status texts had been written before it.
-  std::vector<std::size_t> responsiveAt;
   std::vector<std::string> statusHistory;  // every status text, in order
   std::string caption;
   std::string scanPath;
@@ -101,7 +100,7 @@ inline constexpr Compatibility kClassic{.classicCapacity = true, .rawDocuments =
 inline constexpr Compatibility kLarge{.classicCapacity = false, .rawDocuments = false};
 
 // A whole program over recorders, with a store of the given capacities, in the classic
-// behaviour unless asked otherwise.
+// behaviour unless asked otherwise; `progress` is a build's progress on the recorders.
 struct TestProgram {
   explicit TestProgram(StoreCapacities capacities = {}, Compatibility compatibility = kClassic);
   IndexStore store;
@@ -109,6 +108,8 @@ struct TestProgram {
   RecordingMainWindow mainWindow;
   RecordingBuildDialog buildDialog;
   RecordingDailyRebuildDialog dailyRebuildDialog;
+  ProgramViews views;
+  ViewsBuildProgress progress;
   Program program;
 };
 

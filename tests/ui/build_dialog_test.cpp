@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "platform/file_system.h"
+#include "testing/failing_reads.h"
 #include "testing/hostile_pdf.h"
 #include "ui/build_report_dialog.h"
 #include "ui/elided_label.h"
@@ -51,6 +52,21 @@ void typeText(QWidget* widget, const QString& text) {
     QApplication::sendEvent(widget, &press);
     QApplication::sendEvent(widget, &release);
   }
+}
+
+// Calls `act` on the window's thread once a read of the blocked file waits, then lets the
+// read go on.
+void whenBlocked(quillonet::testing::BlockedReads& blocked, QObject* context,
+                 std::function<void()> act) {
+  auto* poll = new QTimer(context);
+  QObject::connect(poll, &QTimer::timeout, [poll, &blocked, act = std::move(act)] {
+    if (!blocked.readWaiting()) return;
+    poll->stop();
+    poll->deleteLater();
+    act();
+    blocked.release();
+  });
+  poll->start(5);
 }
 
 const std::string kFresh = "B_find_directory B_buildindex B_advanced B_Close disabled";
@@ -102,7 +118,7 @@ TEST(BuildDialog, FromOpeningToABuiltIndex) {
            {"B_find_directory", "CB_inclusief_subdirs", "B_buildindex", "B_advanced"})
         if (child<QWidget>(*shown, name)->isEnabled()) duringBuild += std::string(" ") + name;
     });
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     states.push_back(stateOf(*shown));
     closeAfterBuild = child<QPushButton>(*shown, "B_Close")->text().toStdString();
     focusedAfterBuild = shown->focusWidget() ? shown->focusWidget()->objectName() : QString();
@@ -271,7 +287,7 @@ void createIndexOf(StartedProgram& started, const std::string& documents) {
   whenModalShown<BuildDialog>([documents](BuildDialog* shown) {
     chooseDirectory(documents);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   started.main().createIndex();
@@ -355,7 +371,7 @@ BuildSeen buildThroughTheDialog(StartedProgram& started, const std::string& dire
   whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory(directory);
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     seen.state = stateOf(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
@@ -471,8 +487,10 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
     const std::string before = started.work().file("Before");
     started.work().write("Before/kept.txt", "kept");
     store.setIndexedDirectory(before);
-    ASSERT_TRUE(started.run().buildDialog().runBuild());
+    ASSERT_TRUE(buildAndWait(started.run()));
     store.dataModified = false;
+    // The build is stopped while it waits for this document.
+    quillonet::testing::BlockedReads blocked(started.work().file("Tree/f100.txt"));
 
     QString captionDuring, captionAfter, status;
     bool enabledDuring = false;
@@ -482,15 +500,14 @@ TEST(BuildDialog, ARunningBuildStopsAndKeepsTheIndexOfBefore) {
       chooseDirectory(started.work().file("Tree"));
       QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
       auto* close = child<QPushButton>(*shown, "B_Close");
-      // Runs at the build's first painting, while it works on.
-      QTimer::singleShot(0, shown, [&, shown, close] {
+      whenBlocked(blocked, shown, [&, shown, close] {
         captionDuring = close->text();
         enabledDuring = close->isEnabled();
         if (how == StopBy::StopButton) QTest::mouseClick(close, Qt::LeftButton);
         if (how == StopBy::Escape) QTest::keyClick(shown, Qt::Key_Escape);
         if (how == StopBy::CloseBox) shown->close();
       });
-      QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+      clickBuildIndex(*shown);
       captionAfter = close->text();
       closeFocusedAfter = shown->focusWidget() == close;
       status = shown->statusText();
@@ -526,7 +543,7 @@ TEST(BuildDialog, StopEndsABuildAtOnceWhileAReaderIsInsideASlowPdf) {
     QTimer::singleShot(500, shown, [close] { QTest::mouseClick(close, Qt::LeftButton); });
     QElapsedTimer build;
     build.start();
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     builtIn = build.elapsed();
     status = shown->statusText();
     QTest::mouseClick(close, Qt::LeftButton);
@@ -545,17 +562,17 @@ TEST(BuildDialog, BuildIndexAfterAStopBuildsTheDirectoryShown) {
   store.setIndexedDirectory(started.work().file("Before"));
   std::string directoryAfterStop, label, built;
   std::int32_t documents = 0;
+  quillonet::testing::BlockedReads blocked(started.work().file("Tree/f100.txt"));
   whenModalShown<BuildDialog>([&](BuildDialog* shown) {
     chooseDirectory(started.work().file("Tree"));
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
     auto* close = child<QPushButton>(*shown, "B_Close");
-    auto* buildIndex = child<QPushButton>(*shown, "B_buildindex");
-    QTimer::singleShot(0, shown, [close] { QTest::mouseClick(close, Qt::LeftButton); });
-    QTest::mouseClick(buildIndex, Qt::LeftButton);
+    whenBlocked(blocked, shown, [close] { QTest::mouseClick(close, Qt::LeftButton); });
+    clickBuildIndex(*shown);
     directoryAfterStop = store.indexedDirectory();
     // The dialog still shows the directory chosen: "Build index" builds that one.
     label = child<QLabel>(*shown, "L_gevonden_directorie")->text().toStdString();
-    QTest::mouseClick(buildIndex, Qt::LeftButton);
+    clickBuildIndex(*shown);
     built = store.indexedDirectory();
     documents = store.documentCount();
     QTest::mouseClick(close, Qt::LeftButton);
@@ -605,7 +622,7 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   StartedProgram started;
   started.work().write("Docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildDialog().runBuild());
+  ASSERT_TRUE(buildAndWait(started.run()));
   MainWindow& main = started.main();
   main.setQueryText("meant succeed");
   main.search();
@@ -628,7 +645,7 @@ TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
   StartedProgram started;
   started.work().write("Docs/toc.rst", "\n\n   sound/index\n   scheduler/index\n   mhi/index\n");
   started.run().store().setIndexedDirectory(started.work().file("Docs"));
-  ASSERT_TRUE(started.run().buildDialog().runBuild());
+  ASSERT_TRUE(buildAndWait(started.run()));
   MainWindow& main = started.main();
   main.setQueryText("scheduler");
   main.search();

@@ -59,6 +59,8 @@ TEST(Closing, UnsavedIndexIsNeverLostByClosingTheWindow) {
     } else {
       started.main().close();  // what the close box does
     }
+    // A save runs on the work's thread; the window closes at its end.
+    waitForWork(started.run());
     delete watch;
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(started.main().isVisible(), !c.closed);

@@ -14,10 +14,8 @@
 #include "persistence/index_file.h"
 #include "platform/clock.h"
 #include "platform/qt_clock.h"
-#include "support/event_pump.h"
 #include "testing/temp_dir.h"
 #include "ui/build_report_dialog.h"
-#include "ui/event_loop_pump.h"
 #include "ui/text_convert.h"
 #include "ui_testing.h"
 
@@ -45,7 +43,7 @@ TEST(DailyRebuildWindow, LoadingAnIndexShowsItsSettingsAndLeavesNoChange) {
   StartedProgram started;
   const std::string path =
       started.work().write("timed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n21.15\r\nTRUE\r\n");
-  ASSERT_TRUE(loadIndexFile(started.run().program(), path));
+  ASSERT_TRUE(loadIndexFile(started.run().program(), started.run().views(), path));
   DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
   IndexStore& store = started.run().store();
   EXPECT_EQ(child<QLineEdit>(timer, "E_activate_time")->text(), "21.15");
@@ -109,6 +107,7 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
   started.run().buildDialog().buildIndexAndReport();
+  waitForWork(started.run());
   delete watch;
 
   EXPECT_EQ(reports, 1);
@@ -139,27 +138,14 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
     summary = child<QLabel>(*report, "L_summary")->text();
     store.autoBuildEnabled = false;
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
-    // The minute's pause after the rebuild ends early only when the program ends.
-    QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
   });
   started.run().dailyRebuildDialog().dailyRebuildTick();
+  waitForWork(started.run());
   delete watch;
 
   EXPECT_TRUE(savedWhileReportOpen);
   EXPECT_EQ(store.documentCount(), 1);
   EXPECT_EQ(summary.toStdString(), "1 entry could not be read: 1 Error 5: file access denied.");
-}
-
-TEST(DailyRebuildWindow, ThePauseLetsEventsRunUntilItsDeadline) {
-  EventLoopPump pump;
-  int ticks = 0;
-  QTimer ticker;
-  QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-  ticker.start(20);
-  const std::int64_t start = platform::tickCount();
-  pauseWithEvents(pump, 250);
-  EXPECT_GE(platform::tickCount() - start, 250);
-  EXPECT_GE(ticks, 3);  // timer events were handled while waiting
 }
 
 }  // namespace

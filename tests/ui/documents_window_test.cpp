@@ -36,15 +36,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
     problems = child<QPlainTextEdit>(*report, "M_problems")->toPlainText();
     QTest::mouseClick(child<QPushButton>(*report, "B_OK"), Qt::LeftButton);
   });
-  whenModalShown<BuildDialog>([documents](BuildDialog* shown) {
-    whenModalShown<QFileDialog>([documents](QFileDialog* dialog) {
-      dialog->setDirectory(QString::fromStdString(documents));
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
-  });
+  answerCreateIndexWith(documents);
   started.main().createIndex();
   delete reportWatch;
 

@@ -266,20 +266,6 @@ TEST(MainWindow, EnterOnAButtonThatIgnoresItSearchesOnce) {
   EXPECT_EQ(started.main().statusText(), "  0 documents found");
 }
 
-TEST(MainWindow, LongWorkKeepsItResponsiveWithoutAStatusOfItsOwn) {
-  // The making of a large index's search aids calls keepResponsive: the events waiting
-  // run there, the status text stays.
-  StartedProgram started;
-  started.main().setStatusText("  Loading /idx/work.qlx  . . .");
-  bool ran = false;
-  QTimer::singleShot(0, &started.main(), [&ran] { ran = true; });
-  // The last painting is older than the interval between paintings.
-  QTest::qSleep(2 * ThrottledStatus::kIntervalMs);
-  started.main().keepResponsive();
-  EXPECT_TRUE(ran);
-  EXPECT_EQ(started.main().statusText(), "  Loading /idx/work.qlx  . . .");
-}
-
 TEST(MainWindow, KeysInTheMenuBarBelongToTheMenus) {
   StartedProgram started;
   int messages = 0;
@@ -381,6 +367,7 @@ TEST(MainWindow, CtrlSSavesAndCtrlShiftSDoesNot) {
   EXPECT_EQ(started.main().statusText(), "");
 
   QTest::keyClick(list, Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_TRUE(platform::pathExists(file));
   EXPECT_EQ(started.main().statusText(), "  Ready");
 }
@@ -454,6 +441,7 @@ TEST(MainWindow, SaveAsAndOpenUseFileDialogsForQlxFiles) {
   Seen saveAs;
   answer(&saveAs, "mine");
   child<QAction>(started.main(), "Saveas1")->trigger();
+  waitForWork(started.run());
   EXPECT_EQ(saveAs.title, "Save as");
   EXPECT_EQ(saveAs.directory, work);
   EXPECT_EQ(saveAs.filter, "Quillonet Index files (*.qlx)");
@@ -467,6 +455,7 @@ TEST(MainWindow, SaveAsAndOpenUseFileDialogsForQlxFiles) {
   Seen open;
   answer(&open, work + "/mine.qlx");
   QTest::keyClick(child<QWidget>(started.main(), "Memo1"), Qt::Key_O, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_EQ(open.title, "Open");
   EXPECT_EQ(open.filter, "Quillonet Index files (*.qlx)");
   EXPECT_EQ(open.shownName, "mine");

@@ -48,6 +48,7 @@ TEST(MainWindowWiring, EachRecentFileItemLoadsItsFile) {
     SCOPED_TRACE(slot);
     const std::string item = std::string("MNU_lastfile") + slot;
     child<QAction>(started.main(), item.c_str())->trigger();
+    waitForWork(started.run());
     EXPECT_EQ(started.run().store().indexedDirectory(), files.file(std::string("docs") + slot));
     EXPECT_EQ(started.main().windowTitle().toStdString(),
               "Quillonet   [" + files.file(std::string("index") + slot + ".qlx") + "]");

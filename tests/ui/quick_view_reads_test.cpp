@@ -87,7 +87,7 @@ class HeldQuickView : public ::testing::Test {
     slowPath = started.work().write("Docs/slow.txt", slow);
     fastPath = started.work().write("Docs/fast.txt", "alpha fast\r");
     started.run().store().setIndexedDirectory(started.work().file("Docs"));
-    EXPECT_TRUE(started.run().buildDialog().runBuild());
+    EXPECT_TRUE(buildAndWait(started.run()));
     held->slowName = "slow.txt";
     started.main().readDocumentsWith(heldReader(held));
     started.main().setQueryText("alpha");

@@ -37,15 +37,7 @@ TEST(ReaderModuleWindow, IsLoadedByTheFirstDocumentThatNeedsItAndNotBefore) {
   const quillonet::testing::TempDir& work = started.work();
   const std::string note = work.write("Docs/note.txt", "The lighthouse note\n");
   const std::string documents = work.file("Docs");
-  whenModalShown<BuildDialog>([documents](BuildDialog* shown) {
-    whenModalShown<QFileDialog>([documents](QFileDialog* dialog) {
-      dialog->setDirectory(QString::fromStdString(documents));
-      QMetaObject::invokeMethod(dialog, "accept");
-    });
-    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
-  });
+  answerCreateIndexWith(documents);
   started.main().createIndex();
   auto* list = child<QListView>(started.main(), "ListBox1");
   child<QComboBox>(started.main(), "CbB_zoek_string")->setEditText("lighthouse");

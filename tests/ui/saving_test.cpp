@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/daily_rebuild.h"
+#include "app/index_file_in_use.h"
 #include "platform/qt_clock.h"
 #include "testing/index_file_text.h"
 #include "testing/temp_dir.h"
@@ -67,7 +69,7 @@ void buildThroughTheDialog(StartedProgram& started, const std::string& directory
       QMetaObject::invokeMethod(dialog, "accept");
     });
     QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
-    QTest::mouseClick(child<QPushButton>(*shown, "B_buildindex"), Qt::LeftButton);
+    clickBuildIndex(*shown);
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
   });
   QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
@@ -144,6 +146,7 @@ void expectSave(const SaveRow& row) {
   const std::string written = row.written != nullptr ? expand(row.written) : "";
   if (written.rfind(work + "/", 0) == 0) expectedInWork.push_back(written.substr(work.size() + 1));
   QTest::keyClick(queryBox(started), Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   delete watch;
 
   EXPECT_EQ(shownName, row.dialogName);
@@ -335,6 +338,7 @@ Outcome run(StartedProgram& started, const Files& files, Command command, Answer
       QTest::keyClick(queryBox(started), Qt::Key_N, Qt::ControlModifier);
       break;
   }
+  waitForWork(started.run());
   delete question;
   delete fileDialogs;
   delete buildDialogs;
@@ -427,6 +431,33 @@ TEST(SavingQuestion, SaveWritesTheIndexFileThenEveryCommandGoesOn) {
   expectEveryCommandToGoOnAfter(Answer::Save);
 }
 
+// The window's thread runs no loop of its own while a save runs: the command returns at
+// once, and what follows the save (the window's close) comes at the save's end.
+TEST(Saving, TheCommandReturnsWhileItsSaveRunsAndGoesOnAtItsEnd) {
+  for (const bool byCloseBox : {false, true}) {
+    SCOPED_TRACE(byCloseBox ? "the close box, Save" : "Ctrl+S");
+    StartedProgram started;
+    keepIndexFile(started.run().program());  // the index is that of noname.qlx
+    started.run().store().dataModified = true;
+    const std::string file = started.workDirectory() + "/noname.qlx";
+    auto watch = answerEveryModal<MessageWindow>([](MessageWindow* dialog) {
+      QTest::mouseClick(child<QPushButton>(*dialog, "OKButton"), Qt::LeftButton);
+    });
+    if (byCloseBox) {
+      started.main().close();
+    } else {
+      QTest::keyClick(queryBox(started), Qt::Key_S, Qt::ControlModifier);
+    }
+    EXPECT_TRUE(started.run().work().busy());
+    EXPECT_TRUE(started.main().isVisible());
+    waitForWork(started.run());
+    delete watch;
+    EXPECT_TRUE(std::filesystem::exists(file));
+    EXPECT_FALSE(started.run().store().dataModified);
+    EXPECT_EQ(started.main().isVisible(), !byCloseBox);
+  }
+}
+
 TEST(SavingQuestion, ASaveThatDoesNotHappenCallsTheCommandOff) {
   struct Row {
     const char* name;
@@ -484,19 +515,9 @@ TEST(SavingDailyRebuild, TheRebuildOfAnotherDirectoryWritesNoFile) {
   store.autoBuildEnabled = true;
   store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
   store.resetForBuild();  // the rebuild's index is told by its one document
-  bool rebuilt = false;
-  // The minute's pause after the rebuild runs the events: the rebuild is over by then.
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (!started.run().program().buildInProgress && store.documentCount() == 1) {
-      rebuilt = true;
-      store.autoBuildEnabled = false;
-      QCoreApplication::exit(0);  // ends the pause early
-    }
-  });
-  probe.start(20);
   started.run().dailyRebuildDialog().dailyRebuildTick();
-  EXPECT_TRUE(rebuilt);
+  waitForWork(started.run());
+  EXPECT_EQ(store.documentCount(), 1);
   EXPECT_NE(quillonet::testing::indexFileAsText(files.doc).find("KEPT"), std::string::npos);
   EXPECT_EQ(quillonet::testing::namesIn(files.dir.file("idx")),
             std::vector<std::string>{"doc.qlx"});

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
@@ -54,6 +57,40 @@ bool waitForQuickView(const MainWindow& window) {
   return !window.quickViewReading();
 }
 
+void waitForWork(RunningProgram& run) {
+  constexpr int kWorkTimeoutMs = 30'000;
+  EXPECT_TRUE(QTest::qWaitFor([&run] { return !run.work().busy(); }, kWorkTimeoutMs))
+      << "the work on the store did not end";
+}
+
+void clickBuildIndex(BuildDialog& dialog) {
+  constexpr int kBuildTimeoutMs = 30'000;
+  auto* buildIndex = dialog.findChild<QPushButton*>("B_buildindex");
+  ASSERT_NE(buildIndex, nullptr);
+  QTest::mouseClick(buildIndex, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&dialog] { return !dialog.building(); }, kBuildTimeoutMs))
+      << "the build did not end";
+}
+
+void answerCreateIndexWith(const std::string& directory) {
+  whenModalShown<BuildDialog>([directory](BuildDialog* shown) {
+    whenModalShown<QFileDialog>([directory](QFileDialog* dialog) {
+      dialog->setDirectory(QString::fromStdString(directory));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+    QTest::mouseClick(child<QPushButton>(*shown, "B_find_directory"), Qt::LeftButton);
+    clickBuildIndex(*shown);
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+}
+
+bool buildAndWait(RunningProgram& run) {
+  bool built = false;
+  EXPECT_TRUE(run.buildDialog().startBuild([&built](bool made) { built = made; }));
+  waitForWork(run);
+  return built;
+}
+
 void forgetSettings() {
   std::error_code ignored;
   std::filesystem::remove_all(environment("XDG_CONFIG_HOME") + "/Quillonet", ignored);
@@ -64,7 +101,8 @@ std::string settingsFileName() {
   return environment("XDG_CONFIG_HOME") + "/Quillonet/Quillonet.ini";
 }
 
-StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText)
+StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText,
+                               Load load)
     : m_previousDirectory(platform::currentDirectory()) {
   forgetSettings();
   if (!settingsText.empty()) {
@@ -77,9 +115,12 @@ StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string 
                                            StoreCapacities{200'000, 2'000, 1'000});
   m_run->start();
   m_run->mainWindow().show();
+  if (load == Load::Waited) waitForWork(*m_run);
 }
 
 StartedProgram::~StartedProgram() {
+  // The work on the store ends before the program does.
+  waitForWork(*m_run);
   m_run.reset();
   platform::changeDirectory(m_previousDirectory);
 }

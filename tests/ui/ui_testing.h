@@ -68,6 +68,19 @@ inline bool rowSelected(const QAbstractItemView& list, int row) {
 // Runs the event loop until the quick view of `window` has shown the document read for
 // it on a worker thread (for at most 10 seconds; true when it has).
 bool waitForQuickView(const MainWindow& window);
+// Runs the event loop until the work on the store (a build, a load, a save) has ended
+// and its end has been handled; fails the test when that takes more than 30 seconds.
+void waitForWork(RunningProgram& run);
+// The build of the build dialog's "Build index", run to its end; true when it made a new
+// index.
+bool buildAndWait(RunningProgram& run);
+
+// Clicks "Build index" of the shown build dialog and runs the event loop until that
+// build has ended and its end has been shown (at most 30 seconds).
+void clickBuildIndex(BuildDialog& dialog);
+// Answers the build dialog that Create new Index shows next as a user does: chooses
+// `directory`, builds it to its end and closes the dialog.
+void answerCreateIndexWith(const std::string& directory);
 
 // The settings and desktop files of the test home, removed: every program starts as on
 // a first start.
@@ -79,8 +92,11 @@ std::string settingsFileName();
 // A program started with `parameters` in a fresh working directory, main window shown.
 class StartedProgram {
  public:
+  // Whether the constructor waits for the load of an index file named by the parameters.
+  enum class Load { Waited, Running };
   // `settingsText`, when given, is the settings file the program starts with.
-  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {});
+  explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {},
+                          Load load = Load::Waited);
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;

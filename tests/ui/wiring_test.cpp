@@ -37,9 +37,9 @@ std::string savedIndex(const quillonet::testing::TempDir& work) {
   work.write("Docs/b.txt", "elephant zebra");
   StartedProgram builder;
   builder.run().store().setIndexedDirectory(work.file("Docs"));
-  EXPECT_TRUE(builder.run().buildDialog().runBuild());
+  EXPECT_TRUE(buildAndWait(builder.run()));
   const std::string path = work.file("docs.qlx");
-  EXPECT_TRUE(saveIndexFile(builder.run().program(), path));
+  EXPECT_TRUE(saveIndexFile(builder.run().program(), builder.run().views(), path));
   return path;
 }
 
@@ -65,20 +65,11 @@ TEST(Wiring, Timer1RunsTheDailyRebuildWhichBuildsAndSaves) {
   store.autoBuildEnabled = true;
   store.autoBuildTime = clockMinuteText(toCp1252(platform::longTimeText())).view();
   const std::string saved = started.work().file("daily.qlx");
-  bool savedDuringPause = false;
-  // The minute's pause after the rebuild runs the events: the file is whole by then.
-  QTimer probe;
-  QObject::connect(&probe, &QTimer::timeout, [&] {
-    if (std::filesystem::exists(saved)) {
-      savedDuringPause = true;
-      store.autoBuildEnabled = false;
-      QCoreApplication::exit(0);  // ends the pause early
-    }
-  });
-  probe.start(20);
   started.run().dailyRebuildDialog().setTimerInterval(30);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return savedDuringPause; }, 10000));
-  EXPECT_TRUE(savedDuringPause);
+  // The file is whole once the rebuild has saved it; the timer is off for a minute then.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return std::filesystem::exists(saved); }, 10000));
+  waitForWork(started.run());
+  store.autoBuildEnabled = false;
   EXPECT_EQ(store.documentCount(), 1);
 }
 
@@ -128,6 +119,7 @@ TEST(Wiring, AKeyWithAMouseButtonHeldDoesNothing) {
   QTest::mouseRelease(box, Qt::LeftButton);
   EXPECT_FALSE(std::filesystem::exists(noname));
   QTest::keyClick(box, Qt::Key_S, Qt::ControlModifier);
+  waitForWork(started.run());
   EXPECT_TRUE(std::filesystem::exists(noname));
 }
 
