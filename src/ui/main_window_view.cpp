@@ -3,10 +3,10 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextEdit>
 
 #include "app/quick_view_reads.h"
 #include "query/query.h"
