@@ -231,12 +231,10 @@ class StretchPrinter {
   bool m_characterBegun = false;
 };
 
-// The opening lines of the memo's notice about one document. The memo holds 1252 text; a
-// path is bytes of the system's encoding (UTF-8), so its letters are carried over into 1252
-// (one that 1252 lacks becomes '?').
-MemoLines documentNotice(std::string_view path) {
+// The opening lines of the memo's notice about one document, its path in the memo's text.
+MemoLines documentNotice(std::string_view path, bool unicode) {
   std::string line = " ";
-  line += utf8ToCp1252(path);
+  line += unicode ? std::string(path) : utf8ToCp1252(path);
   line += ',';
   return {"  ", "  ", " Document:", line, " "};
 }
@@ -253,16 +251,16 @@ DocumentKind documentKind(std::string_view path) {
 
 MemoLines searchingNotice() { return {"  ", "  ", "       Searching . . . . ."}; }
 
-MemoLines missingDocumentNotice(std::string_view path) {
-  MemoLines lines = documentNotice(path);
+MemoLines missingDocumentNotice(std::string_view path, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   lines.emplace_back(" doesn't exist anymore.");
   return lines;
 }
 
 MemoLines noMoreMatchesNotice() { return {"  ", "  ", "       no more matches found in document"}; }
 
-MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure) {
-  MemoLines lines = documentNotice(path);
+MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   std::string line = " could not be read: ";
   line += failure;
   line += '.';
@@ -271,8 +269,8 @@ MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure) 
   return lines;
 }
 
-MemoLines readErrorNotice(std::string_view path, std::int32_t code) {
-  MemoLines lines = documentNotice(path);
+MemoLines readErrorNotice(std::string_view path, std::int32_t code, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   std::string line = " could not be read: ";
   line += ioErrorText(code).view();
   line += '.';
