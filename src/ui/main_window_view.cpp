@@ -140,7 +140,7 @@ void MainWindow::addMemoLine(std::string_view line) {
   QTextCursor cursor(m_memo->document());
   cursor.movePosition(QTextCursor::End);
   if (m_memoLines > 0) cursor.insertBlock();
-  cursor.insertText(fromProgramText(m_program, line));
+  cursor.insertText(holdsUtf8(m_program) ? fromUtf8Line(line) : fromCp1252(line));
   ++m_memoLines;
 }
 

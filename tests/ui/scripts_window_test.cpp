@@ -64,6 +64,8 @@ TEST(ScriptsWindow, AQueryInAnyScriptIsFoundAndItsLineShownAsItIsWithTheWordMark
       "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA\x3A\x20\xD7\x9C\xD7\x99\xD7\x91\xD7\xAA\x20\xD7\x9C"
       "\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1\x20\xD7\x94\xD7\x99\xD7\x90\x20\xD7\xAA\xD7\x95\xD7"
       "\x9B\xD7\xA0\xD7\x94\x20\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x99\xD7\xAA\x2E\n");
+  // A paragraph separator, and a character of the memo's own, inside a line.
+  work.write("Docs/marks.txt", "first\xE2\x80\xA9second zebra\xEF\xB7\x90 end\n");
   const std::string documents = work.file("Docs");
   answerCreateIndexWith(documents);
   started.main().createIndex();
@@ -99,6 +101,9 @@ TEST(ScriptsWindow, AQueryInAnyScriptIsFoundAndItsLineShownAsItIsWithTheWordMark
        "\x9C\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1\x20\xD7\x94\xD7\x99\xD7\x90\x20\xD7\xAA\xD7"
        "\x95\xD7\x9B\xD7\xA0\xD7\x94\x20\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x99\xD7\xAA\x2E",
        "\xD7\x9C\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1", Qt::RightToLeft},
+      // Still one line, broken where the paragraph separator stands.
+      {"separators", "zebra", "/marks.txt", "first\xE2\x80\xA8second zebra\xEF\xBF\xBD end",
+       "zebra", Qt::LeftToRight},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
