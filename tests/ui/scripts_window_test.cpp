@@ -129,5 +129,44 @@ TEST(ScriptsWindow, AQueryInAnyScriptIsFoundAndItsLineShownAsItIsWithTheWordMark
   }
 }
 
+// Records the files the desktop is asked to open.
+class UrlOpener : public QObject {
+  Q_OBJECT
+
+ public:
+  QList<QUrl> opened;
+
+ public slots:
+  void open(const QUrl& url) { opened << url; }
+};
+
+TEST(ScriptsWindow, APathThatIsNotUtf8IsListedWithReplacementCharactersAndOpenedByteForByte) {
+  StartedProgram started;
+  // "café" of an 8-bit system: the é is the byte E9, no UTF-8.
+  const std::string path = started.work().write("Docs/caf\xE9 zebra.txt", "zebra\n");
+  answerCreateIndexWith(started.work().file("Docs"));
+  started.main().createIndex();
+
+  typeQuery(started.main(), QStringLiteral("zebra"));
+  auto* list = child<QListView>(started.main(), "ListBox1");
+  ASSERT_EQ(rowCount(*list), 1);
+  EXPECT_EQ(rowText(*list, 0), QString::fromStdString(started.work().file("Docs")) +
+                                   QString::fromUtf8("/caf\uFFFD zebra.txt"));
+  clickRow(*list, 0);
+  ASSERT_TRUE(waitForQuickView(started.main()));
+
+  UrlOpener opener;
+  QDesktopServices::setUrlHandler("file", &opener, "open");
+  QTest::mouseClick(child<QPushButton>(started.main(), "B_launch"), Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler("file");
+  ASSERT_EQ(opener.opened.size(), 1);
+  const QUrl& url = opener.opened[0];
+  EXPECT_EQ(url.scheme(), "file");
+  EXPECT_EQ(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString(),
+            path);
+}
+
 }  // namespace
 }  // namespace quillonet::ui::testing
+
+#include "scripts_window_test.moc"
