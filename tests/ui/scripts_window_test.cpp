@@ -44,28 +44,13 @@ void clickRow(QListView& list, int row) {
 TEST(ScriptsWindow, AQueryInAnyScriptIsFoundAndItsLineShownAsItIsWithTheWordMarked) {
   StartedProgram started;
   const quillonet::testing::TempDir& work = started.work();
-  work.write(
-      "Docs/ru.txt",
-      "\xD0\x9F\xD0\xB5\xD1\x80\xD0\xB2\xD0\xB0\xD1\x8F "
-      "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0\n"
-      "\xD0\xAF\xD0\xB4\xD1\x80\xD0\xBE Linux\t\xD0\xB2\xD0\xB5\xD1\x80\xD1\x81\xD0\xB8\xD0\xB8"
-      " 6.1 \xE2\x80\x94 \xC2\xAB\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE\xC2\xBB.\r\n");
-  work.write("Docs/zh.txt",
-             "Linux\xE5\x86\x85\xE6\xA0\xB8\xE7\x9A\x84\xE6\xBA\x90\xE4\xBB\xA3"
-             "\xE7\xA0\x81\xE3\x80\x82\n");
-  work.write("Docs/el.txt",
-             "\xCE\x9F \xCF\x80\xCF\x85\xCF\x81\xCE\xAE\xCE\xBD\xCE\xB1\xCF\x82 "
-             "\xCF\x84\xCE\xBF\xCF\x85 Linux.\n");
-  work.write("Docs/ar.txt",
-             "\xD9\x86\xD9\x88\xD8\xA7\xD8\xA9 \xD9\x84\xD9\x8A\xD9\x86\xD9\x83"
-             "\xD8\xB3 (Linux) 6.1\n");
-  work.write(
-      "Docs/he.txt",
-      "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA\x3A\x20\xD7\x9C\xD7\x99\xD7\x91\xD7\xAA\x20\xD7\x9C"
-      "\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1\x20\xD7\x94\xD7\x99\xD7\x90\x20\xD7\xAA\xD7\x95\xD7"
-      "\x9B\xD7\xA0\xD7\x94\x20\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x99\xD7\xAA\x2E\n");
+  work.write("Docs/ru.txt", "Первая строка\nЯдро Linux\tверсии 6.1 — «ядро».\r\n");
+  work.write("Docs/zh.txt", "Linux内核的源代码。\n");
+  work.write("Docs/el.txt", "Ο πυρήνας του Linux.\n");
+  work.write("Docs/ar.txt", "نواة لينكس (Linux) 6.1\n");
+  work.write("Docs/he.txt", "עברית: ליבת לינוקס היא תוכנה חופשית.\n");
   // A paragraph separator, and a character of the memo's own, inside a line.
-  work.write("Docs/marks.txt", "first\xE2\x80\xA9second zebra\xEF\xB7\x90 end\n");
+  work.write("Docs/marks.txt", "first\u2029second zebra\uFDD0 end\n");
   const std::string documents = work.file("Docs");
   answerCreateIndexWith(documents);
   started.main().createIndex();
@@ -82,28 +67,15 @@ TEST(ScriptsWindow, AQueryInAnyScriptIsFoundAndItsLineShownAsItIsWithTheWordMark
     const char* marked;
     Qt::LayoutDirection direction;
   } rows[] = {
-      {"russian", "\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE", "/ru.txt",
-       "\xD0\xAF\xD0\xB4\xD1\x80\xD0\xBE Linux\t\xD0\xB2\xD0\xB5\xD1\x80\xD1\x81\xD0\xB8\xD0\xB8"
-       " 6.1 \xE2\x80\x94 \xC2\xAB\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE\xC2\xBB.",
-       "\xD0\xAF\xD0\xB4\xD1\x80\xD0\xBE", Qt::LeftToRight},
-      {"chinese", "\xE5\x86\x85\xE6\xA0\xB8", "/zh.txt",
-       "Linux\xE5\x86\x85\xE6\xA0\xB8\xE7\x9A\x84\xE6\xBA\x90\xE4\xBB\xA3\xE7\xA0\x81\xE3\x80\x82",
-       "\xE5\x86\x85\xE6\xA0\xB8", Qt::LeftToRight},
-      {"greek", "\xCE\xA0\xCE\xA5\xCE\xA1\xCE\x97\xCE\x9D\xCE\x91\xCE\xA3", "/el.txt",
-       "\xCE\x9F \xCF\x80\xCF\x85\xCF\x81\xCE\xAE\xCE\xBD\xCE\xB1\xCF\x82 \xCF\x84\xCE\xBF\xCF\x85 "
-       "Linux.",
-       "\xCF\x80\xCF\x85\xCF\x81\xCE\xAE\xCE\xBD\xCE\xB1\xCF\x82", Qt::LeftToRight},
-      {"arabic", "\xD9\x84\xD9\x8A\xD9\x86\xD9\x83\xD8\xB3", "/ar.txt",
-       "\xD9\x86\xD9\x88\xD8\xA7\xD8\xA9 \xD9\x84\xD9\x8A\xD9\x86\xD9\x83\xD8\xB3 (Linux) 6.1",
-       "\xD9\x84\xD9\x8A\xD9\x86\xD9\x83\xD8\xB3", Qt::RightToLeft},
-      {"hebrew", "\xD7\x9C\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1", "/he.txt",
-       "\xD7\xA2\xD7\x91\xD7\xA8\xD7\x99\xD7\xAA\x3A\x20\xD7\x9C\xD7\x99\xD7\x91\xD7\xAA\x20\xD7"
-       "\x9C\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1\x20\xD7\x94\xD7\x99\xD7\x90\x20\xD7\xAA\xD7"
-       "\x95\xD7\x9B\xD7\xA0\xD7\x94\x20\xD7\x97\xD7\x95\xD7\xA4\xD7\xA9\xD7\x99\xD7\xAA\x2E",
-       "\xD7\x9C\xD7\x99\xD7\xA0\xD7\x95\xD7\xA7\xD7\xA1", Qt::RightToLeft},
+      {"russian", "ядро", "/ru.txt", "Ядро Linux\tверсии 6.1 — «ядро».", "Ядро", Qt::LeftToRight},
+      {"chinese", "内核", "/zh.txt", "Linux内核的源代码。", "内核", Qt::LeftToRight},
+      {"greek", "ΠΥΡΗΝΑΣ", "/el.txt", "Ο πυρήνας του Linux.", "πυρήνας", Qt::LeftToRight},
+      {"arabic", "لينكس", "/ar.txt", "نواة لينكس (Linux) 6.1", "لينكس", Qt::RightToLeft},
+      {"hebrew", "לינוקס", "/he.txt", "עברית: ליבת לינוקס היא תוכנה חופשית.", "לינוקס",
+       Qt::RightToLeft},
       // Still one line, broken where the paragraph separator stands.
-      {"separators", "zebra", "/marks.txt", "first\xE2\x80\xA8second zebra\xEF\xBF\xBD end",
-       "zebra", Qt::LeftToRight},
+      {"separators", "zebra", "/marks.txt", "first\u2028second zebra\uFFFD end", "zebra",
+       Qt::LeftToRight},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -154,6 +126,8 @@ TEST(ScriptsWindow, APathThatIsNotUtf8IsListedWithReplacementCharactersAndOpened
                                    QString::fromUtf8("/caf\uFFFD zebra.txt"));
   clickRow(*list, 0);
   ASSERT_TRUE(waitForQuickView(started.main()));
+  // The quick view read the file by its bytes too.
+  EXPECT_EQ(child<QTextEdit>(started.main(), "Memo1")->document()->firstBlock().text(), "zebra");
 
   UrlOpener opener;
   QDesktopServices::setUrlHandler("file", &opener, "open");
