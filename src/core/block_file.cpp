@@ -82,13 +82,19 @@ bool BlockFile::convertMore() {
   // A piece may give nothing yet (a character cut at its end waits for the next one).
   while (m_converted.empty()) {
     if (!m_file.isOpen()) return false;
-    const std::size_t kept = m_unconverted.size();
-    m_unconverted.resize(kept + kChunkSize);
-    const std::size_t got = readFile(m_unconverted.data() + kept, kChunkSize);
-    m_unconverted.resize(kept + got);
+    // Read into a buffer of its own, not into the string of what waits: a string grown
+    // for a read would first be filled with zeros, a chunk's worth for each file.
+    if (!m_read) m_read = std::make_unique_for_overwrite<char[]>(kChunkSize);
+    const std::size_t got = readFile(m_read.get(), kChunkSize);
+    const std::string_view fresh(m_read.get(), got);
     // The end of the file, or of what could be read.
     const bool last = got == 0;
-    m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
+    if (m_unconverted.empty()) {
+      m_unconverted.assign(fresh.substr(m_decoder->convert(fresh, last, m_converted)));
+    } else {
+      m_unconverted.append(fresh);
+      m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
+    }
     if (last) m_file.close();
   }
   return true;
