@@ -16,6 +16,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/ascii_token_runs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillonet {
 namespace {
 
@@ -108,6 +114,24 @@ bool joinsAcross(char before, char middle, char after) {
   if (isAsciiDigit(before) && isAsciiDigit(after))
     return middle == '.' || middle == '\'' || middle == ',' || middle == ';';
   return false;
+}
+
+// The 16 ASCII bytes at `from` with A-Z written as a-z, to `to`.
+[[gnu::always_inline]] inline void lowerHalf(const char* from, char* to) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i upper = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8('A')), _mm_set1_epi8(26));
+  // Bytes below 'A' wrap to 191..255, negative as signed bytes: below 26 as well, unless
+  // masked by the compare of v itself.
+  const __m128i letter = _mm_and_si128(upper, _mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_add_epi8(v, _mm_and_si128(letter, _mm_set1_epi8(0x20))));
+#else
+  for (int i = 0; i < 16; ++i) {
+    const char c = from[i];
+    to[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+#endif
 }
 
 bool holdsLetterOrDigit(std::string_view text) {
@@ -292,13 +316,13 @@ class UnicodeWordSplitter::Impl {
     while (at < n) {
       const std::size_t other = firstNonAscii(text, at);
       if (other == n) {
-        splitAscii(at, n);
+        splitAsciiRuns(at, n);
         break;
       }
       // The ASCII up to the blank before the piece that holds the other byte.
       std::size_t pieceBegin = other;
       while (pieceBegin > at && !isAsciiBlank(text[pieceBegin - 1])) --pieceBegin;
-      if (pieceBegin > at) splitAscii(at, pieceBegin);
+      if (pieceBegin > at) splitAsciiRuns(at, pieceBegin);
       std::size_t end = pieceFrom(pieceBegin).end;
       for (Piece next = pieceFrom(end); next.begin < n && !next.ascii; next = pieceFrom(end))
         end = next.end;
@@ -342,6 +366,76 @@ class UnicodeWordSplitter::Impl {
     utext_close(utext);
     // The iterator keeps no pointer into a text that is gone.
     m_breaks->setText(icu::UnicodeString());
+  }
+
+  // ASCII (blanks among its other bytes) by its runs of bytes that may make a token: no
+  // token goes on across a byte of none. A run of letters and digits is one word as it
+  // stands, and so is each run of them between the '_' of a run that holds no other
+  // joiner (an identifier is held by its parts alone); every other run goes through
+  // the ASCII rules of splitAscii.
+  void splitAsciiRuns(std::size_t begin, std::size_t end) {
+    forEachAsciiTokenRun(m_text, begin, end,
+                         [this](std::size_t runBegin, std::size_t runEnd, AsciiRun kind) {
+                           if (kind == AsciiRun::kAlphanumeric) {
+                             emitAlphanumeric(runBegin, runEnd);
+                           } else if (kind == AsciiRun::kUnderscored) {
+                             emitUnderscored(runBegin, runEnd);
+                           } else {
+                             splitJoinedAscii(runBegin, runEnd);
+                           }
+                         });
+  }
+
+  void splitJoinedAscii(std::size_t begin, std::size_t end) {
+    // Bytes before the first word byte and after the last join nothing ("end." "x,").
+    while (begin < end && !isAsciiWordByte(m_text[begin])) ++begin;
+    while (end > begin && !isAsciiWordByte(m_text[end - 1])) --end;
+    bool underscore = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (hasRole(m_text[i], kAlphanumeric)) continue;
+      if (m_text[i] != '_') {
+        splitAscii(begin, end);
+        return;
+      }
+      underscore = true;
+    }
+    if (underscore) {
+      emitUnderscored(begin, end);
+    } else if (begin < end) {
+      emitAlphanumeric(begin, end);
+    }
+  }
+
+  // The parts between the '_' of letters, digits and '_'.
+  void emitUnderscored(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end;) {
+      if (m_text[i] == '_') {
+        ++i;
+        continue;
+      }
+      std::size_t j = i + 1;
+      while (j < end && m_text[j] != '_') ++j;
+      emitAlphanumeric(i, j);
+      i = j;
+    }
+  }
+
+  // The word of the letters and digits begin..end-1, folded 16 bytes at a time into the
+  // buffer, whose 32 bytes the key is then read from as they were written.
+  void emitAlphanumeric(std::size_t begin, std::size_t end) {
+    const bool tooShort = end - begin < kUnicodeWordMin;
+    if (tooShort && m_use != Use::kQuery) return;
+    const std::size_t length = std::min(end - begin, kUnicodeWordMax);
+    char* folded = m_asciiFolded.data();
+    const char* raw = m_text.data() + begin;
+    if (m_text.size() - begin < m_asciiFolded.size()) {
+      // Near the text's end: its bytes first, so that whole lanes can be read.
+      std::memcpy(folded, raw, length);
+      raw = folded;
+    }
+    for (std::size_t half = 0; half < m_asciiFolded.size(); half += 16)
+      lowerHalf(raw + half, folded + half);
+    give(std::string_view(folded, length), begin, end, false, tooShort, /*ascii=*/true);
   }
 
   // ASCII (blanks among its other bytes), split as ICU splits it: a word segment is a run of

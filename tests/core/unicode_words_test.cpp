@@ -130,7 +130,8 @@ TEST(UnicodeWordSplitter, TheAsciiRulesGiveWhatIcuGives) {
   std::uint32_t seed = 21;
   for (int t = 0; t < 3000; ++t) {
     std::string text;
-    const int length = 1 + t % 40;
+    // Up to 150 bytes: runs that cross the 64-byte steps of the ASCII rules.
+    const int length = 1 + t % 150;
     // Every fourth text of ASCII alone: the fast path over whole texts.
     const std::size_t letters = t % 4 == 0 ? 23 : alphabet.size();
     for (int i = 0; i < length; ++i) {
