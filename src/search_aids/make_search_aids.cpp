@@ -38,10 +38,13 @@ std::uint64_t orderKey(std::string_view word) {
   return key;
 }
 
-struct Keyed {
+// Packed into 12 bytes: the sort holds two arrays of them, one per word, at the save's
+// peak of memory.
+struct [[gnu::packed]] Keyed {
   std::uint64_t key;
   std::uint32_t word;
 };
+static_assert(sizeof(Keyed) == 12);
 
 // Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
 // the rest on this one, and waits for all of them.
