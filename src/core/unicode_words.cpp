@@ -548,12 +548,25 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    const int strongest = m_tokenStrongest == kLevelUnknown
-                              ? strongestJoiner(m_tokenBegin, m_tokenEnd)
-                              : m_tokenStrongest;
+    std::size_t begin = m_tokenBegin;
+    std::size_t end = m_tokenEnd;
+    int strongest =
+        m_tokenStrongest == kLevelUnknown ? strongestJoiner(begin, end) : m_tokenStrongest;
+    if (trimJoiners(begin, end)) strongest = strongestJoiner(begin, end);
+    if (begin == end) return;
     const bool whole = heldWhole(strongest);
-    if (whole) emit(m_tokenBegin, m_tokenEnd, false);
-    if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
+    if (whole) emit(begin, end, false);
+    if (strongest < kJoinerLevels) emitParts(begin, end, strongest, whole);
+  }
+
+  // Joiners at either end of a token or a part join nothing there: "VGL:-13.8v" has the
+  // part "13.8v", "1:.asciz" the part "asciz", "@param" is "param". The same in the
+  // text and in a query, so that a part is found as it is typed. Whether any were there.
+  bool trimJoiners(std::size_t& begin, std::size_t& end) const {
+    const std::size_t before = end - begin;
+    while (begin < end && joinsWords(static_cast<unsigned char>(m_text[begin]))) ++begin;
+    while (end > begin && joinsWords(static_cast<unsigned char>(m_text[end - 1]))) --end;
+    return end - begin != before;
   }
 
   // The parts of a token between its joiners of `level`, the strongest in it, each
@@ -573,10 +586,13 @@ class UnicodeWordSplitter::Impl {
           continue;
         }
       }
-      if (at > partBegin) {
+      std::size_t partEnd = at;
+      if (trimJoiners(partBegin, partEnd)) strongest = strongestJoiner(partBegin, partEnd);
+      if (partEnd > partBegin) {
         const bool whole = heldWhole(strongest);
-        if (whole) emit(partBegin, at, insideWhole);
-        if (strongest < kJoinerLevels) emitParts(partBegin, at, strongest, insideWhole || whole);
+        if (whole) emit(partBegin, partEnd, insideWhole);
+        if (strongest < kJoinerLevels)
+          emitParts(partBegin, partEnd, strongest, insideWhole || whole);
       }
       if (at == end) break;
       partBegin = i;

@@ -49,6 +49,8 @@ TEST(UnicodeWordSplitter, SplitsAndFoldsTheWordsOfEveryScript) {
       // A token, or a part, joined by '_', '-' or an apostrophe alone is held by its
       // parts alone.
       {"subprocess.check_output", {"subprocess.check_output", "subprocess", "check", "output"}},
+      // Joiners at the ends of a token or a part join nothing there.
+      {"VGL:-13.8v 1:.asciz @param", {"vgl:-13.8v", "vgl", "13.8v", "1:.asciz", "asciz", "param"}},
       {"check_output read-only", {"check", "output", "read", "only"}},
       {"l'été", {"été"}},
       // A full stop after a word is no joiner; a run of '_' is no word.
