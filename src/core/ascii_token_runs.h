@@ -24,6 +24,7 @@ struct Classes {
   std::uint64_t token = 0;
   std::uint64_t alphanumeric = 0;
   std::uint64_t underscore = 0;
+  std::uint64_t atSign = 0;
 };
 
 constexpr bool isAlphanumeric(unsigned char c) {
@@ -51,12 +52,14 @@ inline Classes classify(const char* bytes) {
     const __m128i alphanumeric = _mm_or_si128(digit, letter);
     // , - . / are 44..47 and : ; 58..59.
     const __m128i underscore = _mm_cmpeq_epi8(v, _mm_set1_epi8('_'));
-    const __m128i joiners =
-        _mm_or_si128(_mm_or_si128(below(_mm_sub_epi8(v, _mm_set1_epi8(',')), 4),
-                                  below(_mm_sub_epi8(v, _mm_set1_epi8(':')), 2)),
-                     _mm_or_si128(_mm_or_si128(underscore, _mm_cmpeq_epi8(v, _mm_set1_epi8('@'))),
-                                  _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
+    const __m128i atSign = _mm_cmpeq_epi8(v, _mm_set1_epi8('@'));
+    const __m128i joiners = _mm_or_si128(
+        _mm_or_si128(below(_mm_sub_epi8(v, _mm_set1_epi8(',')), 4),
+                     below(_mm_sub_epi8(v, _mm_set1_epi8(':')), 2)),
+        _mm_or_si128(_mm_or_si128(underscore, atSign), _mm_cmpeq_epi8(v, _mm_set1_epi8('\''))));
     const int shift = 16 * part;
+    classes.atSign |=
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(atSign))) << shift;
     classes.underscore |=
         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm_movemask_epi8(underscore)))
         << shift;
@@ -73,6 +76,7 @@ inline Classes classify(const char* bytes) {
     classes.alphanumeric |= static_cast<std::uint64_t>(isAlphanumeric(c)) << i;
     classes.token |= static_cast<std::uint64_t>(isTokenByte(c)) << i;
     classes.underscore |= static_cast<std::uint64_t>(c == '_') << i;
+    classes.atSign |= static_cast<std::uint64_t>(c == '@') << i;
   }
 #endif
   return classes;
@@ -84,7 +88,23 @@ constexpr std::uint64_t bits(std::size_t from, std::size_t to) {
   return upTo & ~((1ull << from) - 1);
 }
 
+// The bits 0..count-1 (count <= 64).
+constexpr std::uint64_t lowBits(std::size_t count) {
+  return count >= 64 ? ~0ull : (1ull << count) - 1;
+}
+
 }  // namespace ascii_token_runs_detail
+
+// The bytes of a run of token bytes that lies inside one step of 64 bytes, one bit each
+// from the run's first byte on; `known` false for a run across steps.
+struct AsciiRunBits {
+  bool known = false;
+  std::uint64_t alphanumeric = 0;
+  std::uint64_t underscore = 0;
+  std::uint64_t atSign = 0;
+  // The joiners but '_': . - : / @ ' , ;
+  std::uint64_t other = 0;
+};
 
 // What a run of token bytes holds besides letters and digits.
 enum class AsciiRun : unsigned char {
@@ -93,9 +113,10 @@ enum class AsciiRun : unsigned char {
   kJoined,        // a byte of . - : / @ ' , ;
 };
 
-// Calls run(runBegin, runEnd, kind) for each longest run of token bytes of the ASCII
-// text[begin..end-1], in text order, with what it holds (AsciiRun). The bytes either side
-// of the range are taken as ending every run.
+// Calls run(runBegin, runEnd, kind, bits) for each longest run of token bytes of the
+// ASCII text[begin..end-1], in text order, with what it holds (AsciiRun) and, for a run
+// inside one step, its bytes (AsciiRunBits). The bytes either side of the range are taken
+// as ending every run.
 template <typename Run>
 void forEachAsciiTokenRun(std::string_view text, std::size_t begin, std::size_t end, Run&& run) {
   using namespace ascii_token_runs_detail;
@@ -104,6 +125,9 @@ void forEachAsciiTokenRun(std::string_view text, std::size_t begin, std::size_t 
   bool underscored = false;
   bool joined = false;
   std::size_t runBegin = 0;
+  // The run began in the step being looked at.
+  bool beganHere = false;
+  const AsciiRunBits across;
   const auto kind = [&] {
     return joined        ? AsciiRun::kJoined
            : underscored ? AsciiRun::kUnderscored
@@ -137,7 +161,18 @@ void forEachAsciiTokenRun(std::string_view text, std::size_t begin, std::size_t 
         const auto at = static_cast<std::size_t>(std::countr_zero(ends));
         ends &= ends - 1;
         note(bits(localBegin, at));
-        run(runBegin, base + at, kind());
+        if (beganHere) {
+          const std::uint64_t span = lowBits(at - localBegin);
+          AsciiRunBits inside;
+          inside.known = true;
+          inside.alphanumeric = (classes.alphanumeric >> localBegin) & span;
+          inside.underscore = (classes.underscore >> localBegin) & span;
+          inside.atSign = (classes.atSign >> localBegin) & span;
+          inside.other = (other >> localBegin) & span;
+          run(runBegin, base + at, kind(), inside);
+        } else {
+          run(runBegin, base + at, kind(), across);
+        }
         inRun = false;
       } else {
         if (starts == 0) break;
@@ -145,13 +180,16 @@ void forEachAsciiTokenRun(std::string_view text, std::size_t begin, std::size_t 
         starts &= starts - 1;
         runBegin = base + localBegin;
         underscored = joined = false;
-        inRun = true;
+        inRun = beganHere = true;
       }
     }
     // A run that goes on into the next chunk.
-    if (inRun) note(bits(localBegin, kChunk));
+    if (inRun) {
+      note(bits(localBegin, kChunk));
+      beganHere = false;
+    }
   }
-  if (inRun) run(runBegin, end, kind());
+  if (inRun) run(runBegin, end, kind(), across);
 }
 
 }  // namespace quillonet

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -374,16 +375,43 @@ class UnicodeWordSplitter::Impl {
   // joiner (an identifier is held by its parts alone); every other run goes through
   // the ASCII rules of splitAscii.
   void splitAsciiRuns(std::size_t begin, std::size_t end) {
-    forEachAsciiTokenRun(m_text, begin, end,
-                         [this](std::size_t runBegin, std::size_t runEnd, AsciiRun kind) {
-                           if (kind == AsciiRun::kAlphanumeric) {
-                             emitAlphanumeric(runBegin, runEnd);
-                           } else if (kind == AsciiRun::kUnderscored) {
-                             emitUnderscored(runBegin, runEnd);
-                           } else {
-                             splitJoinedAscii(runBegin, runEnd);
-                           }
-                         });
+    forEachAsciiTokenRun(
+        m_text, begin, end,
+        [this](std::size_t runBegin, std::size_t runEnd, AsciiRun kind, const AsciiRunBits& bits) {
+          if (kind == AsciiRun::kAlphanumeric) {
+            emitAlphanumeric(runBegin, runEnd);
+          } else if (bits.known) {
+            splitRunByBits(runBegin, kind, bits);
+          } else if (kind == AsciiRun::kUnderscored) {
+            emitUnderscored(runBegin, runEnd);
+          } else {
+            splitJoinedAscii(runBegin, runEnd);
+          }
+        });
+  }
+
+  // splitJoinedAscii and emitUnderscored for a run whose bytes are known as bits.
+  void splitRunByBits(std::size_t begin, AsciiRun kind, const AsciiRunBits& bits) {
+    std::uint64_t letters = bits.alphanumeric;
+    if (kind == AsciiRun::kJoined) {
+      const std::uint64_t words = bits.alphanumeric | bits.underscore | bits.atSign;
+      if (words == 0) return;
+      const auto first = static_cast<std::size_t>(std::countr_zero(words));
+      const auto last = static_cast<std::size_t>(63 - std::countl_zero(words));
+      const std::uint64_t inside = ascii_token_runs_detail::bits(first, last + 1);
+      if ((bits.other & inside) != 0) {
+        splitAscii(begin + first, begin + last + 1);
+        return;
+      }
+      letters &= inside;
+    }
+    // The runs of letters and digits, between the '_'.
+    while (letters != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(letters));
+      const auto length = static_cast<std::size_t>(std::countr_one(letters >> at));
+      emitAlphanumeric(begin + at, begin + at + length);
+      letters &= ~ascii_token_runs_detail::bits(at, at + length);
+    }
   }
 
   void splitJoinedAscii(std::size_t begin, std::size_t end) {
