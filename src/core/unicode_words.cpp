@@ -174,24 +174,31 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
-// Fullwidth and halfwidth forms become the letters they stand for.
+bool isWidthForm(UChar32 c) {
+  const auto type =
+      static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+  return type == U_DT_WIDE || type == U_DT_NARROW;
+}
+
+// Fullwidth and halfwidth forms become the letters they stand for. A text without any
+// (nearly all) is left as it is, without a copy.
 void foldWidths(icu::UnicodeString& text, const icu::Normalizer2& nfkc) {
-  icu::UnicodeString out;
-  bool changed = false;
-  for (std::int32_t i = 0; i < text.length();) {
+  std::int32_t first = 0;
+  while (first < text.length() && !isWidthForm(text.char32At(first)))
+    first += U16_LENGTH(text.char32At(first));
+  if (first == text.length()) return;
+  icu::UnicodeString out(text, 0, first);
+  for (std::int32_t i = first; i < text.length();) {
     const UChar32 c = text.char32At(i);
     i += U16_LENGTH(c);
-    const auto type =
-        static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
-    if (type == U_DT_WIDE || type == U_DT_NARROW) {
+    if (isWidthForm(c)) {
       UErrorCode status = U_ZERO_ERROR;
       out.append(nfkc.normalize(icu::UnicodeString(c), status));
-      changed = true;
     } else {
       out.append(c);
     }
   }
-  if (changed) text = out;
+  text = out;
 }
 
 struct Normalizers {
@@ -212,16 +219,31 @@ const Normalizers& normalizers() {
   return instances;
 }
 
-// The folded form of an NFC text of at most 30 code points.
-std::string foldNormalized(icu::UnicodeString text) {
+// The text NFC normalised: a text that ICU's quick check finds normal is taken as it is.
+icu::UnicodeString normalized(icu::UnicodeString text, const icu::Normalizer2& nfc,
+                              UErrorCode& status) {
+  if (nfc.quickCheck(text, status) == UNORM_YES && U_SUCCESS(status)) return text;
+  status = U_ZERO_ERROR;
+  return nfc.normalize(text, status);
+}
+
+// The folded form of an NFC text of at most 30 code points, into `out`.
+void foldNormalized(icu::UnicodeString& text, std::string& out) {
   const Normalizers& n = normalizers();
   text.foldCase(U_FOLD_CASE_DEFAULT);
   foldWidths(text, *n.nfkc);
   UErrorCode status = U_ZERO_ERROR;
-  icu::UnicodeString folded = n.nfc->normalize(text, status);
+  icu::UnicodeString folded = normalized(text, *n.nfc, status);
   if (U_FAILURE(status)) folded = text;
   keepCodePoints(folded, kUnicodeWordMax);
-  return toUtf8(folded);
+  out.clear();
+  folded.toUTF8String(out);
+}
+
+std::string foldNormalized(icu::UnicodeString text) {
+  std::string out;
+  foldNormalized(text, out);
+  return out;
 }
 
 }  // namespace
@@ -656,15 +678,15 @@ class UnicodeWordSplitter::Impl {
     if (emitAscii(raw, begin, end, part)) return;
     if (!holdsLetterOrDigit(raw)) return;
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text =
-        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
-                                     status);
+    icu::UnicodeString text = normalized(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                             raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                         *normalizers().nfc, status);
     if (U_FAILURE(status)) return;
     const bool tooShort = text.countChar32() < static_cast<std::int32_t>(kUnicodeWordMin) &&
                           !isDictionaryScript(text.char32At(0));
     keepCodePoints(text, kUnicodeWordMax);
-    give(foldNormalized(text), begin, end, part, tooShort);
+    foldNormalized(text, m_folded);
+    give(m_folded, begin, end, part, tooShort);
   }
 
   // emit for a word of ASCII, folded in one pass over it; false when it is not ASCII.
@@ -736,12 +758,12 @@ class UnicodeWordSplitter::Impl {
   void emitCharacters(std::size_t begin, std::size_t end) {
     const std::string_view raw = m_text.substr(begin, end - begin);
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text =
-        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
-                                     status);
+    icu::UnicodeString text = normalized(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                             raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                         *normalizers().nfc, status);
     if (U_FAILURE(status)) return;
-    give(foldNormalized(text), begin, end);
+    foldNormalized(text, m_folded);
+    give(m_folded, begin, end);
   }
 
   Use m_use;
@@ -749,6 +771,8 @@ class UnicodeWordSplitter::Impl {
   // The folded form of an ASCII word, handed on as a view, with the 2 bytes after its
   // longest that a key's whole lanes read.
   std::array<char, kUnicodeWordMax + 2> m_asciiFolded{};
+  // The folded form of any other word, handed on as a view; its memory is kept.
+  std::string m_folded;
   std::string_view m_text;
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.
