@@ -118,8 +118,8 @@ else
 import statistics, sys
 rows, megabytes = sys.argv[1], float(sys.argv[2])
 last = [l for l in open(rows) if l.startswith("ratio\t")][-1].split("\t")
-build = [float(x) for x in last[4].split(",")]
-scan = [float(x) for x in last[5].split(",")]
+build = [float(x) for x in last[3].split(",")]
+scan = [float(x) for x in last[4].split(",")]
 with open(rows, "a") as out:
     for what, times in (("cli build", build), ("rg -c .", scan)):
         speeds = [megabytes / (t / 1000) for t in times]
