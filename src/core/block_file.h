@@ -82,6 +82,8 @@ class BlockFile {
   std::optional<documents::Cp1252Decoder> m_decoder;
   std::string m_unconverted;
   std::string m_converted;
+  // The bytes of the last read of a file that is converted.
+  std::unique_ptr<char[]> m_read;
   std::size_t m_convertedPosition = 0;
   std::string_view m_bytes;
   std::size_t m_bytesPosition = 0;

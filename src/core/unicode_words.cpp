@@ -12,9 +12,16 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "core/ascii_token_runs.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quillonet {
 namespace {
@@ -110,6 +117,24 @@ bool joinsAcross(char before, char middle, char after) {
   return false;
 }
 
+// The 16 ASCII bytes at `from` with A-Z written as a-z, to `to`.
+[[gnu::always_inline]] inline void lowerHalf(const char* from, char* to) {
+#if defined(__SSE2__)
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+  const __m128i upper = _mm_cmplt_epi8(_mm_sub_epi8(v, _mm_set1_epi8('A')), _mm_set1_epi8(26));
+  // Bytes below 'A' wrap to 191..255, negative as signed bytes: below 26 as well, unless
+  // masked by the compare of v itself.
+  const __m128i letter = _mm_and_si128(upper, _mm_cmpgt_epi8(v, _mm_set1_epi8('A' - 1)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                   _mm_add_epi8(v, _mm_and_si128(letter, _mm_set1_epi8(0x20))));
+#else
+  for (int i = 0; i < 16; ++i) {
+    const char c = from[i];
+    to[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
+  }
+#endif
+}
+
 bool holdsLetterOrDigit(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     UChar32 c;
@@ -149,24 +174,31 @@ std::string toUtf8(const icu::UnicodeString& text) {
   return out;
 }
 
-// Fullwidth and halfwidth forms become the letters they stand for.
+bool isWidthForm(UChar32 c) {
+  const auto type =
+      static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
+  return type == U_DT_WIDE || type == U_DT_NARROW;
+}
+
+// Fullwidth and halfwidth forms become the letters they stand for. A text without any
+// (nearly all) is left as it is, without a copy.
 void foldWidths(icu::UnicodeString& text, const icu::Normalizer2& nfkc) {
-  icu::UnicodeString out;
-  bool changed = false;
-  for (std::int32_t i = 0; i < text.length();) {
+  std::int32_t first = 0;
+  while (first < text.length() && !isWidthForm(text.char32At(first)))
+    first += U16_LENGTH(text.char32At(first));
+  if (first == text.length()) return;
+  icu::UnicodeString out(text, 0, first);
+  for (std::int32_t i = first; i < text.length();) {
     const UChar32 c = text.char32At(i);
     i += U16_LENGTH(c);
-    const auto type =
-        static_cast<UDecompositionType>(u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE));
-    if (type == U_DT_WIDE || type == U_DT_NARROW) {
+    if (isWidthForm(c)) {
       UErrorCode status = U_ZERO_ERROR;
       out.append(nfkc.normalize(icu::UnicodeString(c), status));
-      changed = true;
     } else {
       out.append(c);
     }
   }
-  if (changed) text = out;
+  text = out;
 }
 
 struct Normalizers {
@@ -187,16 +219,31 @@ const Normalizers& normalizers() {
   return instances;
 }
 
-// The folded form of an NFC text of at most 30 code points.
-std::string foldNormalized(icu::UnicodeString text) {
+// The text NFC normalised: a text that ICU's quick check finds normal is taken as it is.
+icu::UnicodeString normalized(icu::UnicodeString text, const icu::Normalizer2& nfc,
+                              UErrorCode& status) {
+  if (nfc.quickCheck(text, status) == UNORM_YES && U_SUCCESS(status)) return text;
+  status = U_ZERO_ERROR;
+  return nfc.normalize(text, status);
+}
+
+// The folded form of an NFC text of at most 30 code points, into `out`.
+void foldNormalized(icu::UnicodeString& text, std::string& out) {
   const Normalizers& n = normalizers();
   text.foldCase(U_FOLD_CASE_DEFAULT);
   foldWidths(text, *n.nfkc);
   UErrorCode status = U_ZERO_ERROR;
-  icu::UnicodeString folded = n.nfc->normalize(text, status);
+  icu::UnicodeString folded = normalized(text, *n.nfc, status);
   if (U_FAILURE(status)) folded = text;
   keepCodePoints(folded, kUnicodeWordMax);
-  return toUtf8(folded);
+  out.clear();
+  folded.toUTF8String(out);
+}
+
+std::string foldNormalized(icu::UnicodeString text) {
+  std::string out;
+  foldNormalized(text, out);
+  return out;
 }
 
 }  // namespace
@@ -292,13 +339,13 @@ class UnicodeWordSplitter::Impl {
     while (at < n) {
       const std::size_t other = firstNonAscii(text, at);
       if (other == n) {
-        splitAscii(at, n);
+        splitAsciiRuns(at, n);
         break;
       }
       // The ASCII up to the blank before the piece that holds the other byte.
       std::size_t pieceBegin = other;
       while (pieceBegin > at && !isAsciiBlank(text[pieceBegin - 1])) --pieceBegin;
-      if (pieceBegin > at) splitAscii(at, pieceBegin);
+      if (pieceBegin > at) splitAsciiRuns(at, pieceBegin);
       std::size_t end = pieceFrom(pieceBegin).end;
       for (Piece next = pieceFrom(end); next.begin < n && !next.ascii; next = pieceFrom(end))
         end = next.end;
@@ -342,6 +389,103 @@ class UnicodeWordSplitter::Impl {
     utext_close(utext);
     // The iterator keeps no pointer into a text that is gone.
     m_breaks->setText(icu::UnicodeString());
+  }
+
+  // ASCII (blanks among its other bytes) by its runs of bytes that may make a token: no
+  // token goes on across a byte of none. A run of letters and digits is one word as it
+  // stands, and so is each run of them between the '_' of a run that holds no other
+  // joiner (an identifier is held by its parts alone); every other run goes through
+  // the ASCII rules of splitAscii.
+  void splitAsciiRuns(std::size_t begin, std::size_t end) {
+    forEachAsciiTokenRun(
+        m_text, begin, end,
+        [this](std::size_t runBegin, std::size_t runEnd, AsciiRun kind, const AsciiRunBits& bits) {
+          if (kind == AsciiRun::kAlphanumeric) {
+            emitAlphanumeric(runBegin, runEnd);
+          } else if (bits.known) {
+            splitRunByBits(runBegin, kind, bits);
+          } else if (kind == AsciiRun::kUnderscored) {
+            emitUnderscored(runBegin, runEnd);
+          } else {
+            splitJoinedAscii(runBegin, runEnd);
+          }
+        });
+  }
+
+  // splitJoinedAscii and emitUnderscored for a run whose bytes are known as bits.
+  void splitRunByBits(std::size_t begin, AsciiRun kind, const AsciiRunBits& bits) {
+    std::uint64_t letters = bits.alphanumeric;
+    if (kind == AsciiRun::kJoined) {
+      const std::uint64_t words = bits.alphanumeric | bits.underscore | bits.atSign;
+      if (words == 0) return;
+      const auto first = static_cast<std::size_t>(std::countr_zero(words));
+      const auto last = static_cast<std::size_t>(63 - std::countl_zero(words));
+      const std::uint64_t inside = ascii_token_runs_detail::bits(first, last + 1);
+      if ((bits.other & inside) != 0) {
+        splitAscii(begin + first, begin + last + 1);
+        return;
+      }
+      letters &= inside;
+    }
+    // The runs of letters and digits, between the '_'.
+    while (letters != 0) {
+      const auto at = static_cast<std::size_t>(std::countr_zero(letters));
+      const auto length = static_cast<std::size_t>(std::countr_one(letters >> at));
+      emitAlphanumeric(begin + at, begin + at + length);
+      letters &= ~ascii_token_runs_detail::bits(at, at + length);
+    }
+  }
+
+  void splitJoinedAscii(std::size_t begin, std::size_t end) {
+    // Bytes before the first word byte and after the last join nothing ("end." "x,").
+    while (begin < end && !isAsciiWordByte(m_text[begin])) ++begin;
+    while (end > begin && !isAsciiWordByte(m_text[end - 1])) --end;
+    bool underscore = false;
+    for (std::size_t i = begin; i < end; ++i) {
+      if (hasRole(m_text[i], kAlphanumeric)) continue;
+      if (m_text[i] != '_') {
+        splitAscii(begin, end);
+        return;
+      }
+      underscore = true;
+    }
+    if (underscore) {
+      emitUnderscored(begin, end);
+    } else if (begin < end) {
+      emitAlphanumeric(begin, end);
+    }
+  }
+
+  // The parts between the '_' of letters, digits and '_'.
+  void emitUnderscored(std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end;) {
+      if (m_text[i] == '_') {
+        ++i;
+        continue;
+      }
+      std::size_t j = i + 1;
+      while (j < end && m_text[j] != '_') ++j;
+      emitAlphanumeric(i, j);
+      i = j;
+    }
+  }
+
+  // The word of the letters and digits begin..end-1, folded 16 bytes at a time into the
+  // buffer, whose 32 bytes the key is then read from as they were written.
+  void emitAlphanumeric(std::size_t begin, std::size_t end) {
+    const bool tooShort = end - begin < kUnicodeWordMin;
+    if (tooShort && m_use != Use::kQuery) return;
+    const std::size_t length = std::min(end - begin, kUnicodeWordMax);
+    char* folded = m_asciiFolded.data();
+    const char* raw = m_text.data() + begin;
+    if (m_text.size() - begin < m_asciiFolded.size()) {
+      // Near the text's end: its bytes first, so that whole lanes can be read.
+      std::memcpy(folded, raw, length);
+      raw = folded;
+    }
+    for (std::size_t half = 0; half < m_asciiFolded.size(); half += 16)
+      lowerHalf(raw + half, folded + half);
+    give(std::string_view(folded, length), begin, end, false, tooShort, /*ascii=*/true);
   }
 
   // ASCII (blanks among its other bytes), split as ICU splits it: a word segment is a run of
@@ -454,12 +598,25 @@ class UnicodeWordSplitter::Impl {
     if (!m_tokenActive) return;
     m_tokenActive = false;
     m_joinerRun = false;
-    const int strongest = m_tokenStrongest == kLevelUnknown
-                              ? strongestJoiner(m_tokenBegin, m_tokenEnd)
-                              : m_tokenStrongest;
+    std::size_t begin = m_tokenBegin;
+    std::size_t end = m_tokenEnd;
+    int strongest =
+        m_tokenStrongest == kLevelUnknown ? strongestJoiner(begin, end) : m_tokenStrongest;
+    if (trimJoiners(begin, end)) strongest = strongestJoiner(begin, end);
+    if (begin == end) return;
     const bool whole = heldWhole(strongest);
-    if (whole) emit(m_tokenBegin, m_tokenEnd, false);
-    if (strongest < kJoinerLevels) emitParts(m_tokenBegin, m_tokenEnd, strongest, whole);
+    if (whole) emit(begin, end, false);
+    if (strongest < kJoinerLevels) emitParts(begin, end, strongest, whole);
+  }
+
+  // Joiners at either end of a token or a part join nothing there: "VGL:-13.8v" has the
+  // part "13.8v", "1:.asciz" the part "asciz", "@param" is "param". The same in the
+  // text and in a query, so that a part is found as it is typed. Whether any were there.
+  bool trimJoiners(std::size_t& begin, std::size_t& end) const {
+    const std::size_t before = end - begin;
+    while (begin < end && joinsWords(static_cast<unsigned char>(m_text[begin]))) ++begin;
+    while (end > begin && joinsWords(static_cast<unsigned char>(m_text[end - 1]))) --end;
+    return end - begin != before;
   }
 
   // The parts of a token between its joiners of `level`, the strongest in it, each
@@ -479,10 +636,13 @@ class UnicodeWordSplitter::Impl {
           continue;
         }
       }
-      if (at > partBegin) {
+      std::size_t partEnd = at;
+      if (trimJoiners(partBegin, partEnd)) strongest = strongestJoiner(partBegin, partEnd);
+      if (partEnd > partBegin) {
         const bool whole = heldWhole(strongest);
-        if (whole) emit(partBegin, at, insideWhole);
-        if (strongest < kJoinerLevels) emitParts(partBegin, at, strongest, insideWhole || whole);
+        if (whole) emit(partBegin, partEnd, insideWhole);
+        if (strongest < kJoinerLevels)
+          emitParts(partBegin, partEnd, strongest, insideWhole || whole);
       }
       if (at == end) break;
       partBegin = i;
@@ -518,15 +678,15 @@ class UnicodeWordSplitter::Impl {
     if (emitAscii(raw, begin, end, part)) return;
     if (!holdsLetterOrDigit(raw)) return;
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text =
-        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
-                                     status);
+    icu::UnicodeString text = normalized(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                             raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                         *normalizers().nfc, status);
     if (U_FAILURE(status)) return;
     const bool tooShort = text.countChar32() < static_cast<std::int32_t>(kUnicodeWordMin) &&
                           !isDictionaryScript(text.char32At(0));
     keepCodePoints(text, kUnicodeWordMax);
-    give(foldNormalized(text), begin, end, part, tooShort);
+    foldNormalized(text, m_folded);
+    give(m_folded, begin, end, part, tooShort);
   }
 
   // emit for a word of ASCII, folded in one pass over it; false when it is not ASCII.
@@ -598,12 +758,12 @@ class UnicodeWordSplitter::Impl {
   void emitCharacters(std::size_t begin, std::size_t end) {
     const std::string_view raw = m_text.substr(begin, end - begin);
     UErrorCode status = U_ZERO_ERROR;
-    icu::UnicodeString text =
-        normalizers().nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(
-                                         raw.data(), static_cast<std::int32_t>(raw.size()))),
-                                     status);
+    icu::UnicodeString text = normalized(icu::UnicodeString::fromUTF8(icu::StringPiece(
+                                             raw.data(), static_cast<std::int32_t>(raw.size()))),
+                                         *normalizers().nfc, status);
     if (U_FAILURE(status)) return;
-    give(foldNormalized(text), begin, end);
+    foldNormalized(text, m_folded);
+    give(m_folded, begin, end);
   }
 
   Use m_use;
@@ -611,6 +771,8 @@ class UnicodeWordSplitter::Impl {
   // The folded form of an ASCII word, handed on as a view, with the 2 bytes after its
   // longest that a key's whole lanes read.
   std::array<char, kUnicodeWordMax + 2> m_asciiFolded{};
+  // The folded form of any other word, handed on as a view; its memory is kept.
+  std::string m_folded;
   std::string_view m_text;
   const Visit* m_visit = nullptr;
   // The token in progress: its bytes, and the joining characters after it.

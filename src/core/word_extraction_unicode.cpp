@@ -58,10 +58,21 @@ void WordAssembler::giveUnicodeWord(std::string_view word) {
   if (kept == Kept::NoMemory) m_outOfMemory = true;
 }
 
-void WordAssembler::recordUnicodeWord(const UnicodeWord& word) {
+// Called for every word of the text, so inlined into the splitter's visitor.
+[[gnu::always_inline]] inline void WordAssembler::recordUnicodeWord(const UnicodeWord& word) {
   const std::string_view folded = word.folded;
   if (word.ascii) {
-    // ASCII has no marks to drop; its key is read from the splitter's padded buffer.
+    // ASCII has no marks to drop; its key is read from the splitter's padded buffer. A
+    // short word met before in the document, the most common case by far, costs one
+    // look-up of its two lanes.
+    if (folded.size() <= kShortWordMax) [[likely]] {
+      std::uint64_t lo;
+      std::uint64_t hi;
+      shortLanes(folded.data(), folded.size(), lo, hi);
+      const WordHashSet::Probe probe = m_documentWords.findShort(lo, hi, shortHash(lo, hi));
+      if (probe.found && (probe.marked || m_documentWordCount < DOCUMENT_WORD_CAPACITY)) [[likely]]
+        return;
+    }
     if (admitsShortUnicodeWord(WordKey::ofLanes(folded.data(), folded.size())))
       giveUnicodeWord(folded);
     return;

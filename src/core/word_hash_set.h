@@ -206,6 +206,16 @@ inline constexpr ShortShapes kShortShapes = [] {
 #endif
 }
 
+// The same for a word already folded: its bytes as they are.
+[[gnu::always_inline]] inline void shortLanes(const char* raw, std::size_t length,
+                                              std::uint64_t& lo, std::uint64_t& hi) {
+  using namespace word_key_detail;
+  std::uint64_t lanes[2];
+  std::memcpy(lanes, raw, sizeof lanes);
+  lo = lanes[0] & kShortShapes.mask[length][0];
+  hi = (lanes[1] & kShortShapes.mask[length][1]) | kShortShapes.tag[length][1];
+}
+
 // The hash of a short key from its two lanes: WordKey::hash of the same key.
 [[gnu::always_inline]] inline std::uint64_t shortHash(std::uint64_t lo, std::uint64_t hi) {
   using namespace word_key_detail;

@@ -49,6 +49,8 @@ TEST(UnicodeWordSplitter, SplitsAndFoldsTheWordsOfEveryScript) {
       // A token, or a part, joined by '_', '-' or an apostrophe alone is held by its
       // parts alone.
       {"subprocess.check_output", {"subprocess.check_output", "subprocess", "check", "output"}},
+      // Joiners at the ends of a token or a part join nothing there.
+      {"VGL:-13.8v 1:.asciz @param", {"vgl:-13.8v", "vgl", "13.8v", "1:.asciz", "asciz", "param"}},
       {"check_output read-only", {"check", "output", "read", "only"}},
       {"l'été", {"été"}},
       // A full stop after a word is no joiner; a run of '_' is no word.
@@ -130,7 +132,8 @@ TEST(UnicodeWordSplitter, TheAsciiRulesGiveWhatIcuGives) {
   std::uint32_t seed = 21;
   for (int t = 0; t < 3000; ++t) {
     std::string text;
-    const int length = 1 + t % 40;
+    // Up to 150 bytes: runs that cross the 64-byte steps of the ASCII rules.
+    const int length = 1 + t % 150;
     // Every fourth text of ASCII alone: the fast path over whole texts.
     const std::size_t letters = t % 4 == 0 ? 23 : alphabet.size();
     for (int i = 0; i < length; ++i) {

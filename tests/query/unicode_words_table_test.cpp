@@ -94,6 +94,9 @@ const Row kRows[] = {
     {"subprocess.check_output()", "output", true},
     {"subprocess.check_output()", "subprocess.check_output", true},
     {"subprocess.check_output()", "subprocess.check", false},
+    // A part is found as typed, without the joiner before it.
+    {"VGL:-13.8v", "13.8v", true},
+    {"see linux/-device.h", "device.h", true},
     // A token joined by '_' or '-' alone asks for its parts, wherever they stand.
     {"check the output", "check_output", true},
     {"a read-only file", "read-only", true, "only"},
