@@ -7,7 +7,7 @@
 # build-fuzz/artifacts/<target>/ and the script exits non-zero.
 #
 #   scripts/fuzz.sh [target ...]     targets: index_file index_image word_extraction query
-#                                             quick_view documents
+#                                             quick_view documents unicode_words
 #   FUZZ_SECONDS (default 600)  FUZZ_JOBS (default 2)  FUZZ_MERGE (default 0)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libbenchmark-dev ripgrep time python3
   qt6-base-dev qt6-qpa-plugins
-  libpoppler-cpp-dev libpoppler-private-dev libzip-dev libexpat1-dev zlib1g-dev
+  libpoppler-cpp-dev libpoppler-private-dev libzip-dev libexpat1-dev zlib1g-dev libicu-dev
   desktop-file-utils appstream man-db
   "$@"
 )

@@ -63,7 +63,8 @@ void loadIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner
 }
 
 bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path) {
-  return saveIndexFile(program, views, path, savedFormat(program.compatibility));
+  return saveIndexFile(program, views, path,
+                       savedFormat(program.compatibility, program.store.wordModel));
 }
 
 bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path,

@@ -13,12 +13,21 @@
 
 namespace quillonet {
 
+void showQueryNotices(MessageDialog& dialog, WordModel model, const ParsedQuery& parsed) {
+  if (model == WordModel::kCodePage) {
+    if (parsed.shortWordSeen) dialog.show(messages::shortQueryWords());
+  } else if (!parsed.leftOut.empty()) {
+    dialog.show(parsed.words.count == 0 ? messages::nothingToSearchFor(parsed.leftOut)
+                                        : messages::wordsLeftOutOfQuery(parsed.leftOut));
+  }
+}
+
 bool parseQuery(Program& program, ProgramViews& views) {
-  const ParsedQuery parsed = parseQueryText(views.mainWindow.queryText());
+  const ParsedQuery parsed = parseQueryOf(program, views.mainWindow.queryText());
   // Blanks alone (or nothing): the list keeps the words of the last query.
   if (parsed.blank) return false;
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) views.dialog.show(messages::shortQueryWords());
+  showQueryNotices(views.dialog, queryModelOf(program), parsed);
   return parsed.words.count > 0;
 }
 

@@ -2,14 +2,19 @@
 // box, the documents found listed in the result list, and the notices that go with them.
 #pragma once
 
+#include "query/query.h"
 #include "state/program.h"
 #include "support/program_views.h"
 
 namespace quillonet {
 
-// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList;
-// shows the short-word notice when the query held words of 1 or 2 characters. True
-// when the list holds at least one word. A query of blanks alone changes nothing.
+// The notices of what a query split in the words of `model` left out: the short-word
+// notice of the code page words; in Unicode's words the words left out named, or that
+// nothing is left to search for.
+void showQueryNotices(MessageDialog& dialog, WordModel model, const ParsedQuery& parsed);
+// Reads the query box (its first 250 characters, folded) and rebuilds the QueryWordList
+// in the words of queryModelOf; shows the notices of what it left out. True when the
+// list holds at least one word. A query of blanks alone changes nothing.
 bool parseQuery(Program& program, ProgramViews& views);
 // The Search button: lists every document that holds all the query words.
 void search(Program& program, ProgramViews& views);

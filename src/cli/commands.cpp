@@ -14,6 +14,7 @@
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
 #include "app/mapped_index_open.h"
+#include "app/search_command.h"
 #include "cli/directory_argument.h"
 #include "cli/index_file_commands.h"
 #include "cli/progress_line.h"
@@ -61,11 +62,15 @@ void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
 
+// Where the list files lie: --lists, or the program's own data directory.
+std::string listDirectoryOf(const CommandLine& line) {
+  return withoutTrailingSlashes(line.listDirectory.empty()
+                                    ? dataDirectory(platform::executableDirectory())
+                                    : line.listDirectory);
+}
+
 int runBuild(const CommandLine& line) {
-  const std::string listDirectory = withoutTrailingSlashes(
-      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
-                                 : line.listDirectory);
-  TerminalProgram terminal(line, listDirectory);
+  TerminalProgram terminal(line, listDirectoryOf(line));
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -133,18 +138,18 @@ int runBuild(const CommandLine& line) {
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
-// The documents of the query of `line` as `find` finds them (false: the index was found
-// damaged, and said so). The short-word notice and "not found" are printed as the windows
-// show them, in the same order.
+// The documents of the query of `line`, split in the words of `model`, as `find` finds
+// them (false: the index was found damaged, and said so). The notices of what the query
+// left out and "not found" are printed as the windows show them, in the same order.
 using FindDocuments = std::function<bool(const QueryWordList&, std::vector<FoundDocument>&)>;
-bool searchQuery(TerminalProgram& terminal, const CommandLine& line, const FindDocuments& find,
-                 std::vector<FoundDocument>& found) {
+bool searchQuery(TerminalProgram& terminal, const CommandLine& line, WordModel model,
+                 const FindDocuments& find, std::vector<FoundDocument>& found) {
   found.clear();
-  const ParsedQuery parsed = parseQueryText(queryText(line.query));
-  if (parsed.blank) return true;
   Program& program = terminal.program();
+  const ParsedQuery parsed = parseQueryIn(program, model, queryText(line.query, model));
+  if (parsed.blank) return true;
   program.queryWords = parsed.words;
-  if (parsed.shortWordSeen) terminal.views().dialog.show(messages::shortQueryWords());
+  showQueryNotices(terminal.views().dialog, model, parsed);
   if (parsed.words.count == 0) return true;
   if (!find(parsed.words, found)) return false;
   if (found.empty()) terminal.views().dialog.show(messages::notFoundInIndex());
@@ -154,7 +159,7 @@ bool searchQuery(TerminalProgram& terminal, const CommandLine& line, const FindD
 std::vector<FoundDocument> searchQuery(TerminalProgram& terminal, const CommandLine& line) {
   std::vector<FoundDocument> found;
   searchQuery(
-      terminal, line,
+      terminal, line, queryModelOf(terminal.program()),
       [&terminal](const QueryWordList& words, std::vector<FoundDocument>& documents) {
         documents = searchIndex(terminal.store(), words);
         return true;
@@ -195,7 +200,7 @@ bool openMappedWithinCapacities(TerminalProgram& terminal, const CommandLine& li
 // A search of a binary file reads it in place: the dictionary's look-up, the postings of
 // the query's words and the paths printed, nothing else.
 int runMappedSearch(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  TerminalProgram terminal(line, listDirectoryOf(line));
   Program& program = terminal.program();
   MappedIndex index;
   if (!openMappedWithinCapacities(terminal, line, index)) return kExitIndexFileFailed;
@@ -204,7 +209,8 @@ int runMappedSearch(const CommandLine& line) {
   const auto find = [&index](const QueryWordList& words, std::vector<FoundDocument>& documents) {
     return searchMappedIndex(index, words, documents);
   };
-  if (!searchQuery(terminal, line, find, found)) {
+  // The query is split in the words of the file, which stays as it is.
+  if (!searchQuery(terminal, line, wordModelOfFile(index), find, found)) {
     showMappedIndexDamaged(program, terminal.views().dialog, line.indexFile, index);
     return kExitIndexFileFailed;
   }
@@ -226,7 +232,8 @@ int runSearch(const CommandLine& line) {
   // A path too long to hold is refused by the load, as for a text file.
   if (pathHeldWhole(compatibilityOf(line), line.indexFile) && isBinaryIndexFile(line.indexFile))
     return runMappedSearch(line);
-  TerminalProgram terminal(line, "");
+  // The query leaves out the stop words of the list file.
+  TerminalProgram terminal(line, listDirectoryOf(line));
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
   // A path may hold a line feed; a NUL it cannot hold.
@@ -268,7 +275,7 @@ int runInfo(const CommandLine& line) {
 }
 
 int runView(const CommandLine& line) {
-  TerminalProgram terminal(line, "");
+  TerminalProgram terminal(line, listDirectoryOf(line));
   const SearchOutcome outcome = loadAndSearch(terminal, line);
   if (!outcome.loaded) return failedLoadExit(terminal);
   if (outcome.found.empty()) return kExitNothingFound;
@@ -292,8 +299,12 @@ int runView(const CommandLine& line) {
                   "]]");
     marked.insert(static_cast<std::size_t>(mark.column), "[[");
   }
+  // Unicode's words hold UTF-8 text; the code page words 1252.
+  const bool utf8 = queryModelOf(terminal.program()) == WordModel::kUnicode;
   for (const std::string& memoLine : memo)
-    writeLine(stdout, line.raw ? memoLine : cp1252ToUtf8(memoLine));
+    writeLine(stdout, line.raw ? memoLine
+                      : utf8   ? textForTerminal(memoLine)
+                               : cp1252ToUtf8(memoLine));
   // The memo says what happened; the exit code says it to a script.
   switch (result) {
     case QuickViewResult::MissingDocument:
@@ -310,11 +321,18 @@ int runView(const CommandLine& line) {
 
 }  // namespace
 
-std::string queryText(const std::vector<std::string>& queryArguments) {
+std::string queryText(const std::vector<std::string>& queryArguments, WordModel words) {
+  const bool unicode = words == WordModel::kUnicode;
   std::string text;
   for (std::size_t i = 0; i < queryArguments.size(); ++i) {
     if (i > 0) text += ' ';
-    text += utf8ToCp1252(queryArguments[i]);
+    const std::string& argument = queryArguments[i];
+    // Unicode's words read UTF-8; an argument that is not UTF-8 is taken as 1252.
+    if (unicode) {
+      text += isValidUtf8(argument) ? argument : cp1252ToUtf8(argument);
+    } else {
+      text += utf8ToCp1252(argument);
+    }
   }
   return text;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "support/compatibility.h"
 
 namespace quillonet::cli {
 
@@ -16,8 +17,10 @@ int runCommandLine(const std::vector<std::string>& arguments);
 // Runs one parsed command; the exit code.
 int runCommand(const CommandLine& commandLine);
 
-// The QUERY arguments as the 1252 query text: each converted by utf8ToCp1252,
-// joined with one blank.
-std::string queryText(const std::vector<std::string>& queryArguments);
+// The QUERY arguments as the query text of the words of `words`, joined with one blank:
+// each converted by utf8ToCp1252 for the code page words; as UTF-8 for Unicode's words
+// (an argument that is not UTF-8 taken as 1252), in either mode.
+std::string queryText(const std::vector<std::string>& queryArguments,
+                      WordModel words = WordModel::kCodePage);
 
 }  // namespace quillonet::cli

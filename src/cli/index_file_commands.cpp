@@ -8,6 +8,7 @@
 #include "app/mapped_index_open.h"
 #include "cli/terminal_program.h"
 #include "persistence/binary_index_format.h"
+#include "persistence/binary_index_load.h"
 #include "persistence/index_format_fit.h"
 #include "persistence/mapped_index.h"
 #include "search_aids/make_search_aids.h"
@@ -27,8 +28,12 @@ bool isBinary(const CommandLine& line, std::string_view path) {
   return pathHeldWhole(compatibilityOf(line), path) && isBinaryIndexFile(path);
 }
 
-std::string formatName(bool binary) {
-  return binary ? "binary " + number(binary_index::kVersion) : "text " + number(FORMAT_VERSION);
+// "binary 11" or "text 10" for the code page words; the text of Unicode's words is of
+// version 21, and the binary file says its words after its version.
+std::string formatName(bool binary, WordModel words) {
+  const bool unicode = words == WordModel::kUnicode;
+  if (!binary) return "text " + number(unicode ? UNICODE_FORMAT_VERSION : FORMAT_VERSION);
+  return "binary " + number(binary_index::kVersion) + (unicode ? ", Unicode's words" : "");
 }
 
 // The index file of `line` loaded into the store, with its search aids; false when it
@@ -57,6 +62,7 @@ int runCheck(const CommandLine& line) {
   Program& program = terminal.program();
   const std::string& path = line.indexFile;
   const bool binary = isBinary(line, path);
+  WordModel words = WordModel::kCodePage;
   if (binary) {
     MappedIndex index;
     if (!openMappedIndex(program, terminal.views().dialog, path, index))
@@ -65,11 +71,14 @@ int runCheck(const CommandLine& line) {
       showMappedIndexDamaged(program, terminal.views().dialog, path, index);
       return kExitIndexFileFailed;
     }
+    words = wordModelOfFile(index);
   } else if (!loadIndexFile(program, terminal.views(), path)) {
     return failedLoadExit(terminal);
+  } else {
+    words = terminal.store().wordModel;
   }
   // The text file's whole check is its load.
-  write(path + ": sound, " + formatName(binary) + "\n");
+  write(path + ": sound, " + formatName(binary, words) + "\n");
   return kExitOk;
 }
 
@@ -81,7 +90,7 @@ int runDump(const CommandLine& line) {
   const IndexStore& store = terminal.store();
   const IndexTables& tables = store.tables();
   write("# Quillonet index file " + path + "\n");
-  write("format " + formatName(binary) + "\n");
+  write("format " + formatName(binary, store.wordModel) + "\n");
   write("directory " + store.indexedDirectory() + "\n");
   write("rebuild-time " + store.autoBuildTime.str() + "\n");
   write(std::string("rebuild-daily ") + (store.autoBuildEnabled ? "on" : "off") + "\n");

@@ -9,6 +9,9 @@ namespace {
 
 // Large enough that a sequential read costs one system call per 256 KB.
 constexpr std::size_t kChunkSize = 256 * 1024;
+// A file that is converted is read this much at a time: its bytes and their conversion
+// are held beside the chunk by every reader, and most documents are shorter.
+constexpr std::size_t kConvertedReadSize = 64 * 1024;
 
 bool skipPattern(BlockCursor& cursor, BlockFile& file, unsigned char taken, unsigned char next,
                  int steps) {
@@ -49,7 +52,8 @@ void BlockFile::openBytes(std::string_view bytes) {
 }
 
 void BlockFile::openContinued(std::string head, platform::RawFile&& file,
-                              documents::TextEncoding encoding, std::string carry) {
+                              documents::TextEncoding encoding, std::string carry,
+                              documents::TextTarget target) {
   close();
   m_head = std::move(head);
   openBytes(m_head);
@@ -59,8 +63,8 @@ void BlockFile::openContinued(std::string head, platform::RawFile&& file,
     m_readError = m_file.lastError();
     m_file.close();
   }
-  if (encoding != documents::TextEncoding::kBytes) {
-    m_decoder.emplace(encoding, /*atStart=*/false);
+  if (encoding != documents::TextEncoding::kBytes || target == documents::TextTarget::kUtf8) {
+    m_decoder.emplace(encoding, /*atStart=*/false, target);
     m_unconverted = std::move(carry);
   }
 }
@@ -81,13 +85,19 @@ bool BlockFile::convertMore() {
   // A piece may give nothing yet (a character cut at its end waits for the next one).
   while (m_converted.empty()) {
     if (!m_file.isOpen()) return false;
-    const std::size_t kept = m_unconverted.size();
-    m_unconverted.resize(kept + kChunkSize);
-    const std::size_t got = readFile(m_unconverted.data() + kept, kChunkSize);
-    m_unconverted.resize(kept + got);
+    // Read into a buffer of its own, not into the string of what waits: a string grown
+    // for a read would first be filled with zeros, a chunk's worth for each file.
+    if (!m_read) m_read = std::make_unique_for_overwrite<char[]>(kConvertedReadSize);
+    const std::size_t got = readFile(m_read.get(), kConvertedReadSize);
+    const std::string_view fresh(m_read.get(), got);
     // The end of the file, or of what could be read.
     const bool last = got == 0;
-    m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
+    if (m_unconverted.empty()) {
+      m_unconverted.assign(fresh.substr(m_decoder->convert(fresh, last, m_converted)));
+    } else {
+      m_unconverted.append(fresh);
+      m_unconverted.erase(0, m_decoder->convert(m_unconverted, last, m_converted));
+    }
     if (last) m_file.close();
   }
   return true;

@@ -38,9 +38,11 @@ class BlockFile {
   // read of `file` failed already (its lastError()), the bytes end after `head`. With
   // an encoding the rest is converted into 1252 as it is read, `carry` (bytes of a
   // character cut at the end of the head) before it.
+  // With the target kUtf8 the rest is converted into UTF-8, 8-bit bytes too.
   void openContinued(std::string head, platform::RawFile&& file,
                      documents::TextEncoding encoding = documents::TextEncoding::kBytes,
-                     std::string carry = {});
+                     std::string carry = {},
+                     documents::TextTarget target = documents::TextTarget::kCp1252);
   void close();
   // Asked before each piece of the bytes is fetched (256 KiB): once it is true, the bytes
   // end there as at the end of the file, for a reader whose work was called off. Kept
@@ -80,6 +82,8 @@ class BlockFile {
   std::optional<documents::Cp1252Decoder> m_decoder;
   std::string m_unconverted;
   std::string m_converted;
+  // The bytes of the last read of a file that is converted.
+  std::unique_ptr<char[]> m_read;
   std::size_t m_convertedPosition = 0;
   std::string_view m_bytes;
   std::size_t m_bytesPosition = 0;

@@ -19,7 +19,7 @@ std::int32_t openDocumentFile(BlockFile& file, std::string_view path,
   }
   if (bytes.rest.isOpen()) {
     file.openContinued(std::move(bytes.text), std::move(bytes.rest), bytes.restEncoding,
-                       std::move(bytes.restCarry));
+                       std::move(bytes.restCarry), bytes.restTarget);
     return 0;
   }
   if (bytes.asIs) return file.open(path);

@@ -52,7 +52,7 @@ class BufferSink final : public WordSink {
       m_full = true;
       return Kept::NoRoom;
     }
-    char* at = m_text + m_pending * WORD_LENGTH_MAX;
+    char* at = m_text + m_pending * WORD_BYTES_MAX;
     std::memcpy(at, word.data(), word.size());
     m_words[m_pending] = {at, word.size()};
     m_hashes[m_pending] = WordDictionary::hashOf(word);
@@ -95,7 +95,7 @@ class BufferSink final : public WordSink {
   std::size_t m_pending = 0;
   std::string_view m_words[kBatch];
   std::uint32_t m_hashes[kBatch];
-  char m_text[kBatch * WORD_LENGTH_MAX];
+  char m_text[kBatch * WORD_BYTES_MAX];
 };
 
 }  // namespace
@@ -155,7 +155,7 @@ class DocumentPipeline::Worker {
          const documents::DocumentSwitches& switches, bool classic,
          std::atomic<std::size_t>& heldBytes)
       : m_sink(words, heldBytes),
-        m_assembler(store, m_sink, switches.rawDocuments),
+        m_assembler(store, m_sink, switches.rawDocuments, wordSplitter(), switches.words),
         m_switches(switches),
         m_classic(classic) {}
 

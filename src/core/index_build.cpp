@@ -370,7 +370,9 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
   // The new index is made in tables of its own; the one it replaces waits in `previous`
   // until the build has finished, and comes back when it is stopped.
   IndexTables previous = store.takeTables();
+  const WordModel previousModel = store.wordModel;
   store.resetForBuild();
+  store.wordModel = wordModelOf(program.compatibility);
   const bool modifiedBefore = store.dataModified;
   store.dataModified = true;
   bool outOfMemory = false;
@@ -390,6 +392,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
     const std::int32_t documents = store.documentCount();
     store.endSharing();
     store.replaceTables(std::move(previous));
+    store.wordModel = previousModel;
     store.dataModified = modifiedBefore;
     if (!outOfMemory) return BuildOutcome::Stopped;
     program.outOfMemory = true;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/unicode_document_words.h"
 #include "documents/text_decoding.h"
 #include "support/fold_upper.h"
 
@@ -42,11 +43,13 @@ WordAssembler::WordAssembler(Program& program, BuildProgress& progress)
       m_stopWords(static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))),
       m_documentWords(DOCUMENT_WORD_CAPACITY +
                       static_cast<std::size_t>(std::max(program.store.capacities().stopWords, 0))) {
+  if (wordModelOf(program.compatibility) == WordModel::kUnicode)
+    m_unicode = makeUnicodeDocumentWords(m_stopWords.maxWords());
   reloadStopWords();
 }
 
 WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments,
-                             const WordSplitter& splitter)
+                             const WordSplitter& splitter, WordModel model)
     : m_splitter(splitter),
       m_roles(m_splitter.roles()),
       m_store(store),
@@ -55,8 +58,11 @@ WordAssembler::WordAssembler(const IndexStore& store, WordSink& sink, bool rawDo
       m_stopWords(static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))),
       m_documentWords(DOCUMENT_WORD_CAPACITY +
                       static_cast<std::size_t>(std::max(store.capacities().stopWords, 0))) {
+  if (model == WordModel::kUnicode) m_unicode = makeUnicodeDocumentWords(m_stopWords.maxWords());
   reloadStopWords();
 }
+
+WordAssembler::~WordAssembler() = default;
 
 void WordAssembler::reloadStopWords() {
   beginDocument();
@@ -66,6 +72,7 @@ void WordAssembler::reloadStopWords() {
     const WordKey key = WordKey::of(m_store.stopWord(i).view());
     m_stopWords.insert(key, key.hash());
   }
+  if (m_unicode) reloadUnicodeStopWords(*m_unicode, m_store);
 }
 
 void WordAssembler::beginScan() {
@@ -76,6 +83,7 @@ void WordAssembler::beginScan() {
 void WordAssembler::beginDocument() {
   m_documentWords.clear();
   m_documentWordCount = 0;
+  if (m_unicode) beginUnicodeDocument(*m_unicode);
 }
 
 void WordAssembler::setCurrentWord(std::string_view word) {
@@ -228,6 +236,10 @@ void WordAssembler::finishRun(const unsigned char* bytes, bool carried, std::siz
 
 void WordAssembler::extractDocumentWords(std::string_view documentPath, BlockFile& file,
                                          bool skipHeader) {
+  if (m_unicode) {
+    extractUnicodeWords(documentPath, file, skipHeader);
+    return;
+  }
   documentPath = documentPath.substr(0, std::min(documentPath.size(), kDocumentPathMax));
   // A name in UTF-8 gives its words in 1252, as the documents' text does; the stored
   // path stays the bytes the file system gave.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -18,9 +19,13 @@
 
 namespace quillonet {
 
+struct UnicodeWord;
+
 // Distinct words of one document that are kept to suppress repeats; a document with
 // more distinct words has its later repeats recorded again.
 inline constexpr std::int32_t DOCUMENT_WORD_CAPACITY = 20'000;
+
+struct UnicodeDocumentWords;
 
 class WordAssembler {
  public:
@@ -28,9 +33,12 @@ class WordAssembler {
   // words go to the store, the notice of a full table to `progress`.
   WordAssembler(Program& program, BuildProgress& progress);
   // The same with the stop words of `store`, the words going to `sink`, file names taken
-  // byte for byte when `rawDocuments`, and the words of `splitter`.
+  // byte for byte when `rawDocuments`, and the words of `model` (the code page words of
+  // `splitter`, or Unicode's words of UTF-8 text).
   WordAssembler(const IndexStore& store, WordSink& sink, bool rawDocuments,
-                const WordSplitter& splitter = wordSplitter());
+                const WordSplitter& splitter = wordSplitter(),
+                WordModel model = WordModel::kCodePage);
+  ~WordAssembler();
   WordAssembler(const WordAssembler&) = delete;
   WordAssembler& operator=(const WordAssembler&) = delete;
 
@@ -64,10 +72,11 @@ class WordAssembler {
   void recordWord();
 
   // The words of one document: first those of its file name (the name after the last
-  // '/', without its last four characters), then those of its content, read block by
-  // block from `file` (open, at its start; left open). With skipHeader the first 4,242
-  // bytes are passed over. A document none of whose words was kept gets "FAKE".
-  // Requires documentWords to be empty (beginDocument).
+  // '/', without its last four characters; in Unicode's words without the extension
+  // after its last dot), then those of its content, read block by block from `file`
+  // (open, at its start; left open). With skipHeader the first 4,242 bytes are passed
+  // over. A document none of whose words was kept gets "FAKE". Requires documentWords
+  // to be empty (beginDocument).
   void extractDocumentWords(std::string_view documentPath, BlockFile& file, bool skipHeader);
 
   // currentWord becomes `word` (its first 30 bytes).
@@ -80,6 +89,19 @@ class WordAssembler {
   bool outOfMemory() const { return m_outOfMemory; }
 
  private:
+  // The same in Unicode's words (word_extraction_unicode.cpp).
+  void extractUnicodeWords(std::string_view documentPath, BlockFile& file, bool skipHeader);
+  // The words of a piece of UTF-8 text, recorded in order.
+  void recordUnicodeWords(std::string_view text);
+  // Records one folded word of Unicode's words, and its form without marks when that
+  // differs, unless a stop word or already recorded for this document.
+  void recordUnicodeWord(const UnicodeWord& word);
+  void keepUnicodeWord(std::string_view word);
+  // Whether the word of `key` (at most 30 bytes) goes on to the sink, noted in the
+  // document's set of short words.
+  bool admitsShortUnicodeWord(const WordKey& key);
+  void giveUnicodeWord(std::string_view word);
+
   // Requires BlockFile's padding: reads of up to 96 bytes beyond the end of the block.
   void feedBlock(std::string_view block);
   void appendBytes(const unsigned char* bytes, std::size_t a, std::size_t b);
@@ -131,6 +153,8 @@ class WordAssembler {
   std::size_t m_length = 0;
   bool m_scanStopped = false;
   bool m_outOfMemory = false;
+  // The state of Unicode's words, when they are the model.
+  std::unique_ptr<UnicodeDocumentWords> m_unicode;
 };
 
 }  // namespace quillonet

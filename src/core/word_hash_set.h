@@ -84,6 +84,9 @@ struct WordKey {
   // The key of the first `length` (at most 30) bytes at `raw`, folded as foldUpper
   // folds them. 32 bytes at `raw` must be readable; those after `length` are ignored.
   static WordKey folded(const char* raw, std::size_t length);
+  // The key of the first `length` (at most 30) bytes at `raw`, as they are. 32 bytes at
+  // `raw` must be readable: the key is read in whole lanes, with no zeroing first.
+  static WordKey ofLanes(const char* raw, std::size_t length);
 
   std::size_t size() const { return m_length; }
   std::string_view view() const { return {reinterpret_cast<const char*>(q), m_length}; }
@@ -134,6 +137,27 @@ inline constexpr LaneMasks kLaneMasks = [] {
   return key;
 }
 
+[[gnu::always_inline]] inline WordKey WordKey::ofLanes(const char* raw, std::size_t length) {
+  using namespace word_key_detail;
+  std::uint64_t lanes[4];
+  std::memcpy(lanes, raw, sizeof lanes);
+  const std::uint64_t* mask = kLaneMasks.lane[length];
+  WordKey key;
+  key.m_length = static_cast<std::uint8_t>(length);
+  const std::uint64_t tag = lastByte(length | kUsedBit);
+  key.q[0] = lanes[0] & mask[0];
+  key.q[1] = lanes[1] & mask[1];
+  if (length <= kShortWordMax) [[likely]] {
+    key.q[1] |= tag;
+    key.q[2] = 0;
+    key.q[3] = 0;
+  } else {
+    key.q[2] = lanes[2] & mask[2];
+    key.q[3] = (lanes[3] & mask[3]) | tag;
+  }
+  return key;
+}
+
 namespace word_key_detail {
 
 // For each length 0..15, the bytes of a 16-byte key that belong to the word, and the
@@ -180,6 +204,16 @@ inline constexpr ShortShapes kShortShapes = [] {
   lo = foldLane(lanes[0] & kShortShapes.mask[length][0]);
   hi = foldLane(lanes[1] & kShortShapes.mask[length][1]) | kShortShapes.tag[length][1];
 #endif
+}
+
+// The same for a word already folded: its bytes as they are.
+[[gnu::always_inline]] inline void shortLanes(const char* raw, std::size_t length,
+                                              std::uint64_t& lo, std::uint64_t& hi) {
+  using namespace word_key_detail;
+  std::uint64_t lanes[2];
+  std::memcpy(lanes, raw, sizeof lanes);
+  lo = lanes[0] & kShortShapes.mask[length][0];
+  hi = (lanes[1] & kShortShapes.mask[length][1]) | kShortShapes.tag[length][1];
 }
 
 // The hash of a short key from its two lanes: WordKey::hash of the same key.

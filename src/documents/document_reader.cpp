@@ -61,18 +61,38 @@ bool isPackageName(std::string_view path) {
          std::find(kNames.begin(), kNames.end(), extension) != kNames.end();
 }
 
-// What a format reader gave: its text in 1252 with the program's CR LF line ends (the
-// readers end lines with LF), or its failure and no text.
-void takeText(DocumentBytes& result, ReadFailure failure, const std::string& utf8) {
+TextTarget targetOf(const DocumentSwitches& switches) {
+  return switches.words == WordModel::kUnicode ? TextTarget::kUtf8 : TextTarget::kCp1252;
+}
+
+// What a format reader gave: its text in 1252 or UTF-8 with the program's CR LF line
+// ends (the readers end lines with LF), or its failure and no text.
+void takeText(DocumentBytes& result, ReadFailure failure, const std::string& utf8,
+              TextTarget target) {
   result.asIs = false;
   result.failure = failure;
   if (failure != ReadFailure::kNone) return;
-  const std::string text = toCp1252(utf8, TextEncoding::kUtf8);
+  std::string text;
+  appendAs(target, utf8, TextEncoding::kUtf8, text);
   result.text.reserve(text.size() + text.size() / 16);
   for (const char c : text) {
     if (c == '\n') result.text += '\r';
     result.text += c;
   }
+}
+
+// A document read byte for byte, on from where the look at its first bytes stopped (no
+// second open): as it is for 1252 text, each byte its character for UTF-8.
+void readOnAsBytes(DocumentBytes& result, std::string head, platform::RawFile file,
+                   TextTarget target) {
+  if (target == TextTarget::kUtf8) {
+    result.asIs = false;
+    appendAsUtf8(head, TextEncoding::kBytes, result.text);
+    result.restTarget = target;
+  } else {
+    result.text = std::move(head);
+  }
+  result.rest = std::move(file);
 }
 
 }  // namespace
@@ -101,6 +121,7 @@ std::string_view failureReason(ReadFailure failure) {
 DocumentSwitches documentSwitches(const Compatibility& compatibility) {
   DocumentSwitches switches;
   switches.rawDocuments = compatibility.rawDocuments;
+  switches.words = wordModelOf(compatibility);
   return switches;
 }
 
@@ -131,7 +152,7 @@ DocumentBytes readDocument(platform::RawFile file, std::string_view path,
     // cannot read is read as text.
     if (header == 0 || failure != ReadFailure::kDamaged) {
       file.close();
-      takeText(result, failure, utf8);
+      takeText(result, failure, utf8, targetOf(switches));
       return result;
     }
     utf8.clear();
@@ -144,7 +165,7 @@ DocumentBytes readDocument(platform::RawFile file, std::string_view path,
     const PackageOutcome outcome =
         readers == nullptr ? PackageOutcome::kNotOpened
                            : readers->readPackage(file, switches.limits, switches.stopRequested,
-                                                  result.text, result.failure);
+                                                  targetOf(switches), result.text, result.failure);
     if (outcome == PackageOutcome::kOutOfMemory) throw std::bad_alloc();
     bool read = false;
     if (outcome == PackageOutcome::kRead) {
@@ -153,36 +174,34 @@ DocumentBytes readDocument(platform::RawFile file, std::string_view path,
       read = true;
     } else if (outcome == PackageOutcome::kNotOpened && isPackageName(path)) {
       takeText(result, readers == nullptr ? ReadFailure::kReadersMissing : ReadFailure::kDamaged,
-               utf8);
+               utf8, targetOf(switches));
       read = true;
     }
     if (read) {
       file.close();
     } else {
-      result.text = std::move(head);
-      result.rest = std::move(file);
+      readOnAsBytes(result, std::move(head), std::move(file), targetOf(switches));
     }
     return result;
   }
   if (isCompoundFile(head) && isOfficeOpenXmlName(path)) {
     file.close();
-    takeText(result, ReadFailure::kPasswordProtected, utf8);
+    takeText(result, ReadFailure::kPasswordProtected, utf8, targetOf(switches));
     return result;
   }
 
   const TextEncoding encoding = detectEncoding(head);
   if (encoding == TextEncoding::kBytes) {
-    // Read on from where the look at its first bytes stopped: no second open.
-    result.text = std::move(head);
-    result.rest = std::move(file);
+    readOnAsBytes(result, std::move(head), std::move(file), targetOf(switches));
     return result;
   }
   // The head converted now, the rest as it is read. A head cut short by a failed read
   // is not the whole text: the file goes on to its reader, which meets the failure.
   result.asIs = false;
   const bool whole = head.size() < kEncodingSampleSize && file.lastError() == 0;
-  Cp1252Decoder decoder(encoding);
+  Cp1252Decoder decoder(encoding, /*atStart=*/true, targetOf(switches));
   const std::size_t used = decoder.convert(head, whole, result.text);
+  result.restTarget = targetOf(switches);
   if (whole) {
     file.close();
     return result;

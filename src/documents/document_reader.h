@@ -23,6 +23,9 @@ std::string_view failureReason(ReadFailure failure);
 struct DocumentSwitches {
   // Every document read byte for byte, whatever its content.
   bool rawDocuments = false;
+  // The words the text is read for: code page words read 1252 text, Unicode's words
+  // UTF-8 text.
+  WordModel words = WordModel::kCodePage;
   ReadLimits limits;
   // The work that reads documents was asked to stop: a reader gives up at once
   // (kTimeLimit), as past its time limit.
@@ -46,6 +49,8 @@ struct DocumentBytes {
   // that is not at the start. Large text is so never held whole.
   platform::RawFile rest;
   TextEncoding restEncoding = TextEncoding::kBytes;
+  // What the rest becomes: 1252 as it is, or UTF-8 converted even from 8-bit bytes.
+  TextTarget restTarget = TextTarget::kCp1252;
   std::string restCarry;
   // Why a format reader gave up: the document is then indexed by its name's words only.
   ReadFailure failure = ReadFailure::kNone;

@@ -10,9 +10,9 @@ bool isWhiteSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\
 
 }  // namespace
 
-ExtractedText::ExtractedText(std::string& text)
+ExtractedText::ExtractedText(std::string& text, TextTarget target)
     : m_text(text),
-      m_decoder(TextEncoding::kUtf8, /*atStart=*/text.empty()),
+      m_decoder(TextEncoding::kUtf8, /*atStart=*/text.empty(), target),
       m_empty(text.empty()),
       m_last(text.empty() ? '\0' : text.back()) {}
 

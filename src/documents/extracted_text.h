@@ -15,8 +15,8 @@ namespace quillonet::documents {
 
 class ExtractedText {
  public:
-  // Appends to `text`, which must outlive this object.
-  explicit ExtractedText(std::string& text);
+  // Appends to `text`, which must outlive this object, in 1252 or in UTF-8.
+  explicit ExtractedText(std::string& text, TextTarget target = TextTarget::kCp1252);
   ExtractedText(const ExtractedText&) = delete;
   ExtractedText& operator=(const ExtractedText&) = delete;
 

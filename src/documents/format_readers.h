@@ -9,6 +9,7 @@
 
 #include "documents/read_failure.h"
 #include "documents/read_watch.h"
+#include "documents/text_decoding.h"
 #include "platform/raw_file.h"
 
 namespace quillonet::documents {
@@ -28,17 +29,17 @@ struct FormatReaders {
   // readPdfText (pdf_reader.h): the text of the PDF open in `file` appended to `utf8`.
   ReadFailure (*readPdf)(platform::RawFile& file, std::chrono::milliseconds timeLimit,
                          const StopRequest& stop, std::string& utf8) noexcept;
-  // The text of the zip package open in `file` into `text` (see package_reader.h), with
-  // its failure in `failure` when kRead.
+  // The text of the zip package open in `file` into `text` (see package_reader.h), in
+  // 1252 or UTF-8 as `target` says, with its failure in `failure` when kRead.
   PackageOutcome (*readPackage)(platform::RawFile& file, const ReadLimits& limits,
-                                const StopRequest& stop, std::string& text,
+                                const StopRequest& stop, TextTarget target, std::string& text,
                                 ReadFailure& failure) noexcept;
 };
 
 // The table's version (counted up with each change of what it gives) over the sizes of
 // the types it passes: a module of another build differs in one or the other.
 inline constexpr std::uint32_t kFormatReadersLayout =
-    (1U << 16) | static_cast<std::uint32_t>(sizeof(FormatReaders) + sizeof(std::string) +
+    (2U << 16) | static_cast<std::uint32_t>(sizeof(FormatReaders) + sizeof(std::string) +
                                             sizeof(platform::RawFile) + sizeof(StopRequest) +
                                             sizeof(ReadLimits));
 

@@ -23,14 +23,14 @@ ReadFailure readPdf(platform::RawFile& file, std::chrono::milliseconds timeLimit
 }
 
 PackageOutcome readPackage(platform::RawFile& file, const ReadLimits& limits,
-                           const StopRequest& stop, std::string& text,
+                           const StopRequest& stop, TextTarget target, std::string& text,
                            ReadFailure& failure) noexcept {
   try {
     ZipArchive archive(limits, stop);
     if (!archive.open(file)) return PackageOutcome::kNotOpened;
     const PackageKind kind = packageKind(archive);
     if (kind == PackageKind::kNone) return PackageOutcome::kNoDocument;
-    failure = readPackageText(archive, kind, text);
+    failure = readPackageText(archive, kind, text, target);
     return PackageOutcome::kRead;
   } catch (const std::bad_alloc&) {
     text.clear();

@@ -158,9 +158,10 @@ PackageKind packageKind(ZipArchive& archive) {
   return PackageKind::kNone;
 }
 
-ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text) {
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text,
+                            TextTarget target) {
   text.clear();
-  ExtractedText extracted(text);
+  ExtractedText extracted(text, target);
   const ReadFailure failure = readKindOfText(archive, kind, extracted);
   if (failure != ReadFailure::kNone) {
     std::string().swap(text);

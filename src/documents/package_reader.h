@@ -6,6 +6,7 @@
 #include <string>
 
 #include "documents/read_failure.h"
+#include "documents/text_decoding.h"
 #include "documents/zip_archive.h"
 
 namespace quillonet::documents {
@@ -30,7 +31,9 @@ PackageKind packageKind(ZipArchive& archive);
 // paragraphs and table cells; a workbook's shared strings; a presentation's slides in
 // their order; an EPUB's chapters in spine order. An encrypted OpenDocument file is
 // kPasswordProtected; kTimeLimit when the archive's time limit passed before one of the
-// parts of the text or while it unpacked. After a failure `text` is empty.
-ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text);
+// parts of the text or while it unpacked. After a failure `text` is empty. With the
+// target kUtf8 the text is UTF-8.
+ReadFailure readPackageText(ZipArchive& archive, PackageKind kind, std::string& text,
+                            TextTarget target = TextTarget::kCp1252);
 
 }  // namespace quillonet::documents

@@ -71,6 +71,82 @@ void appendUtf8(std::string_view text, bool atStart, std::string& out) {
   }
 }
 
+void appendCodePoint(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Bytes as their 1252 characters, an ASCII run at a time.
+void appendBytesAsUtf8(std::string_view text, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t run = asciiRun(p + pos, text.size() - pos);
+    out.append(text.data() + pos, run);
+    pos += run;
+    if (pos < text.size()) appendCodePoint(cp1252ToUnicode(p[pos++]), out);
+  }
+}
+
+void appendUtf8AsUtf8(std::string_view text, bool atStart, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t pos = atStart && hasUtf8Mark(text) ? 3 : 0;
+  while (pos < size) {
+    const std::size_t run = asciiRun(p + pos, size - pos);
+    out.append(text.data() + pos, run);
+    pos += run;
+    if (pos == size) break;
+    std::size_t length = 0;
+    char32_t cp = 0;
+    if (decodeUtf8Sequence(p + pos, size - pos, length, cp) == Utf8Step::kCharacter) {
+      out.append(text.data() + pos, length);
+      pos += length;
+    } else {
+      appendCodePoint(cp1252ToUnicode(p[pos]), out);
+      ++pos;
+    }
+  }
+}
+
+void appendUtf16AsUtf8(std::string_view text, bool bigEndian, bool atStart, std::string& out) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t units = text.size() / 2;
+  auto unitAt = [&](std::size_t i) -> char32_t {
+    const unsigned first = p[2 * i];
+    const unsigned second = p[2 * i + 1];
+    return bigEndian ? (first << 8 | second) : (second << 8 | first);
+  };
+  std::size_t i = 0;
+  if (atStart && units > 0 && unitAt(0) == 0xFEFF) i = 1;
+  for (; i < units; ++i) {
+    const char32_t unit = unitAt(i);
+    if (unit >= 0xD800 && unit <= 0xDFFF) {
+      if (unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
+        appendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00), out);
+        ++i;
+      } else {
+        out += kBlank;
+      }
+      continue;
+    }
+    appendCodePoint(unit, out);
+  }
+}
+
 void appendUtf16(std::string_view text, bool bigEndian, bool atStart, std::string& out) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t units = text.size() / 2;
@@ -133,17 +209,49 @@ void appendAsCp1252(std::string_view text, TextEncoding encoding, std::string& o
   }
 }
 
+void appendAsUtf8(std::string_view text, TextEncoding encoding, std::string& out) {
+  switch (encoding) {
+    case TextEncoding::kBytes:
+      appendBytesAsUtf8(text, out);
+      return;
+    case TextEncoding::kUtf8:
+      appendUtf8AsUtf8(text, true, out);
+      return;
+    case TextEncoding::kUtf16Le:
+    case TextEncoding::kUtf16Be:
+      appendUtf16AsUtf8(text, encoding == TextEncoding::kUtf16Be, true, out);
+      return;
+  }
+}
+
+void appendAs(TextTarget target, std::string_view text, TextEncoding encoding, std::string& out) {
+  if (target == TextTarget::kUtf8) {
+    appendAsUtf8(text, encoding, out);
+  } else {
+    appendAsCp1252(text, encoding, out);
+  }
+}
+
 std::size_t Cp1252Decoder::convert(std::string_view text, bool last, std::string& out) {
   std::size_t used = text.size();
+  const bool utf8 = m_target == TextTarget::kUtf8;
   switch (m_encoding) {
     case TextEncoding::kBytes:
-      out.append(text);
+      if (utf8) {
+        appendBytesAsUtf8(text, out);
+      } else {
+        out.append(text);
+      }
       break;
     case TextEncoding::kUtf8:
       // The mark is only dropped when the first piece holds all of it.
       if (m_atStart && !last && text.size() < 3) return 0;
       if (!last) used -= cutUtf8Tail(text);
-      appendUtf8(text.substr(0, used), m_atStart, out);
+      if (utf8) {
+        appendUtf8AsUtf8(text.substr(0, used), m_atStart, out);
+      } else {
+        appendUtf8(text.substr(0, used), m_atStart, out);
+      }
       break;
     case TextEncoding::kUtf16Le:
     case TextEncoding::kUtf16Be: {
@@ -157,7 +265,11 @@ std::size_t Cp1252Decoder::convert(std::string_view text, bool last, std::string
           if (high >= 0xD8 && high <= 0xDB) used -= 2;
         }
       }
-      appendUtf16(text.substr(0, used), bigEndian, m_atStart, out);
+      if (utf8) {
+        appendUtf16AsUtf8(text.substr(0, used), bigEndian, m_atStart, out);
+      } else {
+        appendUtf16(text.substr(0, used), bigEndian, m_atStart, out);
+      }
       break;
     }
   }

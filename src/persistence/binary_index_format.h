@@ -23,8 +23,10 @@ inline constexpr char kMagic[8] = {'Q', 'L', 'X', 'B', '\r', '\n', 26, '\n'};
 inline constexpr std::size_t kMagicSize = sizeof kMagic;
 // The format version of the binary file, counted on from the text file's 10.
 inline constexpr std::uint32_t kVersion = 11;
-// The word model: how a document's text became words. 0: the code-page words of today.
+// The word model: how a document's text became words. 0: the code-page words of the
+// classic program (1252 bytes); 1: Unicode's words (UTF-8, each at most 30 characters).
 inline constexpr std::uint8_t kCodePageWords = 0;
+inline constexpr std::uint8_t kUnicodeWords = 1;
 
 // The header: magic, version (u32), word model (u8), 3 zero bytes, the file's size (u64),
 // the number of sections (u32), 4 zero bytes, the checksum of the section table (u64),

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "persistence/binary_index_format.h"
 #include "state/search_aids.h"
 #include "state/word_dictionary.h"
 #include "support/decimal.h"
@@ -166,6 +167,11 @@ bool fillTables(MappedIndex& index, const StoreCapacities& capacities,
 
 }  // namespace
 
+WordModel wordModelOfFile(const MappedIndex& index) {
+  return index.wordModel() == binary_index::kUnicodeWords ? WordModel::kUnicode
+                                                          : WordModel::kCodePage;
+}
+
 BodyLoad loadBinaryIndex(Program& program, MappedIndex& index, std::uint64_t memoryBytes,
                          const std::function<void()>& alive) {
   BodyLoad load;
@@ -202,6 +208,7 @@ BodyLoad loadBinaryIndex(Program& program, MappedIndex& index, std::uint64_t mem
       program, std::move(tables),
       IndexSettings{std::string(index.indexedDirectory()),
                     std::string(index.rebuildTime().substr(0, 250)), daily ? "TRUE" : "FALSE"});
+  program.store.wordModel = wordModelOfFile(index);
   return load;
 }
 

@@ -10,8 +10,12 @@
 #include "persistence/index_body.h"
 #include "persistence/mapped_index.h"
 #include "state/program.h"
+#include "support/compatibility.h"
 
 namespace quillonet {
+
+// The word model of the file's words, which its header says (the open refuses others).
+WordModel wordModelOfFile(const MappedIndex& index);
 
 // What is wrong with the counts of `index` for a store of `capacities` and `memoryBytes`
 // of memory ("its 60,000 documents are more than the index holds (50,000)"); empty when

@@ -299,8 +299,8 @@ std::uint64_t Layout::fileSize() const {
   return padded(at[kSectionCount - 1] + size[kSectionCount - 1]);
 }
 
-// The header and the section table, which follows it.
-std::string headerAndTable(const Layout& layout) {
+// The header and the section table, which follows it; the header names the words' model.
+std::string headerAndTable(const Layout& layout, WordModel words) {
   std::string table;
   for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
     append32(table, kind);
@@ -311,7 +311,8 @@ std::string headerAndTable(const Layout& layout) {
   }
   std::string header(kMagic, kMagicSize);
   append32(header, kVersion);
-  header.push_back(static_cast<char>(kCodePageWords));
+  header.push_back(
+      static_cast<char>(words == WordModel::kUnicode ? kUnicodeWords : kCodePageWords));
   header.append(3, '\0');
   append64(header, layout.fileSize());
   append32(header, kSectionCount);
@@ -376,7 +377,7 @@ void writeBinaryIndex(const IndexStore& store, BinaryIndexOutput& out) {
     if (pathsOut.joinable()) pathsOut.join();
     if (pathsOutOfMemory) throw std::bad_alloc();
   }
-  out.put(0, headerAndTable(layout));
+  out.put(0, headerAndTable(layout, store.wordModel));
 }
 
 }  // namespace quillonet

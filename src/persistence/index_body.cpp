@@ -72,17 +72,17 @@ std::string documentsText(std::int32_t documents) {
 constexpr std::int32_t kRowsBetweenProgress = 1 << 18;
 
 struct TableRows {
-  TableRows(IndexTables& t, std::size_t pathLength, const LoadProgress& p)
-      : tables(t), pathMax(pathLength), progress(p) {}
+  TableRows(IndexTables& t, std::size_t pathLength, const LoadProgress& p, std::size_t wordMax)
+      : tables(t), pathMax(pathLength), wordBytesMax(wordMax), progress(p) {}
   void begin(std::int32_t entries) { total = entries; }
   // The rows are handed on in batches, so that the dictionary can look their words up
   // ahead; a lack of memory shows at the end of a batch.
   bool word(std::string_view line, std::int32_t document) {
     if (++taken % kRowsBetweenProgress == 0 && progress)
       progress(static_cast<int>(static_cast<std::int64_t>(taken) * 100 / total));
-    // A row keeps its word's first 30 characters.
-    const std::size_t length = line.size() < WORD_LENGTH_MAX ? line.size() : WORD_LENGTH_MAX;
-    char* at = batchText + pending * WORD_LENGTH_MAX;
+    // A row keeps its word's first 30 characters (bytes of the code page words).
+    const std::size_t length = line.size() < wordBytesMax ? line.size() : wordBytesMax;
+    char* at = batchText + pending * WORD_BYTES_MAX;
     std::memcpy(at, line.data(), length);
     batchWords[pending] = {at, length};
     batchDocuments[pending] = document;
@@ -97,11 +97,12 @@ struct TableRows {
   bool path(std::string_view line) { return tables.appendLoadedPath(line.substr(0, pathMax)); }
   IndexTables& tables;
   std::size_t pathMax;
+  std::size_t wordBytesMax;
   const LoadProgress& progress;
   std::int32_t total = 0;
   std::int32_t taken = 0;
   static constexpr std::size_t kBatch = 256;
-  char batchText[kBatch * WORD_LENGTH_MAX];
+  char batchText[kBatch * WORD_BYTES_MAX];
   std::string_view batchWords[kBatch];
   std::int32_t batchDocuments[kBatch];
   std::size_t pending = 0;
@@ -112,8 +113,13 @@ struct TableRows {
 template <typename Lines, typename Rows>
 class BodyCheck {
  public:
-  BodyCheck(Lines& lines, const StoreCapacities& capacities, std::uint64_t memoryBytes, Rows& rows)
-      : m_lines(lines), m_capacities(capacities), m_memoryBytes(memoryBytes), m_rows(rows) {}
+  BodyCheck(Lines& lines, const StoreCapacities& capacities, std::uint64_t memoryBytes, Rows& rows,
+            std::size_t wordBytesMax)
+      : m_lines(lines),
+        m_capacities(capacities),
+        m_memoryBytes(memoryBytes),
+        m_rows(rows),
+        m_wordBytesMax(wordBytesMax) {}
 
   // Sets outOfMemory when the rows could not be handed on for the lack of memory.
   std::string problem() {
@@ -131,9 +137,9 @@ class BodyCheck {
       settings[setting].assign(line);
     }
     std::int32_t previous = 1;
-    char word[WORD_LENGTH_MAX];
+    char word[WORD_BYTES_MAX];
     for (std::int32_t row = 1; row <= entries; ++row) {
-      if (!take(line, WORD_LENGTH_MAX)) return m_problem;
+      if (!take(line, m_wordBytesMax)) return m_problem;
       // Kept at once: the line stays valid only until the next one is taken.
       const std::size_t wordLength = line.size();
       std::memcpy(word, line.data(), wordLength);
@@ -240,6 +246,7 @@ class BodyCheck {
   const StoreCapacities& m_capacities;
   std::uint64_t m_memoryBytes;
   Rows& m_rows;
+  std::size_t m_wordBytesMax;
   std::int64_t m_lineNumber = 1;  // the version line has been read
   std::int64_t m_announced = 0;   // lines the counts announce; 0 until both are read
   bool m_whole = true;            // the line last taken was not cut
@@ -251,13 +258,15 @@ class BodyCheck {
 std::uint64_t loadMemoryLimit() { return platform::physicalMemoryBytes(); }
 
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress,
-                       std::uint64_t memoryBytes, const std::function<void()>& alive) {
+                       std::uint64_t memoryBytes, const std::function<void()>& alive,
+                       std::size_t wordBytesMax) {
   IndexStore& store = program.store;
   BodyLoad load;
   IndexTables tables;
   BufferedLines lines(file);
-  TableRows rows(tables, store.capacities().pathLength, progress);
-  BodyCheck<BufferedLines, TableRows> check(lines, store.capacities(), memoryBytes, rows);
+  TableRows rows(tables, store.capacities().pathLength, progress, wordBytesMax);
+  BodyCheck<BufferedLines, TableRows> check(lines, store.capacities(), memoryBytes, rows,
+                                            wordBytesMax);
   load.problem = check.problem();
   load.outOfMemory = check.outOfMemory;
   if (const std::int32_t code = program.pendingIoError.peek(); code != 0 && !load.outOfMemory)

@@ -47,8 +47,11 @@ struct BodyLoad {
 // them, in percent, are in; `alive`, when given, is called often while the search aids are
 // made.
 using LoadProgress = std::function<void(int percent)>;
+// A row keeps its word's first `wordBytesMax` bytes: 30 for the code page words, up to
+// 30 characters of UTF-8 (WORD_BYTES_MAX) for Unicode's words.
 BodyLoad loadIndexBody(Program& program, LineFile& file, const LoadProgress& progress = {},
                        std::uint64_t memoryBytes = loadMemoryLimit(),
-                       const std::function<void()>& alive = {});
+                       const std::function<void()>& alive = {},
+                       std::size_t wordBytesMax = WORD_LENGTH_MAX);
 
 }  // namespace quillonet

@@ -43,10 +43,10 @@ constexpr std::size_t kWritebackBytes = 32u << 20;
 // into new tables that take the store's place only once the whole body is found sound;
 // a damaged file changes nothing. The file is closed in every case.
 void readIndexBody(Program& program, LineFile& file, const IndexFileSteps& steps,
-                   IndexFileOutcome& outcome) {
+                   IndexFileOutcome& outcome, std::size_t wordBytesMax) {
   if (steps.rowsBegin) steps.rowsBegin();
   const BodyLoad load =
-      loadIndexBody(program, file, steps.progress, loadMemoryLimit(), steps.alive);
+      loadIndexBody(program, file, steps.progress, loadMemoryLimit(), steps.alive, wordBytesMax);
   file.close();
   if (steps.rowsEnd) steps.rowsEnd();
   program.outOfMemory = load.outOfMemory;
@@ -123,7 +123,8 @@ class PathWriter {
 // The text of the index file: the header lines, the rows and the document paths.
 void writeIndexText(LineFile& file, const IndexStore& store, platform::FileReplacement& replacement,
                     const IndexFileSteps& steps) {
-  file.writeInteger(FORMAT_VERSION);
+  file.writeInteger(store.wordModel == WordModel::kUnicode ? UNICODE_FORMAT_VERSION
+                                                           : FORMAT_VERSION);
   file.endLine();
   file.writeInteger(store.entryCount());
   file.endLine();
@@ -290,7 +291,8 @@ IndexFileOutcome readBinaryFile(Program& program, std::string_view pathArgument,
 // the old one stays.
 IndexFileOutcome writeIndexFile(Program& program, std::string_view pathArgument,
                                 const IndexFileSteps& steps) {
-  return writeIndexFileAs(program, pathArgument, savedFormat(program.compatibility), steps);
+  return writeIndexFileAs(program, pathArgument,
+                          savedFormat(program.compatibility, program.store.wordModel), steps);
 }
 
 IndexFileOutcome writeIndexFileAs(Program& program, std::string_view pathArgument,
@@ -359,9 +361,21 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
   const bool identified = file.identify(opened);
   const bool fromImage = readIndexImage(program, pathArgument);
   if (fromImage) {
-    file.close();
+    // The image is of this file's head, whose version line says the word model.
+    const VersionCheck version =
+        checkFormatVersion(program, file, FORMAT_VERSION, UNICODE_FORMAT_VERSION);
+    store.wordModel =
+        version.version == UNICODE_FORMAT_VERSION ? WordModel::kUnicode : WordModel::kCodePage;
+    // A line that could not be read (the check closed the file) leaves the image's load
+    // as it was without the look.
+    if (version.result == VersionCheck::Result::Matches) {
+      file.close();
+    } else {
+      (void)program.pendingIoError.take();
+    }
   } else {
-    const VersionCheck version = checkFormatVersion(program, file, FORMAT_VERSION);
+    const VersionCheck version =
+        checkFormatVersion(program, file, FORMAT_VERSION, UNICODE_FORMAT_VERSION);
     if (version.result == VersionCheck::Result::Unread) {
       outcome.result = IndexFileOutcome::Result::Damaged;
       outcome.problem = unreadFileProblem(version.readError);
@@ -371,8 +385,11 @@ IndexFileOutcome readIndexFile(Program& program, std::string_view pathArgument, 
       outcome.result = IndexFileOutcome::Result::WrongVersion;
       return outcome;
     }
-    readIndexBody(program, file, steps, outcome);
+    const bool unicode = version.version == UNICODE_FORMAT_VERSION;
+    readIndexBody(program, file, steps, outcome, unicode ? WORD_BYTES_MAX : WORD_LENGTH_MAX);
     if (!outcome.done()) return outcome;
+    store.wordModel =
+        version.version == UNICODE_FORMAT_VERSION ? WordModel::kUnicode : WordModel::kCodePage;
   }
   if (steps.adopted) steps.adopted();
   if (!fromImage && identified)

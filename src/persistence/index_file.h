@@ -54,19 +54,21 @@ struct IndexFileSteps {
   std::function<void()> adopted;
 };
 
-// The two formats of an index file: the text of version 10 and the binary file.
+// The two formats of an index file: the text (of version 10; of version 21 for Unicode's
+// words, which only a conversion writes) and the binary file.
 enum class IndexFileFormat { Text, Binary };
-// The format a save writes: the binary file with the large capacities, the text with the
-// classic ones.
-constexpr IndexFileFormat savedFormat(const Compatibility& compatibility) {
-  return compatibility.classicCapacity ? IndexFileFormat::Text : IndexFileFormat::Binary;
+// The format a save writes: the text of version 10 for the code page words with the
+// classic capacities, otherwise the binary file.
+constexpr IndexFileFormat savedFormat(const Compatibility& compatibility, WordModel words) {
+  return compatibility.classicCapacity && words == WordModel::kCodePage ? IndexFileFormat::Text
+                                                                        : IndexFileFormat::Binary;
 }
 
-// Writes the whole store to `path` in savedFormat(program.compatibility), through a new file beside
-// it that takes the place of the file already there only once it is whole on the disk. When the
-// file could be written, dataModified becomes false and the outcome is Done; otherwise the old file
-// is as it was, and so is dataModified (a file that could not be created, or a write that failed
-// after the open, such as a full disk). A path longer than the program holds is refused as a
+// Writes the whole store to `path` in savedFormat of the program and its words, through a new file
+// beside it that takes the place of the file already there only once it is whole on the disk. When
+// the file could be written, dataModified becomes false and the outcome is Done; otherwise the old
+// file is as it was, and so is dataModified (a file that could not be created, or a write that
+// failed after the open, such as a full disk). A path longer than the program holds is refused as a
 // missing path would be ("Error 3: path not found" and the whole path); nothing is written.
 IndexFileOutcome writeIndexFile(Program& program, std::string_view path,
                                 const IndexFileSteps& steps = {});

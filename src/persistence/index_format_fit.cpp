@@ -23,7 +23,8 @@ std::string textCannotHold(const IndexStore& store) {
     const auto [from, to] = tables.documentsOf(*number);
     if (from == to) continue;
     if (breaksTextLine(word)) return "the word '" + std::string(word) + "' holds a CR or a byte 26";
-    if (word.size() > WORD_LENGTH_MAX)
+    // A load keeps 30 bytes of a code page word, 30 characters of Unicode's.
+    if (word.size() > (store.wordModel == WordModel::kUnicode ? WORD_BYTES_MAX : WORD_LENGTH_MAX))
       return "the word '" + std::string(word) + "' is longer than " +
              decimal(static_cast<std::int64_t>(WORD_LENGTH_MAX)) + " characters";
   }

@@ -245,7 +245,7 @@ bool sound(const std::uint32_t* firstRows, std::size_t entries, const std::uint6
     const std::uint64_t at = offsets[w];
     if (at >= dictionaryBytes) return false;
     const std::size_t length = static_cast<unsigned char>(dictionaryText[at]);
-    if (length > WORD_LENGTH_MAX || at + 1 + length > dictionaryBytes) return false;
+    if (length > WORD_BYTES_MAX || at + 1 + length > dictionaryBytes) return false;
   }
   // A table of slots with room left, each slot empty or naming a word: a look-up ends.
   if (slotCount != 0 && ((slotCount & (slotCount - 1)) != 0 || slotCount <= words)) return false;

@@ -70,7 +70,7 @@ bool MappedIndex::readHeader() {
   if (checksumOf(data, kHeaderChecksumAt) != load64(data + kHeaderChecksumAt))
     return damaged("the header's checksum does not match");
   m_wordModel = data[kWordModelAt];
-  if (m_wordModel != kCodePageWords)
+  if (m_wordModel != kCodePageWords && m_wordModel != kUnicodeWords)
     return damaged("its words are of a word model this version does not know (" +
                    number(m_wordModel) + ")");
   const std::uint64_t size = load64(data + kFileSizeAt);

@@ -18,9 +18,10 @@ namespace {
 
 // Rows per piece: some hundreds of kilobytes of text, which the file takes without copying
 // it into its buffer.
-constexpr std::int32_t kPieceRows = 32 * 1024;
-// The longest line of a row: a word and its CR LF, or a number and its CR LF.
-constexpr std::size_t kLineMax = std::max(WORD_LENGTH_MAX, kIntegerTextMax) + 2;
+constexpr std::int32_t kPieceRows = 8 * 1024;
+// The longest line of a row: a word (of Unicode's words, the longest) and its CR LF, or
+// a number and its CR LF.
+constexpr std::size_t kLineMax = std::max(WORD_BYTES_MAX, kIntegerTextMax) + 2;
 constexpr std::size_t kPieceBytesMax = kPieceRows * 2 * kLineMax;
 // The file takes the text more slowly than a few threads make it: more would only hold
 // more memory.

@@ -27,11 +27,17 @@ bool openTextForReading(Program& program, LineFile& file, std::string_view name,
   return failure == 0;
 }
 
-VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected) {
+VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected,
+                                std::int32_t alsoAccepted) {
   // Copied before the skip, which may move the file's buffer under the view.
   const Text250 firstLine(file.readLine(kVersionLineMax));
-  const bool matches =
-      program.pendingIoError.peek() == 0 && versionLineMatches(firstLine, expected);
+  const bool read = program.pendingIoError.peek() == 0;
+  std::int32_t version = 0;
+  if (read && versionLineMatches(firstLine, expected))
+    version = expected;
+  else if (read && alsoAccepted != 0 && versionLineMatches(firstLine, alsoAccepted))
+    version = alsoAccepted;
+  const bool matches = version != 0;
   // Only a line that matches is skipped: a wrong one (a file of zeros) may run on for
   // gigabytes without a CR.
   if (matches) file.skipLine();
@@ -42,6 +48,8 @@ VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t e
     check.readError = code;
   } else if (!matches) {
     check.result = VersionCheck::Result::Wrong;
+  } else {
+    check.version = version;
   }
   if (check.result != VersionCheck::Result::Matches) file.close();
   return check;

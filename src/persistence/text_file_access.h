@@ -27,12 +27,15 @@ struct VersionCheck {
   };
   Result result = Result::Matches;
   std::int32_t readError = 0;
+  // The version matched: `expected` or `alsoAccepted`.
+  std::int32_t version = 0;
 };
 
 // Reads the first line (at most 250 characters) and, when it matches, skips to the
 // second. It matches when it holds exactly the integer `expected` (blanks and a sign
-// allowed before the digits). Otherwise the file is closed.
-VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected);
+// allowed before the digits), or `alsoAccepted` (0: none). Otherwise the file is closed.
+VersionCheck checkFormatVersion(Program& program, LineFile& file, std::int32_t expected,
+                                std::int32_t alsoAccepted = 0);
 // The same check of a first line already read (its first 250 characters are judged).
 bool versionLineMatches(std::string_view line, std::int32_t expected);
 

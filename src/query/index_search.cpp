@@ -41,7 +41,7 @@ CompiledWord compile(std::string_view word, const WordDictionary& dictionary) {
       compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
       any = true;
     }
-  } else if (n <= WORD_LENGTH_MAX) {
+  } else if (n <= WORD_BYTES_MAX) {
     for (std::uint32_t number = 0; number < dictionary.size(); ++number) {
       if (matchesQueryWord(word, dictionary.word(number))) {
         compiled.matching[number >> 6] |= std::uint64_t{1} << (number & 63);
@@ -105,7 +105,7 @@ std::vector<FoundDocument> searchThroughSearchAids(const IndexStore& store,
     // A lone '*' is in every document that has entries.
     if (match.prefix && match.stem.empty()) continue;
     // A word longer than any entry word is in no document.
-    if (match.stem.size() > WORD_LENGTH_MAX) return {};
+    if (match.stem.size() > WORD_BYTES_MAX) return {};
     bits.assign(lanes, 0);
     auto mark = [&bits, &tables](std::uint32_t number) {
       const auto [first, end] = tables.documentsOf(number);

@@ -25,7 +25,7 @@ unsigned char byteAt(const BlockCursor& cursor, std::int32_t index) {
 // The second pass up to the start of the shown stretch: about VIEW_CHARS_BEFORE bytes
 // before the occurrence, counted as the first pass counted them.
 void passOverToStretch(const ByteRoles& roles, BlockCursor& cursor, BlockFile& file,
-                       std::int64_t hitPosition, std::int64_t& c) {
+                       std::int64_t hitPosition, std::int64_t& c, bool unicode) {
   const std::int64_t start = hitPosition - VIEW_CHARS_BEFORE;
   for (;;) {
     while (cursor.position < cursor.filled && c <= start) {
@@ -47,7 +47,7 @@ void passOverToStretch(const ByteRoles& roles, BlockCursor& cursor, BlockFile& f
       const unsigned char b = byteAt(cursor, cursor.position);
       ++cursor.position;
       ++c;
-      if (roles[b] != WordByte::kPassedOver) skipSoftHyphen(cursor, file);
+      if (!unicode && roles[b] != WordByte::kPassedOver) skipSoftHyphen(cursor, file);
     }
     // Also when the run stopped one byte before the end of the block: that last byte is
     // then never shown, and the stretch starts with the next block.
@@ -60,8 +60,9 @@ void passOverToStretch(const ByteRoles& roles, BlockCursor& cursor, BlockFile& f
 // word-processor rules and the general rules into the memo lines.
 class StretchPrinter {
  public:
-  StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MemoLines& lines)
-      : m_cursor(cursor), m_file(file), m_kind(kind), m_lineList(lines) {}
+  StretchPrinter(BlockCursor& cursor, BlockFile& file, DocumentKind kind, MemoLines& lines,
+                 bool unicode)
+      : m_cursor(cursor), m_file(file), m_kind(kind), m_lineList(lines), m_unicode(unicode) {}
 
   // The occurrence shown is the bytes counted hitStart..hitPosition - 1.
   void print(std::int64_t hitPosition, std::int64_t hitStart, std::int64_t c) {
@@ -81,6 +82,8 @@ class StretchPrinter {
       readNextBlock(m_cursor, m_file);
       if (m_cursor.filled == 0) break;
     }
+    // A character cut by the end of the stretch is not shown.
+    if (m_unicode) m_line.resize(m_line.size() - cutCharacterTail(m_line));
     addLine();
   }
 
@@ -147,8 +150,38 @@ class StretchPrinter {
     return hasCurrent();
   }
 
+  // The bytes of a UTF-8 character cut by the end of `line`.
+  static std::size_t cutCharacterTail(std::string_view line) {
+    for (std::size_t back = 1; back <= 3 && back <= line.size(); ++back) {
+      const auto b = static_cast<unsigned char>(line[line.size() - back]);
+      if ((b & 0xC0) == 0x80) continue;
+      const std::size_t length = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+      return length > back ? back : 0;
+    }
+    return 0;
+  }
+
+  // Unicode's words: UTF-8 text shown as it is, every byte counted; a character cut by
+  // the start of the stretch is not shown.
+  bool showUtf8Byte() {
+    const unsigned char b = current();
+    const bool lineFeedAlone = b == 10 && m_previous != 13;
+    m_previous = b;
+    if (!m_characterBegun && (b & 0xC0) == 0x80) return true;
+    m_characterBegun = true;
+    if (b == 13 || lineFeedAlone) {
+      addLine();
+    } else if (b == '\t' || b >= 0x80 || (b >= 32 && b != 127)) {
+      m_line += static_cast<char>(b);
+    } else if (isBlankCode(b)) {
+      m_line += ' ';
+    }
+    return true;
+  }
+
   // Runs the rules on the byte just taken; false when the display ends.
   bool showCurrentByte() {
+    if (m_unicode) return showUtf8Byte();
     if (m_kind == DocumentKind::kDoc && !applyDocRules()) return false;
     if (m_kind == DocumentKind::kRtf && !applyRtfRules()) return false;
     const unsigned char b = current();
@@ -194,14 +227,14 @@ class StretchPrinter {
   std::int32_t m_lines = 0;
   unsigned char m_previous = 0;
   MemoMark m_mark;
+  bool m_unicode;
+  bool m_characterBegun = false;
 };
 
-// The opening lines of the memo's notice about one document. The memo holds 1252 text; a
-// path is bytes of the system's encoding (UTF-8), so its letters are carried over into 1252
-// (one that 1252 lacks becomes '?').
-MemoLines documentNotice(std::string_view path) {
+// The opening lines of the memo's notice about one document, its path in the memo's text.
+MemoLines documentNotice(std::string_view path, bool unicode) {
   std::string line = " ";
-  line += utf8ToCp1252(path);
+  line += unicode ? std::string(path) : utf8ToCp1252(path);
   line += ',';
   return {"  ", "  ", " Document:", line, " "};
 }
@@ -218,16 +251,16 @@ DocumentKind documentKind(std::string_view path) {
 
 MemoLines searchingNotice() { return {"  ", "  ", "       Searching . . . . ."}; }
 
-MemoLines missingDocumentNotice(std::string_view path) {
-  MemoLines lines = documentNotice(path);
+MemoLines missingDocumentNotice(std::string_view path, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   lines.emplace_back(" doesn't exist anymore.");
   return lines;
 }
 
 MemoLines noMoreMatchesNotice() { return {"  ", "  ", "       no more matches found in document"}; }
 
-MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure) {
-  MemoLines lines = documentNotice(path);
+MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   std::string line = " could not be read: ";
   line += failure;
   line += '.';
@@ -236,8 +269,8 @@ MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure) 
   return lines;
 }
 
-MemoLines readErrorNotice(std::string_view path, std::int32_t code) {
-  MemoLines lines = documentNotice(path);
+MemoLines readErrorNotice(std::string_view path, std::int32_t code, bool unicode) {
+  MemoLines lines = documentNotice(path, unicode);
   std::string line = " could not be read: ";
   line += ioErrorText(code).view();
   line += '.';
@@ -246,13 +279,14 @@ MemoLines readErrorNotice(std::string_view path, std::int32_t code) {
 }
 
 MemoMark printStretch(const ByteRoles& roles, BlockFile& file, DocumentKind kind, MemoLines& lines,
-                      std::int64_t hitPosition, std::int64_t hitStart) {
+                      std::int64_t hitPosition, std::int64_t hitStart, bool unicode) {
   BlockCursor cursor;
   readNextBlock(cursor, file);
   std::int64_t c = 0;
-  if (hitPosition > VIEW_CHARS_BEFORE) passOverToStretch(roles, cursor, file, hitPosition, c);
+  if (hitPosition > VIEW_CHARS_BEFORE)
+    passOverToStretch(roles, cursor, file, hitPosition, c, unicode);
   lines.clear();
-  StretchPrinter printer(cursor, file, kind, lines);
+  StretchPrinter printer(cursor, file, unicode ? DocumentKind::kOther : kind, lines, unicode);
   printer.print(hitPosition, hitStart, c);
   return printer.mark();
 }

@@ -26,22 +26,27 @@ using MemoLines = std::vector<std::string>;
 
 // The "Searching" notice the memo shows while the document is read.
 MemoLines searchingNotice();
+// The notices that name the document: its path (bytes of the file system, UTF-8 on
+// Linux) stands in the memo's text, carried into 1252 for the code page words (a
+// character that 1252 lacks becomes '?') and as it is for Unicode's words (`unicode`).
 // The document is gone.
-MemoLines missingDocumentNotice(std::string_view path);
+MemoLines missingDocumentNotice(std::string_view path, bool unicode);
 // The document holds no occurrence hitNumber.
 MemoLines noMoreMatchesNotice();
 // Says why the document reader gave up on the document: the build indexed it by the
 // words of its name only.
-MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure);
+MemoLines unreadDocumentNotice(std::string_view path, std::string_view failure, bool unicode);
 // A read of the document failed (error `code`) before the end of what the view needed of it.
-MemoLines readErrorNotice(std::string_view path, std::int32_t code);
+MemoLines readErrorNotice(std::string_view path, std::int32_t code, bool unicode);
 
 // Prints into `lines` (emptied first) the stretch of the open document around the
 // occurrence counted hitStart..hitPosition - 1 (by `roles`, the roles of the word
 // splitter, as the first pass counted): from about VIEW_CHARS_BEFORE bytes before it to
 // VIEW_CHARS_AFTER after it. Where the occurrence came to stand in the memo; length 0 when
-// none of it is shown. The file stays open.
+// none of it is shown. The file stays open. With `unicode` the text is UTF-8, shown as
+// it is and counted byte for byte (findUnicodeHit).
 MemoMark printStretch(const std::array<WordByte, 256>& roles, BlockFile& file, DocumentKind kind,
-                      MemoLines& lines, std::int64_t hitPosition, std::int64_t hitStart);
+                      MemoLines& lines, std::int64_t hitPosition, std::int64_t hitStart,
+                      bool unicode = false);
 
 }  // namespace quillonet

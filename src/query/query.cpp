@@ -1,12 +1,16 @@
 #include "query/query.h"
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
+#include "core/index_build.h"
 #include "core/word_splitter.h"
+#include "query/unicode_query.h"
 #include "query/word_match.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
+#include "support/cp1252.h"
 #include "support/fold_upper.h"
 
 namespace quillonet {
@@ -44,6 +48,25 @@ ParsedQuery parseQueryText(std::string_view boxText) {
     runStart = i + 1;
   }
   return parsed;
+}
+
+WordModel queryModelOf(const Program& program) {
+  return program.store.indexPresent ? program.store.wordModel : wordModelOf(program.compatibility);
+}
+
+ParsedQuery parseQueryOf(const Program& program, std::string_view text) {
+  const bool typedUtf8 = wordModelOf(program.compatibility) == WordModel::kUnicode;
+  const WordModel model = queryModelOf(program);
+  if (model == WordModel::kUnicode)
+    return parseQueryIn(program, model, typedUtf8 ? std::string(text) : cp1252ToUtf8(text));
+  return parseQueryIn(program, model, typedUtf8 ? utf8ToCp1252(text) : std::string(text));
+}
+
+ParsedQuery parseQueryIn(const Program& program, WordModel model, std::string_view text) {
+  if (model == WordModel::kCodePage) return parseQueryText(text);
+  const std::string stopWordFile =
+      std::string(program.programDirectory.view()) + "/" + std::string(kStopWordFileName);
+  return parseUnicodeQuery(text, program.store, stopWordFile);
 }
 
 bool matchesQueryWord(std::string_view queryWord, std::string_view candidate) {

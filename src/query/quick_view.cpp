@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/index_build.h"
+#include "query/query.h"
 #include "state/viewed_document.h"
 
 namespace quillonet {
@@ -28,6 +29,8 @@ QuickViewRequest quickViewRequest(const Program& program, std::string_view path)
   request.hitNumber = program.hitNumber;
   request.skipHeader = foundWithWpdPattern(program, request.path);
   request.switches = documents::documentSwitches(program.compatibility);
+  // The words are looked for in the text the index's words were read from.
+  request.switches.words = queryModelOf(program);
   const ViewedDocument& viewed = *program.viewedDocument;
   if (!viewed.path.empty() && viewed.path == request.path) request.keptText = viewed.text;
   if (const auto unread = viewed.unread.find(request.path); unread != viewed.unread.end())

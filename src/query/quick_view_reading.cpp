@@ -8,11 +8,17 @@
 #include "platform/cache_file.h"
 #include "query/memo_printer.h"
 #include "query/occurrence_finder.h"
+#include "query/unicode_occurrences.h"
 
 namespace quillonet {
 namespace {
 
 enum class Opened { kOpened, kMissing, kUnread };
+
+// The memo's text is UTF-8 in Unicode's words, 1252 in the code page words.
+bool inUnicode(const QuickViewRequest& request) {
+  return request.switches.words == WordModel::kUnicode;
+}
 
 // One view of one document: opens it for each of the two passes, and keeps what it
 // learns of it in the content it makes.
@@ -62,7 +68,7 @@ class DocumentViewing {
       if (identified && m_request.knownUnread->identity == identity) {
         file.close();
         show(QuickViewResult::UnreadDocument,
-             unreadDocumentNotice(path, m_request.knownUnread->failure));
+             unreadDocumentNotice(path, m_request.knownUnread->failure, inUnicode(m_request)));
         return Opened::kUnread;
       }
       m_content.unreadChange = QuickViewContent::UnreadChange::kForget;
@@ -76,7 +82,8 @@ class DocumentViewing {
         m_content.unreadChange = QuickViewContent::UnreadChange::kRemember;
         m_content.unread = UnreadDocument{std::string(failure), identity};
       }
-      show(QuickViewResult::UnreadDocument, unreadDocumentNotice(path, failure));
+      show(QuickViewResult::UnreadDocument,
+           unreadDocumentNotice(path, failure, inUnicode(m_request)));
       return Opened::kUnread;
     }
     // Text that goes on in its file is converted as it is read, like a file read as it
@@ -98,37 +105,43 @@ class DocumentViewing {
 };
 
 // A read of the document failed before the end of what the view needed of it.
-void readFailed(DocumentViewing& viewing, std::string_view path, std::int32_t code) {
-  viewing.show(QuickViewResult::UnreadDocument, readErrorNotice(path, code));
+void readFailed(DocumentViewing& viewing, const QuickViewRequest& request, std::int32_t code) {
+  viewing.show(QuickViewResult::UnreadDocument,
+               readErrorNotice(request.path, code, inUnicode(request)));
 }
 
 void viewDocument(DocumentViewing& viewing, const QuickViewRequest& request, BlockFile& file) {
   const std::string_view path = request.path;
+  const bool unicode = inUnicode(request);
   const Opened opened = viewing.open(file);
   if (opened == Opened::kUnread) return;
   if (opened == Opened::kMissing) {
-    viewing.show(QuickViewResult::MissingDocument, missingDocumentNotice(path));
+    viewing.show(QuickViewResult::MissingDocument, missingDocumentNotice(path, unicode));
     return;
   }
   std::int64_t hitPosition = 0;
   std::int64_t hitStart = 0;
   const ByteRoles roles = wordSplitter().roles();
-  if (!findHit(roles, file, request.words, request.hitNumber, hitPosition, hitStart)) {
-    if (file.readError() != 0) return readFailed(viewing, path, file.readError());
+  const bool hit =
+      unicode ? findUnicodeHit(file, request.words, request.hitNumber, hitPosition, hitStart)
+              : findHit(roles, file, request.words, request.hitNumber, hitPosition, hitStart);
+  if (!hit) {
+    if (file.readError() != 0) return readFailed(viewing, request, file.readError());
     viewing.show(QuickViewResult::NoMoreMatches, noMoreMatchesNotice());
     return;
   }
 
   if (viewing.open(file) != Opened::kOpened) {
     // Never the bytes of the first pass as if they were the stretch.
-    viewing.show(QuickViewResult::MissingDocument, missingDocumentNotice(path));
+    viewing.show(QuickViewResult::MissingDocument, missingDocumentNotice(path, unicode));
     return;
   }
   std::vector<std::string> lines;
-  const MemoMark mark = printStretch(roles, file, documentKind(path), lines, hitPosition, hitStart);
+  const MemoMark mark =
+      printStretch(roles, file, documentKind(path), lines, hitPosition, hitStart, unicode);
   file.close();
   // Never a stretch cut short as if the document ended there.
-  if (file.readError() != 0) return readFailed(viewing, path, file.readError());
+  if (file.readError() != 0) return readFailed(viewing, request, file.readError());
   viewing.show(QuickViewResult::Stretch, std::move(lines));
   viewing.content().mark = mark;
 }

@@ -30,27 +30,21 @@ constexpr std::uint32_t kWordsPerSortMin = 1 << 16;
 // How many rows ahead of the one it counts or places a thread asks for a word's count.
 constexpr std::int32_t kRowsAhead = 16;
 
-// The characters of a word from `from` on, as many as `Key` holds, as one number that
-// orders as the characters do; those past its end count as zeros.
-template <typename Key>
-Key orderKey(std::string_view word, std::size_t from) {
-  Key key = 0;
-  for (std::size_t i = from; i < from + sizeof(Key); ++i)
-    key =
-        static_cast<Key>((key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u));
+// The first eight characters of a word as one number that orders as the characters do.
+std::uint64_t orderKey(std::string_view word) {
+  std::uint64_t key = 0;
+  for (std::size_t i = 0; i < 8; ++i)
+    key = (key << 8) | (i < word.size() ? static_cast<unsigned char>(word[i]) : 0u);
   return key;
 }
 
-// A word by its first twelve characters, in the room of a word number and its first
-// eight: a fifth of the neighbours in the dictionary of a tree of program sources share
-// eight, one in thirty twelve, and the words themselves, which lie all over memory, are
-// compared only then.
-struct Keyed {
+// Packed into 12 bytes: the sort holds two arrays of them, one per word, at the save's
+// peak of memory.
+struct [[gnu::packed]] Keyed {
   std::uint64_t key;
-  std::uint32_t next;
   std::uint32_t word;
 };
-static_assert(sizeof(Keyed) == 16, "the sort's two tables take 16 bytes a word");
+static_assert(sizeof(Keyed) == 12);
 
 // Runs part(0) .. part(parts - 1), each on a thread of its own where one can be had,
 // the rest on this one, and waits for all of them.
@@ -72,37 +66,43 @@ unsigned threadsAtMost() {
   return std::min(kThreadsMax, std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The words in the order of their characters: by their first twelve, then by all. In
-// `parts` runs sorted each on a thread of its own, then merged two by two, through `spare`
-// (as large as `keyed`) when there is more than one run.
-void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed, Keyed* spare,
-               std::uint32_t* sorted) {
+// The words in the order of their characters: by their first eight, then by all. With
+// more than one part they are first put in runs by their first two characters (one pass
+// to count each run, one to place the words; `runStarts` holds kLeadRuns + 1 numbers),
+// and the runs handed out in `parts` stretches of about as many words, each sorted on a
+// thread of its own: the stretches follow each other in order, so nothing is merged and
+// no second array of the words is needed.
+constexpr std::size_t kLeadRuns = std::size_t{1} << 16;
+void sortWords(const WordDictionary& dictionary, unsigned parts, Keyed* keyed,
+               std::uint32_t* runStarts, std::uint32_t* sorted) {
   const std::uint32_t words = dictionary.size();
   const auto before = [&dictionary](const Keyed& a, const Keyed& b) {
     if (a.key != b.key) return a.key < b.key;
-    if (a.next != b.next) return a.next < b.next;
     return dictionary.word(a.word) < dictionary.word(b.word);
   };
-  const auto bound = [words, parts](std::size_t run) {
-    return static_cast<std::uint32_t>(std::uint64_t{words} * run / parts);
-  };
-  runParts(parts, [&](unsigned part) {
-    for (std::uint32_t w = bound(part); w < bound(part + 1); ++w) {
-      const std::string_view word = dictionary.word(w);
-      keyed[w] = {orderKey<std::uint64_t>(word, 0), orderKey<std::uint32_t>(word, 8), w};
+  const auto leadOf = [](std::uint64_t key) { return static_cast<std::size_t>(key >> 48); };
+  if (parts <= 1) {
+    for (std::uint32_t w = 0; w < words; ++w) keyed[w] = {orderKey(dictionary.word(w)), w};
+    std::sort(keyed, keyed + words, before);
+  } else {
+    std::fill(runStarts, runStarts + kLeadRuns + 1, 0u);
+    for (std::uint32_t w = 0; w < words; ++w) ++runStarts[leadOf(orderKey(dictionary.word(w))) + 1];
+    for (std::size_t r = 0; r < kLeadRuns; ++r) runStarts[r + 1] += runStarts[r];
+    // Each run's next place, counted down from its end.
+    for (std::uint32_t w = words; w-- > 0;) {
+      const std::uint64_t key = orderKey(dictionary.word(w));
+      keyed[--runStarts[leadOf(key) + 1]] = {key, w};
     }
-    std::sort(keyed + bound(part), keyed + bound(part + 1), before);
-  });
-  // Runs of `width` parts merged into runs of twice as many, each pair on a thread.
-  for (unsigned width = 1; width < parts; width *= 2) {
-    const unsigned pairs = (parts + 2 * width - 1) / (2 * width);
-    runParts(pairs, [&](unsigned pair) {
-      const std::uint32_t first = bound(std::size_t{pair} * 2 * width);
-      const std::uint32_t middle = bound(std::min<std::size_t>(parts, (pair * 2 + 1) * width));
-      const std::uint32_t end = bound(std::min<std::size_t>(parts, (pair * 2 + 2) * width));
-      std::merge(keyed + first, keyed + middle, keyed + middle, keyed + end, spare + first, before);
+    // runStarts[r + 1] is now where run r begins. A stretch ends where the first run
+    // begins that begins at or after its share of the words.
+    const auto bound = [&](unsigned part) -> std::uint32_t {
+      const std::uint64_t share = std::uint64_t{words} * part / parts;
+      const std::uint32_t* at = std::lower_bound(runStarts + 1, runStarts + kLeadRuns + 1, share);
+      return at == runStarts + kLeadRuns + 1 ? words : *at;
+    };
+    runParts(parts, [&](unsigned part) {
+      std::sort(keyed + bound(part), keyed + bound(part + 1), before);
     });
-    std::swap(keyed, spare);
   }
   for (std::uint32_t w = 0; w < words; ++w) sorted[w] = keyed[w].word;
 }
@@ -261,22 +261,22 @@ bool makeSearchAids(const IndexTables& tables, SearchAids& aids,
   const std::uint32_t words = dictionary.size();
   const auto rows = static_cast<std::size_t>(tables.entryCount());
   GrowableArray<Keyed> keyed;
-  GrowableArray<Keyed> spare;
+  GrowableArray<std::uint32_t> runStarts;
   DocumentRuns runs(tables);
   if (!aids.postingStarts.resizeForOverwrite(static_cast<std::size_t>(words) + 1) ||
       !aids.postingDocuments.resizeForOverwrite(rows) || !keyed.resizeForOverwrite(words) ||
       !aids.sortedWords.resizeForOverwrite(words) || !runs.allocate())
     return false;
   // The words are sorted on several threads when there are many and the memory for the
-  // merge is there.
+  // counts of their runs is there.
   unsigned sortParts = std::clamp<unsigned>(words / kWordsPerSortMin, 1, threadsAtMost());
-  if (sortParts > 1 && !spare.resizeForOverwrite(words)) sortParts = 1;
+  if (sortParts > 1 && !runStarts.resizeForOverwrite(kLeadRuns + 1)) sortParts = 1;
 
   // The words are sorted on a thread of their own while the documents of each word are
   // placed.
   std::atomic<bool> sorted = false;
   auto sort = [&] {
-    sortWords(dictionary, sortParts, keyed.data(), spare.data(), aids.sortedWords.data());
+    sortWords(dictionary, sortParts, keyed.data(), runStarts.data(), aids.sortedWords.data());
     sorted = true;
   };
   std::thread sorter;

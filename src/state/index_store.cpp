@@ -18,7 +18,7 @@ bool IndexStore::registerDocument(std::string_view path) {
 
 bool IndexStore::appendEntry(std::string_view word) {
   assert(entryCount() < m_capacities.entries);
-  return m_tables.appendEntry(word.substr(0, WORD_LENGTH_MAX));
+  return m_tables.appendEntry(word.substr(0, WORD_BYTES_MAX));
 }
 
 bool IndexStore::appendEntryNumbers(const std::uint32_t* numbers, std::size_t count) {

@@ -22,6 +22,8 @@ inline constexpr std::int32_t DOCUMENT_CAPACITY = 50'000;
 inline constexpr std::int32_t STOP_WORD_CAPACITY = 5'000;
 inline constexpr std::size_t WORD_LENGTH_MAX = 30;
 inline constexpr std::size_t WORD_LENGTH_MIN = 3;
+// The most bytes of a word of the Unicode words: 30 code points of up to 4 bytes each.
+inline constexpr std::size_t WORD_BYTES_MAX = 4 * WORD_LENGTH_MAX;
 inline constexpr std::size_t DOCUMENT_PATH_MAX = 160;
 // The classic cut of the indexed directory and of the settings lines of an index file.
 inline constexpr std::size_t kClassicDirectoryMax = 250;
@@ -33,6 +35,9 @@ inline constexpr std::size_t kLargePathMax = 4096;
 // Part of the index file format and of the two list files: the first line of each
 // holds it, and files written by every earlier version depend on it.
 inline constexpr std::int32_t FORMAT_VERSION = 10;
+// The version line of an index file of Unicode's words: programs of the code page words
+// alone refuse it, as they would misread its words.
+inline constexpr std::int32_t UNICODE_FORMAT_VERSION = 21;
 
 using WordCell = TextCell<WORD_LENGTH_MAX>;
 
@@ -119,6 +124,8 @@ class IndexStore {
   std::string indexFileName;
   bool dataModified = false;
   bool indexPresent = false;
+  // The word model of the words held: the build's, or the one the index file says.
+  WordModel wordModel = WordModel::kCodePage;
 
  private:
   StoreCapacities m_capacities;

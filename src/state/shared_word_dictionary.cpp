@@ -64,14 +64,14 @@ bool SharedWordDictionary::setAside(std::shared_lock<std::shared_mutex>& lock, s
     if (neededWords <= m_wordRoom && neededBytes <= m_textRoom) continue;
     if (m_words.load() + words > kWordsMax || m_textBytes.load() + bytes > kTextMax) return false;
     settleSizes();
-    // Only what has no room grows. As WordDictionary::intern keeps it, at most half of
-    // the slots hold a word: the slots double, and the words they leave room for follow.
+    // Only what has no room grows. As WordDictionary::intern keeps it, at most three in
+    // four slots hold a word: the slots double, and the words they leave room for follow.
     std::uint64_t wordRoom = m_wordRoom;
     if (neededWords > m_wordRoom) {
       std::size_t slots = std::max<std::size_t>(m_dictionary.m_slots.size() * 2, 1024);
-      while (slots < neededWords * 2) slots *= 2;
+      while (WordDictionary::wordsFitting(slots) < neededWords) slots *= 2;
       if (!m_dictionary.growTable(slots)) return false;
-      wordRoom = std::min<std::uint64_t>(kWordsMax, slots / 2);
+      wordRoom = std::min<std::uint64_t>(kWordsMax, WordDictionary::wordsFitting(slots));
     }
     const std::uint64_t textRoom =
         neededBytes <= m_textRoom

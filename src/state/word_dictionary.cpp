@@ -46,7 +46,7 @@ std::uint32_t WordDictionary::intern(std::string_view word, std::uint32_t hash) 
     word = word.substr(0, kWordMax);
     hash = hashOf(word);
   }
-  if ((size() + 1) * 2 > m_slots.size() &&
+  if (size() + 1 > wordsFitting(m_slots.size()) &&
       !growTable(m_slots.empty() ? kFirstSlots : m_slots.size() * 2))
     return kNone;
   const std::size_t mask = m_slots.size() - 1;

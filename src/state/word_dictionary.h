@@ -37,6 +37,10 @@ class WordDictionary {
   // batch of words up and ask for their slots ahead (prefetch).
   std::uint32_t intern(std::string_view word, std::uint32_t hash);
   static std::uint32_t hashOf(std::string_view word);
+  // The most words `slotCount` slots of the hash table take: three in four. Fuller, the
+  // probes for a new word grow long; emptier, a dictionary just past a doubling holds
+  // half as many slots again as it needs.
+  static constexpr std::uint64_t wordsFitting(std::uint64_t slotCount) { return slotCount / 4 * 3; }
   // A hint that the slot of `hash` is wanted soon.
   void prefetch(std::uint32_t hash) const {
     if (!m_slots.empty()) __builtin_prefetch(m_slots.data() + (hash & (m_slots.size() - 1)));

@@ -109,6 +109,16 @@ Message shortQueryWords() {
                                      " characters are not used in query");
 }
 
+Message wordsLeftOutOfQuery(std::string_view names) {
+  return notice(kMessageCaption, "  Left out of the query: " + std::string(names),
+                "  (words of the stop list, and words of fewer than 3 characters)");
+}
+
+Message nothingToSearchFor(std::string_view names) {
+  return notice(kMessageCaption, "  Nothing to search for: " + std::string(names),
+                "  (words of the stop list, and words of fewer than 3 characters)");
+}
+
 Message noIndexPresent() {
   return notice(kMessageCaption, "  You first have to build an index or load one from harddisk");
 }

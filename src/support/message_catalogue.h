@@ -44,6 +44,10 @@ Message saveFirstQuestion();
 Message saveOrDiscardQuestion();
 // The query held words of one or two characters, which are not searched for.
 Message shortQueryWords();
+// Unicode's words: the query words left out of a query (stop words and words shorter
+// than 3 characters), named in UTF-8; and a query of which none is left.
+Message wordsLeftOutOfQuery(std::string_view names);
+Message nothingToSearchFor(std::string_view names);
 // A search without an index built or loaded.
 Message noIndexPresent();
 // No document holds every query word.

@@ -27,10 +27,10 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QModelIndex;
-class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
 class QStatusBar;
+class QTextEdit;
 class QTimer;
 
 namespace quillonet {
@@ -184,7 +184,7 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   QPushButton* m_search = nullptr;
   ResultListBox* m_results = nullptr;
   QFrame* m_viewPanel = nullptr;
-  QPlainTextEdit* m_memo = nullptr;
+  QTextEdit* m_memo = nullptr;
   // The lines the memo holds since it was last cleared.
   int m_memoLines = 0;
   QPushButton* m_nextWord = nullptr;

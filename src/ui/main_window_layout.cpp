@@ -6,10 +6,10 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTextEdit>
 
 #include "ui/elided_label.h"
 #include "ui/main_window.h"
@@ -146,10 +146,13 @@ void MainWindow::createQuickViewPanel() {
   right->addWidget(
       label(m_viewPanel, "Label3", "Quick view of the highlighted document left", QPoint(40, 8)), 0,
       Qt::AlignHCenter);
-  m_memo = new QPlainTextEdit(m_viewPanel);
+  // A rich text edit lays a right-to-left line out from the right edge, as its script is
+  // read; a plain text edit sets every line from the left. The memo takes plain text only.
+  m_memo = new QTextEdit(m_viewPanel);
   m_memo->setObjectName("Memo1");
+  m_memo->setAcceptRichText(false);
   m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_memo->setLineWrapMode(QTextEdit::WidgetWidth);
   // Text to be read: never smaller than 10 points.
   QFont readable = m_memo->font();
   if (readable.pointSize() < 10) readable.setPointSize(10);

@@ -3,12 +3,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTextBlock>
+#include <QTextEdit>
 
 #include "app/quick_view_reads.h"
+#include "query/query.h"
 #include "ui/busy_cursor.h"
 #include "ui/main_window.h"
 #include "ui/result_list_box.h"
@@ -17,6 +18,21 @@
 #include "ui/window_work.h"
 
 namespace quillonet::ui {
+namespace {
+
+// The query's and the memo's text: UTF-8 in Unicode's words, 1252 in the code page words.
+bool holdsUtf8(const Program& program) { return queryModelOf(program) == WordModel::kUnicode; }
+
+QString fromProgramText(const Program& program, std::string_view text) {
+  return holdsUtf8(program) ? QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+                            : fromCp1252(text);
+}
+
+std::string toProgramText(const Program& program, const QString& text) {
+  return holdsUtf8(program) ? text.toStdString() : toCp1252(text);
+}
+
+}  // namespace
 
 void MainWindow::setStatusText(std::string_view text) {
   // The texts of work on another thread are shown by the window's, in their order.
@@ -51,7 +67,9 @@ void MainWindow::setScanPathText(std::string_view text) {
   m_scanPath->setText(fromLocalPath(text));
 }
 
-std::string MainWindow::queryText() const { return toCp1252(m_query->currentText()); }
+std::string MainWindow::queryText() const {
+  return toProgramText(m_program, m_query->currentText());
+}
 
 void MainWindow::setQueryText(std::string_view text) {
   if (!onThreadOf(*this)) {
@@ -59,19 +77,20 @@ void MainWindow::setQueryText(std::string_view text) {
     return;
   }
   m_programSetsQuery = true;
-  m_query->setEditText(fromCp1252(text));
+  m_query->setEditText(fromProgramText(m_program, text));
   m_programSetsQuery = false;
 }
 
 bool MainWindow::queryHistoryContains(std::string_view text) const {
-  return m_query->findText(fromCp1252(text), Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
+  return m_query->findText(fromProgramText(m_program, text),
+                           Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0;
 }
 
 void MainWindow::appendQueryHistory(std::string_view text) {
   // Adding to the list must leave the text being edited as it is.
   const QString editText = m_query->currentText();
   m_programSetsQuery = true;
-  m_query->addItem(fromCp1252(text));
+  m_query->addItem(fromProgramText(m_program, text));
   if (m_query->currentText() != editText) m_query->setEditText(editText);
   m_programSetsQuery = false;
 }
@@ -121,7 +140,7 @@ void MainWindow::addMemoLine(std::string_view line) {
   QTextCursor cursor(m_memo->document());
   cursor.movePosition(QTextCursor::End);
   if (m_memoLines > 0) cursor.insertBlock();
-  cursor.insertText(fromCp1252(line));
+  cursor.insertText(holdsUtf8(m_program) ? fromUtf8Line(line) : fromCp1252(line));
   ++m_memoLines;
 }
 
@@ -135,8 +154,16 @@ void MainWindow::markMemoOccurrence(const MemoMark& mark) {
   const QTextBlock block = m_memo->document()->findBlockByNumber(mark.line);
   if (!block.isValid()) return;
   QTextCursor cursor(block);
-  cursor.setPosition(block.position() + mark.column);
-  cursor.setPosition(block.position() + mark.column + mark.length, QTextCursor::KeepAnchor);
+  int column = mark.column;
+  int length = mark.length;
+  if (holdsUtf8(m_program)) {
+    // The mark counts bytes of UTF-8; the block counts UTF-16 units.
+    const QByteArray bytes = block.text().toUtf8();
+    column = static_cast<int>(QString::fromUtf8(bytes.left(mark.column)).size());
+    length = static_cast<int>(QString::fromUtf8(bytes.mid(mark.column, mark.length)).size());
+  }
+  cursor.setPosition(block.position() + column);
+  cursor.setPosition(block.position() + column + length, QTextCursor::KeepAnchor);
   QTextEdit::ExtraSelection shown;
   shown.cursor = cursor;
   shown.format.setBackground(QColor(0xFF, 0xE0, 0x40));

@@ -28,6 +28,18 @@ std::string toCp1252(const QString& text) {
   return bytes;
 }
 
+QString fromUtf8Line(std::string_view bytes) {
+  QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  for (QChar& character : text) {
+    if (character == QChar::ParagraphSeparator) {
+      character = QChar::LineSeparator;
+    } else if (character.unicode() == 0xFDD0 || character.unicode() == 0xFDD1) {
+      character = QChar::ReplacementCharacter;
+    }
+  }
+  return text;
+}
+
 QString fromLocalPath(std::string_view bytes) {
   return QString::fromLocal8Bit(bytes.data(), static_cast<qsizetype>(bytes.size()));
 }

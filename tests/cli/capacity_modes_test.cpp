@@ -70,6 +70,12 @@ std::string dumpedIndex(const TempDir& dir, const std::string& file) {
 // The large capacities save the binary file, the classic ones the text: both hold the
 // same index, and every query finds the same in either file, in either mode.
 TEST(CapacityModes, WithinTheClassicCapacitiesBothModesHoldTheSameIndex) {
+  // Both built in the code page words (documents read byte for byte keep them), which a
+  // search of either file then uses: the capacities alone differ.
+  const auto cli = [](const TempDir& dir, std::vector<std::string> arguments, bool classic) {
+    if (arguments.front() == "build") arguments.insert(arguments.begin() + 1, "--raw-documents");
+    return quillonet::cli(dir, std::move(arguments), classic);
+  };
   for (unsigned draw = 1; draw <= 4; ++draw) {
     SCOPED_TRACE("tree " + std::to_string(draw));
     TempDir dir;

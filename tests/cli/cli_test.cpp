@@ -170,13 +170,19 @@ TEST_F(CliTest, SearchThatFindsNothingOrCannotLoad) {
   EXPECT_EQ(none.out, "");
   EXPECT_EQ(none.err, "Message: Not found in index\n");
 
-  // A stop word never reaches the index.
-  EXPECT_EQ(runCli(m_dir, {"search", m_index, "the"}).exitCode, 1);
+  // A stop word never reaches the index, and a query of a loaded index names it, as the
+  // program's stop list holds it.
+  const CliRun stopWord = runCli(m_dir, {"search", m_index, "the"});
+  EXPECT_EQ(stopWord.exitCode, 1);
+  EXPECT_EQ(stopWord.err,
+            "Message: Nothing to search for: the (words of the stop list, and words of fewer "
+            "than 3 characters)\n");
 
   const CliRun shortWord = runCli(m_dir, {"search", m_index, "an"});
   EXPECT_EQ(shortWord.exitCode, 1);
   EXPECT_EQ(shortWord.err,
-            "Message: Warning: Words consisting of 2 characters are not used in query\n");
+            "Message: Nothing to search for: an (words of the stop list, and words of fewer than "
+            "3 characters)\n");
 
   const std::string missing = m_dir.file("missing.qlx");
   const CliRun notLoaded = runCli(m_dir, {"search", missing, "index"});
@@ -218,7 +224,8 @@ TEST_F(CliTest, SavedIndexCarriesNoDailyRebuild) {
   ASSERT_EQ(build().exitCode, 0);
   const Lines lines = linesOf(testing::indexFileAsText(m_index));
   ASSERT_GE(lines.size(), 6u);
-  EXPECT_EQ(lines[0], "10\r");
+  // The version line of a file of Unicode's words.
+  EXPECT_EQ(lines[0], "21\r");
   EXPECT_EQ(lines[3], m_dir.file("docs") + "\r");
   EXPECT_EQ(lines[4], "\r");
   EXPECT_EQ(lines[5], "FALSE\r");
@@ -258,18 +265,27 @@ TEST_F(CliTest, InfoOfAnIndexWithoutWordsSaysNoneIsLoaded) {
 
 TEST_F(CliTest, ViewPrintsTheMemoInUtf8OrAsRawBytes) {
   ASSERT_EQ(build().exitCode, 0);
-  // The dots are never shown; the carriage return ends a memo line, and the last
-  // (empty) line is printed too.
+  // The text is shown as it is, its full stop too; the carriage return ends a memo
+  // line, and the last (empty) line is printed too. The text is held as UTF-8, which
+  // --raw prints as held.
   const CliRun text = runCli(m_dir, {"view", m_index, "k\xC3\xB6ln"});
   EXPECT_EQ(text.exitCode, 0) << text.err;
-  EXPECT_EQ(text.out,
-            "Gr\xC3\xBC\xC3\x9F"
-            "e aus K\xC3\xB6ln: the index of Stra\xC3\x9F"
-            "e\n\n");
-
+  const std::string shown =
+      "Gr\xC3\xBC\xC3\x9F"
+      "e aus K\xC3\xB6ln: the index of Stra\xC3\x9F"
+      "e.\n\n";
+  EXPECT_EQ(text.out, shown);
   const CliRun raw = runCli(m_dir, {"view", m_index, "k\xC3\xB6ln", "--raw"});
   EXPECT_EQ(raw.exitCode, 0) << raw.err;
-  EXPECT_EQ(raw.out,
+  EXPECT_EQ(raw.out, shown);
+
+  // The classic words hold 1252, where the dots are never shown.
+  ASSERT_EQ(runCli(m_dir, {"build", m_dir.file("docs"), "-o", m_index, "--lists",
+                           m_dir.file("lists"), "--classic"})
+                .exitCode,
+            0);
+  const CliRun classic = runCli(m_dir, {"view", m_index, "k\xC3\xB6ln", "--raw", "--classic"});
+  EXPECT_EQ(classic.out,
             "Gr\xFC\xDF"
             "e aus K\xF6ln: the index of Stra\xDF"
             "e\n\n");
@@ -283,7 +299,7 @@ TEST_F(CliTest, ViewPicksTheItemAndTheOccurrence) {
   EXPECT_EQ(linesOf(second.out).at(0).substr(0, 2), "Gr");
 
   const CliRun first = runCli(m_dir, {"view", m_index, "index"});
-  EXPECT_EQ(first.out, "The quick brown fox and an index of words\nSecond line\n\n");
+  EXPECT_EQ(first.out, "The quick brown fox and an index of words.\nSecond line\n\n");
 
   // Occurrences of the query words together, in text order: quick, then index.
   const CliRun past = runCli(m_dir, {"view", m_index, "quick", "index", "--hit=3"});
@@ -377,13 +393,11 @@ TEST_F(CliTest, ViewEndsLinesAtALineFeedAndMarksTheOccurrenceShown) {
   m_dir.write("docs/unix.txt", "for the sake of brevity\nthe word is meant\nto succeed. But\n");
   ASSERT_EQ(build().exitCode, 0);
   const CliRun plain = runCli(m_dir, {"view", m_index, "meant"});
-  EXPECT_EQ(plain.out,
-            "for the sake of brevity\nthe word is meant\nto succeed But\n\n");  // a full stop is
-                                                                                // not shown
+  EXPECT_EQ(plain.out, "for the sake of brevity\nthe word is meant\nto succeed. But\n\n");
   const CliRun marked =
       runCli(m_dir, {"view", m_index, "succeed", "meant", "--hit", "2", "--mark"});
   EXPECT_EQ(marked.exitCode, 0) << marked.err;
-  EXPECT_EQ(marked.out, "for the sake of brevity\nthe word is meant\nto [[succeed]] But\n\n");
+  EXPECT_EQ(marked.out, "for the sake of brevity\nthe word is meant\nto [[succeed]]. But\n\n");
   const CliRun first = runCli(m_dir, {"view", m_index, "brev*", "--mark"});
   EXPECT_EQ(linesOf(first.out).at(0), "for the sake of [[brevity]]");
 }
@@ -407,8 +421,8 @@ TEST_F(CliTest, QueryArgumentsAreUtf8OrTakenAsTheirBytes) {
        "stra\xC3\x9F"
        "e",
        {m_gamma}},
-      // A character 1252 lacks becomes '?', which separates words.
-      {"character-1252-lacks", "index\xE6\x97\xA5", {m_alpha, m_gamma}},
+      // A character that is no letter (an emoji) separates words.
+      {"emoji-separates", "index\xF0\x9F\xA6\x8A", {m_alpha, m_gamma}},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

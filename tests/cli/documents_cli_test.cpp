@@ -42,17 +42,28 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 }
 
 // The folder's documents indexed with --raw-documents give exactly the index the
-// program made before documents were converted (kept in expected/, with the folder's
-// path as @DIR@): PDF, Office and UTF-16 files included, byte for byte in the text file
-// that --classic saves.
-TEST(DocumentsCli, RawDocumentsGiveTheClassicIndexByteForByte) {
+// program made before documents were converted, and with --classic alone the one it
+// made before Unicode's words (kept in expected/, with the folder's path as @DIR@): PDF,
+// Office and UTF-16 files included, byte for byte in the text file that --classic saves.
+TEST(DocumentsCli, TheClassicSwitchesGiveTheIndexOfBeforeByteForByte) {
   const TempDir dir;
-  for (const auto& [folder, expected] : {std::pair{std::string(""), "documents.raw.qlx"},
-                                         std::pair{std::string("/text"), "text.raw.qlx"}}) {
+  const struct {
+    bool raw;
+    std::string folder;
+    const char* expected;
+  } rows[] = {
+      {true, "", "documents.raw.qlx"},
+      {true, "/text", "text.raw.qlx"},
+      {false, "", "documents.classic.qlx"},
+      {false, "/text", "text.classic.qlx"},
+  };
+  for (const auto& [raw, folder, expected] : rows) {
     SCOPED_TRACE(expected);
     const std::string index = dir.file("raw.qlx");
-    const CliOutcome built = cli(dir, {"build", kFixtures + folder, "--no-subdirs", "--lists",
-                                       kLists, "--raw-documents", "--classic", "-o", index});
+    std::vector<std::string> arguments{"build", kFixtures + folder, "--no-subdirs", "--lists",
+                                       kLists,  "--classic",        "-o",           index};
+    if (raw) arguments.emplace_back("--raw-documents");
+    const CliOutcome built = cli(dir, arguments);
     ASSERT_EQ(built.exitCode, 0) << built.err;
     const std::string made = replaceAll(readFile(index), kFixtures + folder + "\r", "@DIR@\r");
     EXPECT_EQ(replaceAll(made, kFixtures + folder + "/", "@DIR@/"),
@@ -88,7 +99,11 @@ TEST(DocumentsCli, TextInEveryEncodingAndUtf8NamesAreFound) {
 
   const CliOutcome viewed = cli(dir, {"view", index, "könig"});
   EXPECT_NE(viewed.out.find("König Jürgen Straße"), std::string::npos) << viewed.out;
-  const CliOutcome raw = cli(dir, {"view", index, "könig", "--raw-documents"});
+  // Read byte for byte the documents give the classic words of 1252.
+  const std::string rawIndex = dir.file("raw.qlx");
+  ASSERT_EQ(
+      cli(dir, {"build", text, "--lists", kLists, "-o", rawIndex, "--raw-documents"}).exitCode, 0);
+  const CliOutcome raw = cli(dir, {"view", rawIndex, "könig", "--raw-documents"});
   EXPECT_EQ(raw.out.find("König"), std::string::npos) << raw.out;
 }
 

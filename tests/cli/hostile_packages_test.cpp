@@ -117,8 +117,9 @@ TEST(HostilePackages, AreIndexedWithinTheirBudgetOrReported) {
        "deepword",
        "damaged or truncated"},
       // Its text is held once: the part, its text in UTF-8 and two copies converted took
-      // 3.3 times the text, with no room for them in 80 MB.
-      {"text.docx", [] { return documentOfText(20); }, {80, 10s}, "lastparagraph", ""},
+      // 3.3 times the text, with no room for them in 80 MB (and the 36 MB of address
+      // space that ICU's data file takes).
+      {"text.docx", [] { return documentOfText(20); }, {80 + 36, 10s}, "lastparagraph", ""},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.file);

@@ -65,6 +65,49 @@ TEST(IndexFileCommandsCli, DumpAndConvertReadEitherFormatAndWriteTheOther) {
   }
 }
 
+// A binary file says which word model made its words; a search, in place or of the loaded
+// file, splits the query in the file's words in either mode and never converts the file.
+TEST(IndexFileCommandsCli, AQueryIsSplitInTheWordsOfTheFile) {
+  TempDir dir;
+  const struct {
+    const char* name;
+    std::string text;
+    char modelByte;
+    const char* format;
+  } files[] = {
+      {"unicode",
+       "21\r\n2\r\n1\r\n/notes\r\n\r\nFALSE\r\n\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE\r\n1\r\n"
+       "m\xC3\xBCller\r\n1\r\n/notes/a.txt\r\n",
+       1, "binary 11, Unicode's words"},
+      {"code page", "10\r\n1\r\n1\r\n/notes\r\n\r\nFALSE\r\nM\xDCLLER\r\n1\r\n/notes/a.txt\r\n", 0,
+       "binary 11"},
+  };
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    const std::string text = dir.write("text.qlx", file.text);
+    const std::string binary = dir.file("binary.qlx");
+    ASSERT_EQ(cli(dir, {"convert", text, binary}).exitCode, 0);
+    EXPECT_EQ(readFile(binary).at(12), file.modelByte);
+    EXPECT_EQ(cli(dir, {"check", binary}).out, binary + ": sound, " + file.format + "\n");
+    const bool unicode = file.modelByte == 1;
+    // "MÜLLER" typed, and of the Unicode words "ЯДРО" too.
+    std::vector<std::string> queries{"M\xC3\x9CLLER"};
+    if (unicode) queries.emplace_back("\xD0\xAF\xD0\x94\xD0\xA0\xD0\x9E");
+    for (const std::string& query : queries) {
+      for (const char* mode : {"", "--classic"}) {
+        for (const std::string& searched : {text, binary}) {
+          SCOPED_TRACE(query + " " + mode + " " + searched);
+          std::vector<std::string> arguments{"search", searched, query};
+          if (*mode != '\0') arguments.emplace_back(mode);
+          const CliOutcome found = cli(dir, arguments);
+          EXPECT_EQ(found.exitCode, 0) << found.err;
+          EXPECT_EQ(found.out, "/notes/a.txt\n");
+        }
+      }
+    }
+  }
+}
+
 // A text file whose document holds a word twice has no binary form: the conversion says
 // so and writes nothing.
 TEST(IndexFileCommandsCli, ConvertRefusesWhatTheOtherFormatCannotHold) {

@@ -24,6 +24,9 @@ using testing::readFile;
 using testing::TempDir;
 
 constexpr const char* kCli = QUILLONET_BIN_DIR "/quillonet-cli";
+// The address space that ICU's data file takes when the program starts (mapped, read
+// only where a word needs it).
+constexpr unsigned kIcuMegabytes = 36;
 
 // Runs quillonet-cli with `arguments` in a child whose address space is `megabytes`;
 // its exit code (or -1 when it did not exit) and what it wrote to standard error.
@@ -73,8 +76,9 @@ TEST(OutOfMemory, ALoadBeyondTheMemoryEndsWithAClearMessageAndItsOwnCode) {
     GTEST_SKIP() << "the sanitizer needs more address space than the limit allows";
   TempDir dir;
   const std::string index = manyWordsIndex(dir, 1'500'000);
-  // 48 MB start the program but cannot hold a dictionary of 1,500,000 words.
-  const LimitedRun small = runLimited(dir, 48, {"info", index});
+  // 48 MB (and ICU's data) start the program but cannot hold a dictionary of 1,500,000
+  // words.
+  const LimitedRun small = runLimited(dir, 48 + kIcuMegabytes, {"info", index});
   EXPECT_EQ(small.code, cli::kExitOutOfMemory);
   EXPECT_EQ(small.errors,
             "Message: Out of memory: the index file could not be loaded. " + index + "\n");
@@ -91,7 +95,8 @@ TEST(OutOfMemory, ABuildBeyondTheMemoryWritesNoIndexAndEndsWithItsOwnCode) {
   for (int i = 0; i < 1'500'000; ++i) words += "w" + std::to_string(10'000'000 + i) + " ";
   dir.write("docs/many.txt", words);
   const std::string index = dir.file("x.qlx");
-  const LimitedRun run = runLimited(dir, 48, {"build", dir.file("docs"), "-o", index});
+  const LimitedRun run =
+      runLimited(dir, 48 + kIcuMegabytes, {"build", dir.file("docs"), "-o", index});
   EXPECT_EQ(run.code, cli::kExitOutOfMemory);
   EXPECT_NE(run.errors.find("Out of memory: the index could not be built."), std::string::npos)
       << run.errors;

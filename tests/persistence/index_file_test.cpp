@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -399,6 +400,66 @@ TEST(IndexFile, APathOfExactly250CharactersIsSavedAndLoaded) {
   EXPECT_EQ(target.store.documentCount(), 3);
   // Status and caption texts are cut at 255 characters.
   EXPECT_EQ(target.mainWindow.caption, ("Quillonet   [" + f.victim + "]").substr(0, 255));
+}
+
+}  // namespace
+}  // namespace quillonet
+
+namespace quillonet {
+namespace {
+
+// The text file says the word model in its version line, the binary file in its header;
+// a classic save of Unicode's words writes the binary file, which alone holds them as made.
+TEST(IndexFile, TheFileSaysTheWordModelAndHowLongAWordIs) {
+  // A word of 30 characters of UTF-8 (60 bytes), and one of 40 ASCII bytes.
+  const std::string cyrillic = [] {
+    std::string word;
+    for (int i = 0; i < 30; ++i) word += "\xD0\xB6";
+    return word;
+  }();
+  const std::string ascii(40, 'q');
+  const struct {
+    WordModel model;
+    std::optional<IndexFileFormat> format;  // none: the save's own
+    std::string head;                       // the first line, or the header's model byte
+    std::size_t kept;                       // bytes kept of the 40-byte word on the way back
+  } rows[] = {
+      {WordModel::kUnicode, IndexFileFormat::Text, "21\r\n", 40},
+      {WordModel::kCodePage, IndexFileFormat::Text, "10\r\n", 30},
+      {WordModel::kUnicode, std::nullopt, std::string(1, '\x01'), 40},
+      {WordModel::kCodePage, IndexFileFormat::Binary, std::string(1, '\x00'), 40},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(static_cast<int>(row.head[0]));
+    TempDir dir;
+    const std::string path = dir.file("model.qlx");
+    TestProgram saving;
+    putIntoStore({"/d", "", false, {{cyrillic, 1}, {ascii, 1}}, {"/d/a.txt"}}, saving.store);
+    saving.store.wordModel = row.model;
+    saving.store.indexPresent = true;
+    ASSERT_TRUE((row.format ? writeIndexFileAs(saving.program, path, *row.format)
+                            : writeIndexFile(saving.program, path))
+                    .done());
+    const std::string written = readFile(path);
+    if (written.substr(0, 4) == "QLXB") {
+      EXPECT_EQ(written.substr(12, 1), row.head);
+    } else {
+      EXPECT_EQ(written.substr(0, 4), row.head);
+    }
+
+    // Loaded in either mode, the file keeps its word model.
+    TestProgram loading(StoreCapacities::large(), testing::kLarge);
+    ASSERT_TRUE(loadIndexFile(loading.program, loading.views, path));
+    EXPECT_EQ(loading.store.wordModel, row.model);
+    ASSERT_EQ(loading.store.entryCount(), 2);
+    // A binary file keeps a document's rows in byte order.
+    const std::string first(loading.store.entryWord(1));
+    const std::string second(loading.store.entryWord(2));
+    EXPECT_TRUE(first == ascii.substr(0, row.kept) || second == ascii.substr(0, row.kept));
+    if (row.model == WordModel::kUnicode) {
+      EXPECT_TRUE(first == cyrillic || second == cyrillic);
+    }
+  }
 }
 
 }  // namespace

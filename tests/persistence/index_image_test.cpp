@@ -287,10 +287,10 @@ TEST_F(IndexImageTest, AnImageWhoseSearchColumnsPointOutsideIsNotUsed) {
 }
 
 TEST_F(IndexImageTest, AnImageWithAWordLongerThanARowHoldsIsNotUsed) {
-  // Nine words of 30 characters, the longest a row holds: the dictionary's characters,
-  // each word after its length, leave room for a word of up to 278. An image altered to
-  // give the first word more passes every bound, but a save of what it gave would write
-  // past the lines it makes.
+  // Nine words of 30 characters: the dictionary's characters, each word after its
+  // length, leave room for a word of up to 278. An image altered to give the first word
+  // more than a row holds (120 bytes, 30 characters of UTF-8) passes every bound, but a
+  // save of what it gave would write past the lines it makes.
   HandIndex longWords{"/docs", "07:30", true, {}, {"/docs/a.txt"}};
   for (char c = 'A'; c < 'J'; ++c) longWords.entries.push_back({std::string(30, c), 1});
   const std::string path = saved("index.qlx", {}, longWords);
@@ -300,7 +300,7 @@ TEST_F(IndexImageTest, AnImageWithAWordLongerThanARowHoldsIsNotUsed) {
   const std::size_t at = good.find(first);
   ASSERT_NE(at, std::string::npos);
   ASSERT_EQ(good.find(first, at + 1), std::string::npos) << "the word is found once";
-  for (const int length : {31, 255}) {
+  for (const int length : {static_cast<int>(WORD_BYTES_MAX) + 1, 255}) {
     SCOPED_TRACE(length);
     std::string altered = good;
     altered[at] = static_cast<char>(length);

@@ -479,20 +479,35 @@ TEST_F(QuickViewTest, DeletedDocumentShowsItsPathAsListed) {
   EXPECT_EQ(window().memoScrolls, 0);
 }
 
-TEST_F(QuickViewTest, DeletedDocumentPathIsShownIn1252LikeTheRestOfTheMemo) {
-  // "Grüße" in the file system's UTF-8; the memo line holds it as 1252 bytes.
-  const std::string path = list(
-      "Gr\xC3\xBC\xC3\x9F"
-      "e.txt",
-      "abc");
-  std::filesystem::remove(path);
-  t.program.queryWords = queryWordsOf({"abc"});
-  showQuickView(t.program, t.views);
-  const std::string directory = path.substr(0, path.rfind('/') + 1);
-  EXPECT_EQ(window().memo.at(3), " " + directory +
-                                     "Gr\xFC\xDF"
-                                     "e.txt,");
-  EXPECT_EQ(window().status, "   " + path);  // the status bar shows the path as listed
+TEST_F(QuickViewTest, DeletedDocumentPathIsShownInTheMemosTextLikeTheRestOfIt) {
+  // Names in the file system's UTF-8: the memo of the code page words holds them as 1252
+  // bytes, the memo of Unicode's words as they are.
+  const struct {
+    const char* name;
+    WordModel words;
+    const char* fileName;
+    const char* shown;
+  } rows[] = {
+      {"1252", WordModel::kCodePage,
+       "Gr\xC3\xBC\xC3\x9F"
+       "e.txt",
+       "Gr\xFC\xDF"
+       "e.txt"},
+      {"UTF-8", WordModel::kUnicode, "\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE \xE5\x86\x85.txt",
+       "\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE \xE5\x86\x85.txt"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string path = list(row.fileName, "abc");
+    std::filesystem::remove(path);
+    t.store.indexPresent = true;
+    t.store.wordModel = row.words;
+    t.program.queryWords = queryWordsOf({"abc"});
+    showQuickView(t.program, t.views);
+    const std::string directory = path.substr(0, path.rfind('/') + 1);
+    EXPECT_EQ(window().memo.at(3), " " + directory + row.shown + ",");
+    EXPECT_EQ(window().status, "   " + path);  // the status bar shows the path as listed
+  }
 }
 
 TEST_F(QuickViewTest, NoOccurrenceInTheContentShowsNoMoreMatchesAtOnce) {

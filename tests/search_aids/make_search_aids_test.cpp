@@ -57,9 +57,9 @@ TEST(SearchAids, SearchAidsOfManyRowsListEachWordsDocumentsInOrder) {
             }));
 }
 
-// Words enough for their sort to be shared out among threads, in parts of different
-// sizes merged two by two (three parts where there are the cores), and rows enough for several runs
-// of documents: every word once, in order, and each word's documents in order.
+// Words enough for their sort to be shared out among threads (in stretches of different
+// sizes, three where there are the cores), and rows enough for several runs of
+// documents: every word once, in order, and each word's documents in order.
 TEST(SearchAids, ManyWordsAreSortedWholeAndEachKeepsItsDocuments) {
   const struct {
     std::uint32_t words;
@@ -73,9 +73,12 @@ TEST(SearchAids, ManyWordsAreSortedWholeAndEachKeepsItsDocuments) {
       // Ten words of their own in each document, then the common ones.
       if (w % 10 == 0) ++document;
       state = state * 6364136223846793005ull + 1442695040888963407ull;
-      // Words whose first eight characters are often the same, in no order.
+      // Words whose first eight characters are often the same, in no order, beginning
+      // with one of 676 pairs of letters, so that the sort is shared out.
+      const std::string lead = {static_cast<char>('A' + (state >> 40) % 26),
+                                static_cast<char>('A' + (state >> 50) % 26)};
       const std::string word =
-          "PREFIX" + std::to_string((state >> 33) % 50) + "_" + std::to_string(w);
+          lead + "PREFIX" + std::to_string((state >> 33) % 50) + "_" + std::to_string(w);
       ASSERT_TRUE(tables.appendLoadedEntry(word, document));
       if (w % 10 == 9 || w + 1 == c.words) {
         for (int r = 0; r < c.commonWords; ++r)

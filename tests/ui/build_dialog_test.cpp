@@ -18,6 +18,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTimer>
 #include <functional>
 
@@ -42,16 +43,6 @@ std::string stateOf(const BuildDialog& dialog) {
   }
   state += child<QWidget>(dialog, "B_buildindex")->isEnabled() ? "enabled" : "disabled";
   return state;
-}
-
-// Types `text` as key presses carrying each character (QTest knows only ASCII keys).
-void typeText(QWidget* widget, const QString& text) {
-  for (const QChar character : text) {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(character));
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(character));
-    QApplication::sendEvent(widget, &press);
-    QApplication::sendEvent(widget, &release);
-  }
 }
 
 // Calls `act` on the window's thread once a read of the blocked file waits, then lets the
@@ -300,7 +291,7 @@ TEST(BuildDialog, NewIndexThenQueryWithUmlautsThenQuickView) {
 
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
   auto* list = child<QListView>(started.main(), "ListBox1");
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   query->lineEdit()->clear();
   typeText(query->lineEdit(), QString::fromUtf8("größe elep*"));
   EXPECT_EQ(started.main().statusText(), "  ");
@@ -630,7 +621,7 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   main.showNextWord();  // the second occurrence: "succeed"
   ASSERT_TRUE(waitForQuickView(main));
 
-  auto* memo = child<QPlainTextEdit>(main, "Memo1");
+  auto* memo = child<QTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->blockCount(), 4);  // three lines and the last, empty one
   EXPECT_EQ(memo->document()->findBlockByNumber(2).text(), "to succeed");
   const QList<QTextEdit::ExtraSelection> marks = memo->extraSelections();
@@ -638,7 +629,7 @@ TEST(QuickViewWindow, TheOccurrenceShownIsMarkedInAReadableWrappedMemo) {
   EXPECT_EQ(marks[0].cursor.selectedText(), "succeed");
   EXPECT_EQ(memo->textCursor().blockNumber(), 2);
   EXPECT_GE(memo->font().pointSize(), 10);
-  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_EQ(memo->lineWrapMode(), QTextEdit::WidgetWidth);
 }
 
 TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
@@ -653,7 +644,7 @@ TEST(QuickViewWindow, EmptyLinesAtTheTopOfTheStretchKeepTheMarkOnItsWord) {
   main.showFirstWord();
   ASSERT_TRUE(waitForQuickView(main));
 
-  auto* memo = child<QPlainTextEdit>(main, "Memo1");
+  auto* memo = child<QTextEdit>(main, "Memo1");
   EXPECT_EQ(memo->document()->findBlockByNumber(0).text(), "");
   const QList<QTextEdit::ExtraSelection> marks = memo->extraSelections();
   ASSERT_EQ(marks.size(), 1);

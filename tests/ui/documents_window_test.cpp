@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "testing/temp_dir.h"
 #include "ui/build_report_dialog.h"
@@ -47,7 +48,7 @@ TEST(DocumentsWindow, ConvertedAndExtractedTextIsFoundShownAndFailuresReportedOn
 
   auto* query = child<QComboBox>(started.main(), "CbB_zoek_string");
   auto* list = child<QListView>(started.main(), "ListBox1");
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   const struct {
     const char* query;
     std::string document;

@@ -12,12 +12,12 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QToolTip>
 #include <QWindow>
 #include <functional>
@@ -53,7 +53,7 @@ TEST(MainWindow, ControlsHaveTheirNamesParentsAndCaptions) {
       {"ListBox1", "QListView", "Panel1", nullptr},
       {"Panel3", "QFrame", "Splitter1", nullptr},
       {"Label3", "QLabel", "Panel3", "Quick view of the highlighted document left"},
-      {"Memo1", "QPlainTextEdit", "Panel3", nullptr},
+      {"Memo1", "QTextEdit", "Panel3", nullptr},
       {"B_next_word", "QPushButton", "Panel3", "Next word"},
       {"B_previous_word", "QPushButton", "Panel3", "Previous word"},
       {"B_first_word", "QPushButton", "Panel3", "First word in document"},
@@ -235,7 +235,7 @@ TEST(MainWindow, CtrlHTogglesHintsOfBothWindowsWithBothCheckMarks) {
 
 TEST(MainWindow, EnterInTheQuickViewStartsASearchAndReachesTheMemoToo) {
   StartedProgram started;
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   std::string shown;
   whenModalShown<MessageWindow>([&](MessageWindow* dialog) {
     shown = child<QLabel>(*dialog, "L_vraag1")->text().toStdString();
@@ -299,7 +299,7 @@ TEST(MainWindow, TabWalksTheControlsInTheirOrderAndLeavesTheQuickView) {
   EXPECT_EQ(order, QStringList({"B_search", "CbB_zoek_string", "ListBox1", "Memo1", "B_next_word",
                                 "B_previous_word", "B_first_word", "B_launch", "B_search"}));
   // Tab moved on instead of going into the text.
-  EXPECT_FALSE(child<QPlainTextEdit>(window, "Memo1")->toPlainText().contains('\t'));
+  EXPECT_FALSE(child<QTextEdit>(window, "Memo1")->toPlainText().contains('\t'));
 }
 
 TEST(MainWindow, QueryBoxRaisesItsChangeEventOnlyForTheUser) {
@@ -332,7 +332,7 @@ TEST(MainWindow, QueryBoxRaisesItsChangeEventOnlyForTheUser) {
 TEST(MainWindow, QuickViewEndsScrolledToItsFirstLine) {
   StartedProgram started;
   MainWindowView& view = started.main();
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   memo->setFocus();
   view.clearMemo();
   for (int line = 1; line <= 300; ++line) view.addMemoLine("line " + std::to_string(line));

@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <string>
 
 #include "testing/temp_dir.h"
@@ -74,7 +74,7 @@ TEST(MainWindowWiring, TheQuickViewButtonsStepThroughTheOccurrences) {
   QTest::mouseClick(results->viewport(), Qt::LeftButton, {}, itemPlace.center());
   ASSERT_TRUE(waitForQuickView(started.main()));
   const Program& program = started.run().program();
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   EXPECT_EQ(program.hitNumber, 1);
   const QString first = memo->toPlainText();
 

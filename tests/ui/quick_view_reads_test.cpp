@@ -6,9 +6,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -102,7 +102,7 @@ class HeldQuickView : public ::testing::Test {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                           list->visualRect(rowOf(*list, row)).center());
   }
-  QString memoText() { return child<QPlainTextEdit>(started.main(), "Memo1")->toPlainText(); }
+  QString memoText() { return child<QTextEdit>(started.main(), "Memo1")->toPlainText(); }
   bool memoShows(const char* text) { return memoText().contains(QString::fromLatin1(text)); }
 
   StartedProgram started;

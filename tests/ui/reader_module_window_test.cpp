@@ -6,9 +6,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QListView>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <fstream>
 #include <string>
 
@@ -50,7 +50,7 @@ TEST(ReaderModuleWindow, IsLoadedByTheFirstDocumentThatNeedsItAndNotBefore) {
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                     list->visualRect(rowOf(*list, 0)).center());
   ASSERT_TRUE(waitForQuickView(started.main()));
-  auto* memo = child<QPlainTextEdit>(started.main(), "Memo1");
+  auto* memo = child<QTextEdit>(started.main(), "Memo1");
   EXPECT_TRUE(memo->toPlainText().contains("lighthouse keeper"))
       << memo->toPlainText().toStdString();
   EXPECT_TRUE(mapped("quillonet-formats.so"));

@@ -154,7 +154,8 @@ void expectSave(const SaveRow& row) {
   EXPECT_EQ(quillonet::testing::indexFileAsText(files.doc).find("KEPT") == std::string::npos,
             written == files.doc);
   if (!written.empty()) {
-    EXPECT_EQ(quillonet::testing::indexFileAsText(written).substr(0, 4), "10\r\n");
+    // A file of Unicode's words, as the windows build by default.
+    EXPECT_EQ(quillonet::testing::indexFileAsText(written).substr(0, 4), "21\r\n");
   }
   // Nothing else lands in the working directory.
   EXPECT_EQ(quillonet::testing::namesIn(work), expectedInWork);

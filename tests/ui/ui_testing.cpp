@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -47,6 +48,17 @@ QPointer<QTimer> whenModal(const std::function<bool(QWidget*)>& isIt,
   });
   timer->start();
   return timer;
+}
+
+void typeText(QWidget* widget, const QString& text) {
+  // A surrogate pair is one key press, as an input method sends it.
+  for (const char32_t character : text.toUcs4()) {
+    const QString typed = QString::fromUcs4(&character, 1);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+    QApplication::sendEvent(widget, &press);
+    QApplication::sendEvent(widget, &release);
+  }
 }
 
 bool waitForQuickView(const MainWindow& window) {

@@ -65,6 +65,9 @@ inline bool rowSelected(const QAbstractItemView& list, int row) {
   return list.selectionModel()->isSelected(rowOf(list, row));
 }
 
+// Types `text` as key presses carrying each character (QTest knows only ASCII keys).
+void typeText(QWidget* widget, const QString& text);
+
 // Runs the event loop until the quick view of `window` has shown the document read for
 // it on a worker thread (for at most 10 seconds; true when it has).
 bool waitForQuickView(const MainWindow& window);

@@ -11,9 +11,9 @@
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
@@ -82,7 +82,7 @@ TEST(Wiring, OpenClearsTheResultListAndTheQuickView) {
   QTest::keyClick(child<QWidget>(started.main(), "CbB_zoek_string"), Qt::Key_O,
                   Qt::ControlModifier);
   EXPECT_EQ(rowCount(*child<QListView>(started.main(), "ListBox1")), 0);
-  EXPECT_TRUE(child<QPlainTextEdit>(started.main(), "Memo1")->toPlainText().isEmpty());
+  EXPECT_TRUE(child<QTextEdit>(started.main(), "Memo1")->toPlainText().isEmpty());
 }
 
 TEST(Wiring, AllElevenHintTextsComeAndGoWithTheSwitch) {
