@@ -12,6 +12,7 @@ namespace {
 
 std::optional<Command> commandNamed(std::string_view name) {
   if (name == "build") return Command::Build;
+  if (name == "update") return Command::Update;
   if (name == "search") return Command::Search;
   if (name == "info") return Command::Info;
   if (name == "view") return Command::View;
@@ -127,15 +128,17 @@ enum class OptionKind { kUnknown, kFlag, kValue };
 
 OptionKind optionKind(Command command, std::string_view name) {
   const bool isBuild = command == Command::Build;
+  const bool isUpdate = command == Command::Update;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
+  const bool takesValue = (isBuild && (name == "-o" || name == "--output")) ||
+                          ((isBuild || isUpdate) && name == "--lists") ||
                           (isView && (name == "--item" || name == "--hit")) ||
                           (command == Command::Convert && name == "--to");
-  const bool isFlag = (isBuild && name == "--no-subdirs") ||
-                      (isView && (name == "--raw" || name == "--mark")) ||
-                      (isSearch && (name == "-0" || name == "--null")) ||
-                      ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
+  const bool isFlag =
+      (isBuild && name == "--no-subdirs") || (isView && (name == "--raw" || name == "--mark")) ||
+      (isSearch && (name == "-0" || name == "--null")) ||
+      ((isBuild || isUpdate || isView) && name == "--raw-documents") || name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
@@ -201,6 +204,7 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
       if (!outputGiven) return failure("build needs the index file to write: -o FILE");
       line.directory = positionals.front();
       break;
+    case Command::Update:
     case Command::Info:
     case Command::Check:
     case Command::Dump:
@@ -275,6 +279,13 @@ Commands:
       OpenDocument, Office and EPUB files is taken out of them; a document that
       cannot be read is indexed by its name and reported on standard error. With
       --raw-documents every document (and list file) is read byte for byte.
+  update FILE [--lists LISTDIR] [--raw-documents]
+      Brings the index FILE up to date with the tree it was built of: reads only
+      the documents that are new or whose file changed since (its size, times,
+      device or inode), drops those that are gone, keeps the rest, and saves FILE
+      when anything changed. The result is the index a new build would make. An
+      index of the text format (--classic) records no stamps: its update reads
+      every document, as build does.
   search FILE QUERY... [-0]
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word
@@ -326,7 +337,7 @@ Exit status:
   71  out of memory: the index could not be built, loaded or saved; FILE was left
       as it was
   74  standard output could not be written
-  130, 143  build: stopped by SIGINT or SIGTERM; FILE was left as it was
+  130, 143  build, update: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
 }
 

@@ -22,6 +22,7 @@
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
 #include "core/index_build.h"
+#include "core/index_update.h"
 #include "persistence/binary_index_load.h"
 #include "persistence/mapped_index.h"
 #include "platform/file_attributes.h"
@@ -61,11 +62,15 @@ void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
 
+// The directory of the two list files: --lists, or the program's own data directory.
+std::string listDirectoryOf(const CommandLine& line) {
+  return withoutTrailingSlashes(line.listDirectory.empty()
+                                    ? dataDirectory(platform::executableDirectory())
+                                    : line.listDirectory);
+}
+
 int runBuild(const CommandLine& line) {
-  const std::string listDirectory = withoutTrailingSlashes(
-      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
-                                 : line.listDirectory);
-  TerminalProgram terminal(line, listDirectory);
+  TerminalProgram terminal(line, listDirectoryOf(line));
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -131,6 +136,52 @@ int runBuild(const CommandLine& line) {
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
   if (saved) return kExitOk;
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
+}
+
+int failedLoadExit(TerminalProgram& terminal);
+
+// FILE brought up to date and saved over itself when anything changed.
+int runUpdate(const CommandLine& line) {
+  TerminalProgram terminal(line, listDirectoryOf(line));
+  Program& program = terminal.program();
+  if (!loadIndexFile(program, terminal.views(), line.indexFile)) return failedLoadExit(terminal);
+  catchStopSignals();
+  const auto stoppedWords = [&line](int signal) {
+    return "update stopped by signal " + decimal(signal) + "; '" + line.indexFile +
+           "' is left as it was";
+  };
+  program.searchAidsAfterBuild = false;
+  UpdateResult result;
+  {
+    const StopDeadline deadline(kStopGrace, [&](int signal) {
+      complain(stoppedWords(signal));
+      return kExitSignalBase + signal;
+    });
+    result = updateIndex(program, terminal.views());
+  }
+  if (result.outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
+  if (result.outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
+  if (result.outcome == BuildOutcome::Stopped || stopSignal() != 0) {
+    terminal.progress().clear();
+    complain(stoppedWords(stopSignal()));
+    return kExitSignalBase + stopSignal();
+  }
+  const IndexStore& store = terminal.store();
+  const BuildReport& report = program.buildReport;
+  if (report.documentsLeftOut() > 0)
+    terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
+  const BuildCounts& counts = result.counts;
+  std::string summary = decimal(store.documentCount()) + " documents in " +
+                        store.indexedDirectory() + ": " + decimal(counts.kept) + " kept, " +
+                        decimal(counts.read) + " read";
+  if (!result.changed()) summary += ", nothing changed";
+  if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
+  terminal.progress().finish(textForTerminal(summary));
+  if (!result.changed()) return kExitOk;
+  const bool saved = saveIndexFile(program, terminal.views(), line.indexFile);
+  if (stopSignal() != 0) return kExitSignalBase + stopSignal();
+  if (saved) return kExitOk;
+  return program.outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
 // The documents of the query of `line` as `find` finds them (false: the index was found
@@ -329,6 +380,8 @@ int runCommand(const CommandLine& commandLine) {
       return kExitOk;
     case Command::Build:
       return runBuild(commandLine);
+    case Command::Update:
+      return runUpdate(commandLine);
     case Command::Search:
       return runSearch(commandLine);
     case Command::Info:
