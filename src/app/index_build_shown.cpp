@@ -91,4 +91,14 @@ UpdateResult updateIndex(Program& program, ProgramViews& views) {
   return result;
 }
 
+UpdateResult updateIndexFrom(Program& program, ProgramViews& views, const KeptDocuments& file) {
+  UpdateResult result;
+  result.outcome =
+      shownWhileRun(program, views, kUpdatingStatus, kUpdatedStatus, [&](BuildProgress& progress) {
+        result = updateIndexFrom(program, progress, file);
+        return result.outcome;
+      });
+  return result;
+}
+
 }  // namespace quillonet

@@ -35,5 +35,6 @@ class ViewsBuildProgress final : public BuildProgress {
 BuildOutcome buildIndex(Program& program, ProgramViews& views);
 // The same for the update (see updateIndex of core/): "Updating index" while it runs.
 UpdateResult updateIndex(Program& program, ProgramViews& views);
+UpdateResult updateIndexFrom(Program& program, ProgramViews& views, const KeptDocuments& file);
 
 }  // namespace quillonet

@@ -11,6 +11,7 @@
 
 #include "app/build_report_text.h"
 #include "app/index_build_shown.h"
+#include "app/index_file_update.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
 #include "app/mapped_index_open.h"
@@ -144,7 +145,6 @@ int failedLoadExit(TerminalProgram& terminal);
 int runUpdate(const CommandLine& line) {
   TerminalProgram terminal(line, listDirectoryOf(line));
   Program& program = terminal.program();
-  if (!loadIndexFile(program, terminal.views(), line.indexFile)) return failedLoadExit(terminal);
   catchStopSignals();
   const auto stoppedWords = [&line](int signal) {
     return "update stopped by signal " + decimal(signal) + "; '" + line.indexFile +
@@ -152,36 +152,33 @@ int runUpdate(const CommandLine& line) {
   };
   program.searchAidsAfterBuild = false;
   UpdateResult result;
+  bool done = false;
   {
     const StopDeadline deadline(kStopGrace, [&](int signal) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    result = updateIndex(program, terminal.views());
+    done = updateIndexFile(program, terminal.views(), line.indexFile, result);
   }
   if (result.outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
-  if (result.outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
   if (result.outcome == BuildOutcome::Stopped || stopSignal() != 0) {
     terminal.progress().clear();
     complain(stoppedWords(stopSignal()));
     return kExitSignalBase + stopSignal();
   }
-  const IndexStore& store = terminal.store();
+  if (!done) return failedLoadExit(terminal);
   const BuildReport& report = program.buildReport;
   if (report.documentsLeftOut() > 0)
     terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
   const BuildCounts& counts = result.counts;
-  std::string summary = decimal(store.documentCount()) + " documents in " +
-                        store.indexedDirectory() + ": " + decimal(counts.kept) + " kept, " +
-                        decimal(counts.read) + " read";
+  const auto documents = static_cast<std::int64_t>(counts.keptFrom.size()) - 1;
+  std::string summary = decimal(documents) + " documents in " +
+                        terminal.store().indexedDirectory() + ": " + decimal(counts.kept) +
+                        " kept, " + decimal(counts.read) + " read";
   if (!result.changed()) summary += ", nothing changed";
   if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
   terminal.progress().finish(textForTerminal(summary));
-  if (!result.changed()) return kExitOk;
-  const bool saved = saveIndexFile(program, terminal.views(), line.indexFile);
-  if (stopSignal() != 0) return kExitSignalBase + stopSignal();
-  if (saved) return kExitOk;
-  return program.outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
+  return kExitOk;
 }
 
 // The documents of the query of `line` as `find` finds them (false: the index was found

@@ -104,6 +104,12 @@ class DocumentPipeline {
   struct Entry {
     std::size_t pattern;
     std::string path;
+    // An update's walk looks at each entry itself: a document it keeps (or no document)
+    // needs no worker.
+    bool looked = false;
+    bool isDocument = false;
+    DocumentStamp stamp;
+    std::int32_t kept = 0;
   };
   // Walker side: a directory and the entries of its scans, in order; false when the
   // pipeline is stopping.

@@ -180,7 +180,7 @@ class IndexBuilder final : public TreeVisitor {
   const KeptDocuments* const m_kept;
   bool m_folderGiven = false;
   bool m_subfolders = true;
-  BuildCounts m_counts{0, 0, 0, true};
+  BuildCounts m_counts{0, 0, 0, true, {}};
   bool m_outOfMemory = false;
   bool m_stopped = false;
   std::unique_ptr<DocumentPipeline> m_ahead;
@@ -277,10 +277,15 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     const std::int32_t kept = prepared != nullptr ? prepared->kept
                               : m_kept != nullptr ? m_kept->find(path, stamp)
                                                   : 0;
-    const auto [first, end] = kept != 0 ? m_kept->tables().documentRows(kept)
-                                        : std::pair<std::int32_t, std::int32_t>{0, 0};
+    const IndexTables* rowsFrom = kept != 0 ? m_kept->tables() : nullptr;
+    const auto [first, end] = rowsFrom != nullptr ? rowsFrom->documentRows(kept)
+                                                  : std::pair<std::int32_t, std::int32_t>{0, 0};
     if (kept != 0 && end - first <= m_store.capacities().entries - m_store.entryCount()) {
-      if (registerStamped(documentPath, stamp)) appendKeptRows(kept);
+      if (!registerStamped(documentPath, stamp)) return;
+      if (rowsFrom != nullptr) appendKeptRows(kept);
+      const auto number = static_cast<std::size_t>(m_store.documentCount());
+      if (m_counts.keptFrom.size() <= number) m_counts.keptFrom.resize(number + 1, 0);
+      m_counts.keptFrom[number] = static_cast<std::uint32_t>(kept);
       if (kept != m_store.documentCount()) m_counts.sameAsBefore = false;
       ++m_counts.kept;
       return;
@@ -349,7 +354,7 @@ bool IndexBuilder::registerStamped(std::string_view documentPath, const Document
 }
 
 void IndexBuilder::appendKeptRows(std::int32_t kept) {
-  const IndexTables& before = m_kept->tables();
+  const IndexTables& before = *m_kept->tables();
   const auto [first, end] = before.documentRows(kept);
   if (!m_store.appendEntryNumbers(before.entryWordNumbers() + first,
                                   static_cast<std::size_t>(end - first)))
@@ -465,10 +470,12 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   // An update keeps rows only of an index whose rows were shaped as the new one's are;
   // their word numbers stay valid in the new tables, which start with the dictionary.
   std::optional<KeptDocuments> kept;
-  if (request.keepUnchanged && !classic && store.shapeChecksum == shape) {
+  const bool keeping = request.keepUnchanged && !classic && store.shapeChecksum == shape;
+  if (keeping && request.keptInFile == nullptr) {
     kept.emplace(previous);
     store.takeDictionaryOf(previous);
   }
+  const KeptDocuments* keptDocuments = kept ? &*kept : keeping ? request.keptInFile : nullptr;
   const auto restoreDictionary = [&] {
     if (kept) store.giveDictionaryBack(previous);
   };
@@ -480,7 +487,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
     IndexBuilder builder(program, progress, std::move(patterns), request.scope.folders,
-                         kept ? &*kept : nullptr);
+                         keptDocuments);
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
@@ -488,8 +495,11 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
-  made.before = previous.documentCount();
-  made.sameAsBefore = kept && made.sameAsBefore && store.documentCount() == made.before;
+  made.before = request.keptInFile != nullptr ? request.keptInFile->documentCount()
+                                              : previous.documentCount();
+  made.sameAsBefore =
+      keptDocuments != nullptr && made.sameAsBefore && store.documentCount() == made.before;
+  made.keptFrom.resize(static_cast<std::size_t>(store.documentCount()) + 1, 0);
   if (counts != nullptr) *counts = made;
 
   if (stopped || outOfMemory) {

@@ -18,4 +18,14 @@ UpdateResult updateIndex(Program& program, BuildProgress& progress) {
   return result;
 }
 
+UpdateResult updateIndexFrom(Program& program, BuildProgress& progress, const KeptDocuments& file) {
+  UpdateResult result;
+  BuildRequest request;
+  request.scope = program.store.scope;
+  request.keepUnchanged = true;
+  request.keptInFile = &file;
+  result.outcome = buildIndex(program, progress, request, &result.counts);
+  return result;
+}
+
 }  // namespace quillonet

@@ -76,6 +76,8 @@ bool walkTree(std::string_view root, bool classic, TreeVisitor& visitor) {
   return true;
 }
 
+bool storablePath(std::string_view path) { return storableName(path); }
+
 bool isDocumentEntry(const std::string& path) {
   // Plain directories, entries that cannot be read and files with only the read-only,
   // hidden or system bits (at most 7) are passed over.
