@@ -75,10 +75,10 @@ BuildOutcome shownWhileRun(Program& program, ProgramViews& views, std::string_vi
 
 }  // namespace
 
-BuildOutcome buildIndex(Program& program, ProgramViews& views) {
+BuildOutcome buildIndex(Program& program, ProgramViews& views, const BuildRequest& request) {
   return shownWhileRun(
       program, views, kCreatingStatus, kCreatedStatus,
-      [&program](BuildProgress& progress) { return buildIndex(program, progress); });
+      [&](BuildProgress& progress) { return buildIndex(program, progress, request); });
 }
 
 UpdateResult updateIndex(Program& program, ProgramViews& views) {

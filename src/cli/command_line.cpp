@@ -131,20 +131,23 @@ OptionKind optionKind(Command command, std::string_view name) {
   const bool isUpdate = command == Command::Update;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (isBuild && (name == "-o" || name == "--output")) ||
-                          ((isBuild || isUpdate) && name == "--lists") ||
-                          (isView && (name == "--item" || name == "--hit")) ||
-                          (command == Command::Convert && name == "--to");
-  const bool isFlag =
-      (isBuild && name == "--no-subdirs") || (isView && (name == "--raw" || name == "--mark")) ||
-      (isSearch && (name == "-0" || name == "--null")) ||
-      ((isBuild || isUpdate || isView) && name == "--raw-documents") || name == "--classic";
+  const bool takesValue =
+      (isBuild && (name == "-o" || name == "--output" || name == "--exclude")) ||
+      ((isBuild || isUpdate) && name == "--lists") ||
+      (isView && (name == "--item" || name == "--hit")) ||
+      (command == Command::Convert && name == "--to");
+  const bool isFlag = (isBuild && (name == "--no-subdirs" || name == "--no-ignore")) ||
+                      (isView && (name == "--raw" || name == "--mark")) ||
+                      (isSearch && (name == "-0" || name == "--null")) ||
+                      ((isBuild || isUpdate || isView) && name == "--raw-documents") ||
+                      name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
 
 void setFlag(CommandLine& line, std::string_view name) {
   if (name == "--no-subdirs") line.subdirectories = false;
+  if (name == "--no-ignore") line.noIgnore = true;
   if (name == "--raw") line.raw = true;
   if (name == "--mark") line.mark = true;
   if (name == "-0" || name == "--null") line.nullEnded = true;
@@ -158,6 +161,9 @@ std::optional<ParsedCommandLine> setValue(CommandLine& line, const std::string& 
   if (name == "-o" || name == "--output") {
     line.indexFile = value;
     outputGiven = true;
+  } else if (name == "--exclude") {
+    if (value.empty()) return failure("option '--exclude' needs a pattern");
+    line.exclusions.push_back(value);
   } else if (name == "--to") {
     if (value != "text" && value != "binary")
       return failure("option '--to' takes text or binary, not '" + value + "'");
@@ -200,9 +206,12 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
                                   const std::vector<std::string>& positionals, bool outputGiven) {
   switch (line.command) {
     case Command::Build:
-      if (positionals.size() != 1) return failure("build takes one directory, DIR");
+      if (positionals.empty()) return failure("build takes at least one directory, DIR");
       if (!outputGiven) return failure("build needs the index file to write: -o FILE");
+      if (line.classic && (positionals.size() > 1 || line.noIgnore || !line.exclusions.empty()))
+        return failure("with --classic, build takes one directory and leaves nothing out");
       line.directory = positionals.front();
+      line.directories = positionals;
       break;
     case Command::Update:
     case Command::Info:
@@ -268,10 +277,17 @@ std::string helpText() {
 Builds a full-text index of a directory tree and answers word queries against it.
 
 Commands:
-  build DIR -o FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
-      Indexes every file of DIR, and of its subdirectories unless --no-subdirs is
-      given, whose name matches a pattern of file_extensions_for_index.txt, leaves
+  build DIR... -o FILE [--no-subdirs] [--no-ignore] [--exclude PATTERN]...
+        [--lists LISTDIR] [--raw-documents]
+      Indexes every file of each DIR, and of its subdirectories unless --no-subdirs
+      is given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
+      Left out: hidden files and directories (names that begin with '.'), what the
+      .gitignore and .ignore files of the tree exclude (a deeper file first, .ignore
+      before .gitignore, '!' takes back), and each --exclude PATTERN (gitignore
+      syntax, relative to its DIR, e.g. '*.log', '/build/', 'doc/**/*.tmp');
+      --no-ignore takes hidden files and what the ignore files exclude (hidden
+      directories stay out). The index keeps its DIRs and these rules for update.
       The two list files are read from LISTDIR, by default from the directory
       that holds quillonet-cli or, installed, from ../share/quillonet beside it.
       On a terminal the progress shows on standard error.

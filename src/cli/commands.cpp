@@ -79,22 +79,30 @@ int runBuild(const CommandLine& line) {
     return saveIndexFile(terminal.program(), terminal.views(), line.indexFile)
                ? kExitOk
                : kExitIndexFileFailed;
-  // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
-  const std::string given = absoluteDirectory(line.directory, platform::currentDirectory());
-  const std::string directory = withoutTrailingSlashes(given);
-  // Cut, the directory would be another one; the index could not name it.
-  const std::size_t longest = store.capacities().directoryLength;
-  if (directory.size() > longest) {
-    complain("'" + given + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
-             " characters, the longest directory an index can hold; nothing was built");
-    return kExitUsage;
+  BuildRequest request;
+  for (const std::string& argument : line.directories) {
+    // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
+    const std::string given = absoluteDirectory(argument, platform::currentDirectory());
+    const std::string directory = withoutTrailingSlashes(given);
+    // Cut, the directory would be another one; the index could not name it.
+    const std::size_t longest = store.capacities().directoryLength;
+    if (directory.size() > longest) {
+      complain("'" + given + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
+               " characters, the longest directory an index can hold; nothing was built");
+      return kExitUsage;
+    }
+    // The build itself takes a missing directory for an empty one; say so, then build.
+    const std::int32_t attributes = platform::fileAttributes(directory.empty() ? "/" : directory);
+    if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
+      complain("warning: '" + given + "' is not a directory; the index holds no documents of it");
+    }
+    request.scope.folders.push_back({directory, line.subdirectories});
   }
-  store.setIndexedDirectory(directory);
-  // The build itself takes a missing directory for an empty one; say so, then build.
-  const std::int32_t attributes = platform::fileAttributes(directory.empty() ? "/" : directory);
-  if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
-    complain("warning: '" + given + "' is not a directory; the index holds no documents");
-  }
+  store.setIndexedDirectory(request.scope.folders.front().path);
+  request.scope.everything = line.noIgnore;
+  request.scope.exclusions = line.exclusions;
+  // The classic build walks its one directory as the build dialog would.
+  if (line.classic) request = {};
 
   // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a
   // build that was not stopped.
@@ -113,7 +121,7 @@ int runBuild(const CommandLine& line) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    outcome = buildIndex(terminal.program(), terminal.views());
+    outcome = buildIndex(terminal.program(), terminal.views(), request);
   }
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;

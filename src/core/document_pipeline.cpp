@@ -136,9 +136,11 @@ class DocumentPipeline::Walker final : public TreeVisitor {
     // The directory's entries go to the workers at once, who read their attributes.
     m_entries.clear();
     const Walk& walk = m_pipeline.m_walk;
+    if (m_exclusions) m_exclusions->enter(directory);
     for (std::size_t p = 0; p < walk.patterns.size(); ++p) {
       const bool skipHeader = patternHasWpdHeader(walk.patterns[p].view());
       scanEntries(directory, walk.patterns[p], walk.classic, listing, [&](const std::string& path) {
+        if (m_exclusions && m_exclusions->leftOut(path, false)) return true;
         Entry& entry = m_entries.emplace_back(Entry{p, path, false, false, {}, 0});
         // An update looks at each entry here: most are kept, and a worker's turn for each
         // costs more than the look.
@@ -153,15 +155,21 @@ class DocumentPipeline::Walker final : public TreeVisitor {
     return m_pipeline.push(directory, m_entries);
   }
   bool includeSubdirectories() override { return m_subdirectories; }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
   // False when the pipeline is stopping.
   bool walk(const IndexedFolder& folder) {
     m_subdirectories = folder.subfolders;
+    if (m_pipeline.m_walk.leaving != nullptr)
+      m_exclusions.emplace(folder.path, *m_pipeline.m_walk.leaving);
     return walkTree(folder.path, m_pipeline.m_walk.classic, *this);
   }
 
  private:
   DocumentPipeline& m_pipeline;
   bool m_subdirectories = true;
+  std::optional<WalkExclusions> m_exclusions;
   std::vector<Entry> m_entries;
 };
 

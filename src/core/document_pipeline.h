@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/kept_documents.h"
+#include "core/walk_exclusions.h"
 #include "documents/document_reader.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -67,6 +68,8 @@ class DocumentPipeline {
     // Each document is stamped before it is read; one that `kept` finds is not read.
     bool stamping = false;
     const KeptDocuments* kept = nullptr;
+    // What the walk leaves out (WalkExclusions); the classic walk takes everything.
+    const IndexScope* leaving = nullptr;
   };
   // Walks as `walk` says and reads the documents through the document reader with
   // `switches` and the stop words of `store` on `workers` threads, adding their words to

@@ -104,7 +104,7 @@ std::int32_t workerCount(const Program& program) {
 class IndexBuilder final : public TreeVisitor {
  public:
   IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns,
-               std::vector<IndexedFolder> folders, const KeptDocuments* kept)
+               const IndexScope& scope, const KeptDocuments* kept)
       : m_program(program),
         m_progress(progress),
         m_store(program.store),
@@ -112,7 +112,8 @@ class IndexBuilder final : public TreeVisitor {
         m_assembler(program, progress),
         m_switches(documents::documentSwitches(program.compatibility)),
         m_patterns(std::move(patterns)),
-        m_folders(std::move(folders)),
+        m_folders(scope.folders),
+        m_scope(scope),
         m_kept(kept) {
     // Asked by the readers of documents, here and on the cores ahead, while they read.
     m_switches.stopRequested = [&progress] { return progress.stopRequested(); };
@@ -138,6 +139,9 @@ class IndexBuilder final : public TreeVisitor {
     return m_folderGiven ? m_subfolders : m_progress.includeSubdirectories();
   }
   bool walkStopped() override { return stopped(); }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
   const BuildCounts& counts() const { return m_counts; }
 
  private:
@@ -177,7 +181,10 @@ class IndexBuilder final : public TreeVisitor {
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
   const std::vector<IndexedFolder> m_folders;
+  const IndexScope& m_scope;
   const KeptDocuments* const m_kept;
+  // Of the folder being walked, outside the classic mode.
+  std::optional<WalkExclusions> m_exclusions;
   bool m_folderGiven = false;
   bool m_subfolders = true;
   BuildCounts m_counts{0, 0, 0, true, {}};
@@ -191,7 +198,8 @@ void IndexBuilder::build() {
   if (workers > 1) {
     // The walk ahead asks once whether subdirectories are walked; a build on one thread
     // asks at each directory.
-    DocumentPipeline::Walk walk{m_folders, m_classic, m_patterns, !m_classic, m_kept};
+    DocumentPipeline::Walk walk{m_folders,  m_classic, m_patterns,
+                                !m_classic, m_kept,    m_classic ? nullptr : &m_scope};
     if (walk.folders.empty())
       walk.folders.push_back({m_store.indexedDirectory(), m_progress.includeSubdirectories()});
     m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
@@ -201,12 +209,14 @@ void IndexBuilder::build() {
     m_ahead.reset();
     m_store.endSharing();
     if (m_folders.empty()) {
+      if (!m_classic) m_exclusions.emplace(m_store.indexedDirectory(), m_scope);
       walkTree(m_store.indexedDirectory(), m_classic, *this);
       return;
     }
     m_folderGiven = true;
     for (const IndexedFolder& folder : m_folders) {
       m_subfolders = folder.subfolders;
+      if (!m_classic) m_exclusions.emplace(folder.path, m_scope);
       if (!walkTree(folder.path, m_classic, *this)) return;
     }
     return;
@@ -222,6 +232,7 @@ void IndexBuilder::build() {
 
 void IndexBuilder::indexDirectory(const std::string& directory,
                                   const platform::DirectoryListing* listing) {
+  if (listing != nullptr && m_exclusions) m_exclusions->enter(directory);
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (std::size_t p = 0; p < m_patterns.size(); ++p) {
     if (stopped() || outOfMemory()) return;
@@ -240,7 +251,10 @@ void IndexBuilder::indexMatchingFiles(const std::string& directory, std::size_t 
     return;
   }
   scanDocuments(directory, m_patterns[patternNumber], m_classic, *listing,
-                [&](const std::string& path) { return indexEntry(path, skipHeader, nullptr); });
+                [&](const std::string& path) {
+                  return (m_exclusions && m_exclusions->leftOut(path, false)) ||
+                         indexEntry(path, skipHeader, nullptr);
+                });
 }
 
 bool IndexBuilder::indexEntry(const std::string& path, bool skipHeader,
@@ -486,8 +500,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   BuildCounts made;
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
-    IndexBuilder builder(program, progress, std::move(patterns), request.scope.folders,
-                         keptDocuments);
+    IndexBuilder builder(program, progress, std::move(patterns), request.scope, keptDocuments);
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();

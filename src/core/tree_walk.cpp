@@ -71,6 +71,7 @@ bool walkTree(std::string_view root, bool classic, TreeVisitor& visitor) {
     std::string child(directory);
     child += '/';
     child += entry.name;
+    if (!visitor.walksInto(child)) continue;
     if (!walkTree(child, classic, visitor)) return false;
   }
   return true;

@@ -21,6 +21,8 @@ class TreeVisitor {
   virtual bool includeSubdirectories() = 0;
   // Asked before each entry of the search for subdirectories: true ends the walk.
   virtual bool walkStopped() { return false; }
+  // Asked of each subdirectory before it is entered: false passes over it.
+  virtual bool walksInto(const std::string& /*directory*/) { return true; }
 
  protected:
   ~TreeVisitor() = default;

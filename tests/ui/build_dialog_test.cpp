@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "platform/file_system.h"
@@ -388,15 +389,17 @@ const std::string kBuilt =
 TEST(BuildDialog, EntriesThatCannotBeIndexedGiveOneReportAtTheEnd) {
   StartedProgram started;
   started.work().write("Tree/good.txt", "elephant");
-  // Hidden directories are tried as documents and cannot be opened.
-  for (int i = 0; i < 30; ++i) started.work().mkdir("Tree/.locked" + std::to_string(i) + ".txt");
+  // Links to a device are tried as documents and cannot be opened.
+  for (int i = 0; i < 30; ++i)
+    std::filesystem::create_symlink(
+        "/dev/null", started.work().file("Tree/locked" + std::to_string(i) + ".txt"));
   const BuildSeen seen = buildThroughTheDialog(started, started.work().file("Tree"));
 
   EXPECT_EQ(seen.messages, 0);
   EXPECT_EQ(seen.reports, 1);
   const QStringList lines = seen.list.split('\n');
   EXPECT_EQ(lines.size(), 30);
-  EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/.locked"))))
+  EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/locked"))))
       << lines.first().toStdString();
   EXPECT_TRUE(lines.first().endsWith("(Error 5: file access denied)"));
   EXPECT_EQ(started.run().store().documentCount(), 1);
