@@ -283,8 +283,9 @@ Commands:
       is given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
       Left out: hidden files and directories (names that begin with '.'), what the
-      .gitignore and .ignore files of the tree exclude (a deeper file first, .ignore
-      before .gitignore, '!' takes back), and each --exclude PATTERN (gitignore
+      .gitignore (in a git repository) and .ignore files of the tree exclude (a
+      deeper file first, .ignore before .gitignore, '!' takes back), and each
+      --exclude PATTERN (gitignore
       syntax, relative to its DIR, e.g. '*.log', '/build/', 'doc/**/*.tmp');
       --no-ignore takes hidden files and what the ignore files exclude (hidden
       directories stay out). The index keeps its DIRs and these rules for update.

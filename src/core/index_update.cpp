@@ -12,7 +12,8 @@ UpdateResult updateIndex(Program& program, BuildProgress& progress) {
   result.wholeBuild = program.compatibility.classicCapacity || store.scope.folders.empty() ||
                       (!stamped && store.documentCount() > 0);
   BuildRequest request;
-  request.scope = store.scope;
+  // The classic update is the classic build, as the build dialog asks for it.
+  if (!program.compatibility.classicCapacity) request.scope = store.scope;
   request.keepUnchanged = !result.wholeBuild;
   result.outcome = buildIndex(program, progress, request, &result.counts);
   return result;

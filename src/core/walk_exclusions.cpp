@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/file_attributes.h"
 #include "platform/raw_file.h"
 
 namespace quillonet {
@@ -32,11 +33,23 @@ bool isBelow(std::string_view path, std::string_view directory) {
          path[directory.size()] == '/';
 }
 
+bool holdsRepository(const std::string& directory) {
+  return platform::fileAttributes(directory + "/.git") >= 0;
+}
+
 }  // namespace
 
 WalkExclusions::WalkExclusions(std::string root, const IndexScope& scope)
     : m_root(std::move(root)), m_everything(scope.everything) {
   for (const std::string& pattern : scope.exclusions) m_user.addLine(pattern);
+  if (m_everything) return;
+  for (std::string above = m_root;; above.resize(above.rfind('/'))) {
+    if (holdsRepository(above)) {
+      m_rootInRepository = true;
+      break;
+    }
+    if (above.find('/') == std::string::npos) break;
+  }
 }
 
 void WalkExclusions::leave(std::string_view path) {
@@ -46,9 +59,17 @@ void WalkExclusions::leave(std::string_view path) {
 void WalkExclusions::enter(const std::string& directory) {
   if (m_everything) return;
   leave(directory);
-  Frame frame{directory, patternsOfFile(directory + "/.ignore"),
-              patternsOfFile(directory + "/.gitignore")};
-  if (!frame.ignore.empty() || !frame.gitignore.empty()) m_frames.push_back(std::move(frame));
+  Frame frame;
+  frame.directory = directory;
+  frame.inRepository = (m_frames.empty() ? m_rootInRepository : m_frames.back().inRepository) ||
+                       holdsRepository(directory);
+  frame.ignore = patternsOfFile(directory + "/.ignore");
+  if (frame.inRepository) frame.gitignore = patternsOfFile(directory + "/.gitignore");
+  // A directory without ignore files needs a frame only where a repository begins.
+  const bool begins =
+      frame.inRepository && !(m_frames.empty() ? m_rootInRepository : m_frames.back().inRepository);
+  if (!frame.ignore.empty() || !frame.gitignore.empty() || begins)
+    m_frames.push_back(std::move(frame));
 }
 
 bool WalkExclusions::leftOut(const std::string& path, bool isDirectory) {

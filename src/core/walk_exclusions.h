@@ -1,9 +1,10 @@
 // WalkExclusions: what the walk of one indexed folder leaves out outside the classic mode:
 // hidden files (a name that begins with '.'), what the .gitignore and .ignore files of the
 // folder and of the directories below it exclude, and the user's own patterns, unless the
-// index takes everything. The conventions are ripgrep's: a file deeper down decides before
-// one above it, a .ignore before the .gitignore beside it, and the user's patterns (relative
-// to the folder) before all of them.
+// index takes everything. The conventions are ripgrep's: a .gitignore counts only inside a
+// git repository (a directory with a .git, or below one), a .ignore anywhere; a file deeper
+// down decides before one above it, a .ignore before the .gitignore beside it, and the
+// user's patterns (relative to the folder) before all of them.
 #pragma once
 
 #include <string>
@@ -31,12 +32,15 @@ class WalkExclusions {
     std::string directory;
     IgnorePatterns ignore;
     IgnorePatterns gitignore;
+    bool inRepository = false;
   };
   // The frames of directories that are not above `path` go.
   void leave(std::string_view path);
 
   std::string m_root;
   bool m_everything;
+  // The root lies in a git repository (it, or a directory above it, holds a .git).
+  bool m_rootInRepository = false;
   IgnorePatterns m_user;
   std::vector<Frame> m_frames;
 };

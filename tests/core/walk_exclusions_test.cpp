@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   dir.write("program/no_index_words.txt", "10\r\n\r\n\r\n\r\n\r\n\r\n");
   dir.write("program/file_extensions_for_index.txt",
             "10\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n*.*\r\n");
+  dir.mkdir("docs/.git");
   dir.write("docs/.gitignore", "*.log\nbuild/\n/top.txt\n");
   dir.write("docs/a.txt", "kept");
   dir.write("docs/a.log", "ignored");
@@ -129,6 +131,11 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
       EXPECT_EQ(indexed(dir, row.compatibility, row.scope, threads), row.documents);
     }
   }
+  // Outside a git repository the .gitignore files count for nothing; .ignore still does.
+  std::filesystem::remove(dir.file("docs/.git"));
+  EXPECT_EQ(indexed(dir, testing::kLarge, {}, 3),
+            (std::vector<std::string>{"a.log", "a.txt", "build/out.txt", "sub/keep.log",
+                                      "sub/notes.md", "sub/top.txt", "top.txt"}));
 }
 
 }  // namespace
