@@ -271,8 +271,11 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
   return withPositionals(std::move(line), first, positionals, outputGiven);
 }
 
-std::string helpText() {
-  return R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
+namespace {
+
+// The help, in two parts: the commands, then the options and the exit codes.
+constexpr std::string_view kHelpCommands =
+    R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
 
 Builds a full-text index of a directory tree and answers word queries against it.
 
@@ -327,7 +330,9 @@ Commands:
   help, version
       The same as --help and --version.
 
-Options:
+)";
+
+constexpr std::string_view kHelpOptions = R"(Options:
   --classic     every command: the classic capacities (5,000,000 words, 50,000
                 documents, paths of 160 characters, the indexed directory cut to
                 250, saved as text) instead of room for as much as memory allows
@@ -356,7 +361,10 @@ Exit status:
   74  standard output could not be written
   130, 143  build, update: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
-}
+
+}  // namespace
+
+std::string helpText() { return std::string(kHelpCommands) + std::string(kHelpOptions); }
 
 std::string versionText() {
   return std::string(kProgramName) + " " + revisionText(FORMAT_VERSION) +

@@ -146,7 +146,7 @@ class DocumentPipeline::Walker final : public TreeVisitor {
         // costs more than the look.
         if (walk.kept != nullptr) {
           entry.looked = true;
-          entry.isDocument = isStampedDocument(path, skipHeader, entry.stamp);
+          entry.isDocument = isStampedDocument(listing, directory, path, skipHeader, entry.stamp);
           if (entry.isDocument) entry.kept = walk.kept->find(path, entry.stamp);
         }
         return true;
@@ -182,8 +182,7 @@ class DocumentPipeline::Worker {
         m_assembler(store, m_sink, switches.rawDocuments),
         m_switches(switches),
         m_classic(walk.classic),
-        m_stamping(walk.stamping),
-        m_kept(walk.kept) {}
+        m_stamping(walk.stamping) {}
 
   // As the build reads a document: opened by its whole path, its name's words taken
   // from the path as it is registered. `document` is as the walk left it in a renewed
@@ -228,7 +227,6 @@ class DocumentPipeline::Worker {
   documents::DocumentSwitches m_switches;
   bool m_classic;
   bool m_stamping;
-  const KeptDocuments* m_kept;
   BlockFile m_file;
   documents::DocumentBytes m_bytes;
 };

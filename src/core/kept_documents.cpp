@@ -5,10 +5,10 @@
 
 namespace quillonet {
 
-DocumentStamp stampOfFile(const std::string& path, bool skipHeader) {
-  platform::FileIdentity identity;
+namespace {
+
+DocumentStamp stampOf(const platform::FileIdentity& identity, bool skipHeader) {
   DocumentStamp stamp;
-  if (!platform::identifyFile(path, identity)) return stamp;
   stamp.size = identity.size;
   stamp.modifiedNanoseconds = identity.modifiedNanoseconds;
   stamp.changedNanoseconds = identity.changedNanoseconds;
@@ -16,6 +16,25 @@ DocumentStamp stampOfFile(const std::string& path, bool skipHeader) {
   stamp.inode = identity.inode;
   if (skipHeader) stamp.flags |= DocumentStamp::kHeaderSkipped;
   return stamp;
+}
+
+}  // namespace
+
+DocumentStamp stampOfFile(const std::string& path, bool skipHeader) {
+  platform::FileIdentity identity;
+  if (!platform::identifyFile(path, identity)) return {};
+  return stampOf(identity, skipHeader);
+}
+
+bool isStampedDocument(const platform::DirectoryListing& listing, const std::string& directory,
+                       const std::string& path, bool skipHeader, DocumentStamp& stamp) {
+  const bool own = path.size() > directory.size() + 1 &&
+                   path.find('/', directory.size() + 1) == std::string::npos;
+  platform::FileIdentity identity;
+  if (!own || !listing.identify(path.substr(directory.size() + 1), identity))
+    return isStampedDocument(path, skipHeader, stamp);
+  stamp = stampOf(identity, skipHeader);
+  return storablePath(path);
 }
 
 bool isStampedDocument(const std::string& path, bool skipHeader, DocumentStamp& stamp) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "persistence/mapped_index.h"
+#include "platform/directory_listing.h"
 #include "state/document_stamp.h"
 #include "state/index_tables.h"
 
@@ -21,6 +22,10 @@ DocumentStamp stampOfFile(const std::string& path, bool skipHeader);
 // Whether the entry at `path` is a document (isDocumentEntry of tree_walk.h), with its
 // stamp in `stamp`, all zero when it is no regular file: one look at a regular file.
 bool isStampedDocument(const std::string& path, bool skipHeader, DocumentStamp& stamp);
+// The same of an entry of `listing`, the directory `directory` read: looked at through
+// the open directory when `path` is one of its own entries.
+bool isStampedDocument(const platform::DirectoryListing& listing, const std::string& directory,
+                       const std::string& path, bool skipHeader, DocumentStamp& stamp);
 
 class KeptDocuments {
  public:
