@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/block_file.h"
 #include "core/document_file.h"
@@ -22,6 +23,8 @@ namespace {
 // Slots per worker: enough that every worker finds a document while the build waits for
 // the oldest one, or goes through a run of directories without documents.
 constexpr std::size_t kSlotsPerWorker = 64;
+// The threads that look at the entries of an update's walk.
+constexpr std::size_t kLookingThreads = 8;
 
 // A share of kHeldBytesMax is taken this many bytes at a time.
 constexpr std::size_t kHeldStep = 4 * 1024;
@@ -144,7 +147,7 @@ class DocumentPipeline::Walker final : public TreeVisitor {
         Entry& entry = m_entries.emplace_back(Entry{p, path, false, false, {}, 0});
         // An update looks at each entry here: most are kept, and a worker's turn for each
         // costs more than the look.
-        if (walk.kept != nullptr) {
+        if (walk.kept != nullptr && !m_collecting) {
           entry.looked = true;
           entry.isDocument = isStampedDocument(listing, directory, path, skipHeader, entry.stamp);
           if (entry.isDocument) entry.kept = walk.kept->find(path, entry.stamp);
@@ -152,11 +155,51 @@ class DocumentPipeline::Walker final : public TreeVisitor {
         return true;
       });
     }
-    return m_pipeline.push(directory, m_entries);
+    if (!m_collecting) return m_pipeline.push(directory, m_entries);
+    m_collected.push_back({directory, std::move(m_entries)});
+    m_entries = {};
+    return true;
   }
   bool includeSubdirectories() override { return m_subdirectories; }
+  // The walk of an update pushes nothing until its end: it asks on the way.
+  bool walkStopped() override { return m_pipeline.m_stopAsked.load(std::memory_order_relaxed); }
   bool walksInto(const std::string& directory) override {
     return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
+  // An update's walk: every directory's entries first, then their looks on every core,
+  // then the directories to the pipeline in order. False when the pipeline is stopping.
+  bool walkLookingAhead(const std::vector<IndexedFolder>& folders, std::size_t threads) {
+    m_collecting = true;
+    for (const IndexedFolder& folder : folders)
+      if (!walk(folder)) return false;
+    std::vector<Entry*> entries;
+    for (Collected& directory : m_collected)
+      for (Entry& entry : directory.entries) entries.push_back(&entry);
+    const Walk& walk = m_pipeline.m_walk;
+    const auto look = [&](std::size_t first, std::size_t end) noexcept {
+      for (std::size_t i = first; i < end; ++i) {
+        Entry& entry = *entries[i];
+        const bool skipHeader = patternHasWpdHeader(walk.patterns[entry.pattern].view());
+        entry.looked = true;
+        entry.isDocument = isStampedDocument(entry.path, skipHeader, entry.stamp);
+        if (entry.isDocument) entry.kept = walk.kept->find(entry.path, entry.stamp);
+      }
+    };
+    {
+      std::vector<std::jthread> lookers;
+      for (std::size_t t = 0; t < threads; ++t) {
+        const std::size_t first = entries.size() * t / threads;
+        const std::size_t end = entries.size() * (t + 1) / threads;
+        try {
+          lookers.emplace_back(look, first, end);
+        } catch (const std::system_error&) {
+          look(first, end);
+        }
+      }
+    }
+    for (const Collected& directory : m_collected)
+      if (!m_pipeline.push(directory.directory, directory.entries)) return false;
+    return true;
   }
   // False when the pipeline is stopping.
   bool walk(const IndexedFolder& folder) {
@@ -171,6 +214,12 @@ class DocumentPipeline::Walker final : public TreeVisitor {
   bool m_subdirectories = true;
   std::optional<WalkExclusions> m_exclusions;
   std::vector<Entry> m_entries;
+  struct Collected {
+    std::string directory;
+    std::vector<Entry> entries;
+  };
+  bool m_collecting = false;
+  std::vector<Collected> m_collected;
 };
 
 class DocumentPipeline::Worker {
@@ -259,8 +308,12 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
       // the directories after it would be missing from the index.
       try {
         Walker walker(*this);
-        for (const IndexedFolder& folder : m_walk.folders)
-          if (!walker.walk(folder)) break;
+        if (m_walk.kept != nullptr) {
+          walker.walkLookingAhead(m_walk.folders, kLookingThreads);
+        } else {
+          for (const IndexedFolder& folder : m_walk.folders)
+            if (!walker.walk(folder)) break;
+        }
       } catch (const std::bad_alloc&) {
         m_outOfMemory.store(true);
       }
@@ -276,6 +329,7 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
 DocumentPipeline::~DocumentPipeline() { stop(); }
 
 void DocumentPipeline::stop() {
+  m_stopAsked.store(true);
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;

@@ -154,6 +154,8 @@ class DocumentPipeline {
   std::atomic<std::size_t> m_heldBytes = 0;
   std::atomic<bool> m_reading = true;
   std::atomic<bool> m_outOfMemory = false;
+  // stop() was called: the walk ends at its next directory.
+  std::atomic<bool> m_stopAsked = false;
   std::vector<std::thread> m_threads;
 };
 
