@@ -251,6 +251,9 @@ class DocumentPipeline::Worker {
     // the lack of memory itself if it is still there.
     try {
       document.openCode = openDocumentFile(m_file, document.path, m_switches, m_bytes);
+      // A file that grows while it is read is read as far as its stamp says.
+      if (document.openCode == 0 && document.stamp.recorded())
+        m_file.endFileAt(document.stamp.size);
       if (document.openCode == 0) {
         m_sink.begin(document);
         m_assembler.beginDocument();

@@ -332,6 +332,8 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   // Opened by its whole path: cut, the path could name another file, or none. Only the
   // path registered in the tables is cut.
   const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
+  // A file that grows while it is read is read as far as its stamp says.
+  if (code == 0 && stamp.recorded()) m_file.endFileAt(stamp.size);
   if (m_bytes.failure != documents::ReadFailure::kNone)
     stamp.flags |= DocumentStamp::kContentUnread;
   if (code != 0) {

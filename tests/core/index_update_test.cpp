@@ -7,16 +7,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/index_file_update.h"
 #include "app/index_load_and_save.h"
 #include "core/index_build.h"
+#include "testing/failing_reads.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
@@ -198,6 +202,48 @@ TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
         EXPECT_EQ(update.changed(), change.read > 0 || update.counts.kept != update.counts.before);
       }
     }
+  }
+}
+
+// All the words of the store's rows.
+std::vector<std::string> wordsOf(const IndexStore& store) {
+  std::vector<std::string> words;
+  for (std::int32_t i = 1; i <= store.entryCount(); ++i) words.emplace_back(store.entryWord(i));
+  return words;
+}
+
+// A file that grows while it is read (a log) is read as far as it was when it was stamped;
+// the next update sees that it changed and reads it again.
+TEST(IndexUpdate, AFileThatGrowsWhileItIsReadIsReadAsFarAsItWas) {
+  TempDir dir;
+  dir.write("program/no_index_words.txt", listFile(5, {}));
+  dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+  std::string words;
+  for (int i = 0; i < 20'000; ++i) words += "word" + std::to_string(i) + " ";
+  const std::string log = dir.write("docs/log.txt", words);
+  TestProgram test(StoreCapacities::large(), testing::kLarge);
+  test.program.programDirectory = dir.file("program");
+  test.store.setIndexedDirectory(dir.file("docs"));
+  for (const std::int32_t threads : {1, 3}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    test.program.buildThreads = threads;
+    std::ofstream(log, std::ios::trunc) << words;
+    {
+      testing::BlockedReads blocked(log);
+      std::jthread grower([&] {
+        while (!blocked.readWaiting()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::ofstream(log, std::ios::app) << " zzgrown";
+        blocked.release();
+      });
+      ASSERT_EQ(buildIndex(test.program, test.progress), BuildOutcome::Finished);
+    }
+    std::vector<std::string> found = wordsOf(test.store);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "WORD19999"), 1);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "ZZGROWN"), 0);
+    const UpdateResult update = updateIndex(test.program, test.progress);
+    EXPECT_EQ(update.counts.read, 1);
+    found = wordsOf(test.store);
+    EXPECT_EQ(std::count(found.begin(), found.end(), "ZZGROWN"), 1);
   }
 }
 
