@@ -423,6 +423,16 @@ std::uint64_t shapeChecksumOf(const Program& program, const std::vector<Text250>
   return checksumOf(shape.data(), shape.size());
 }
 
+// What the build walked, as the store's, for its update: a build given no folders walked
+// the indexed directory.
+void recordScope(IndexStore& store, const IndexScope& scope, const BuildProgress& progress,
+                 std::uint64_t shape) {
+  store.scope = scope;
+  if (store.scope.folders.empty())
+    store.scope.folders.push_back({store.indexedDirectory(), progress.includeSubdirectories()});
+  store.shapeChecksum = shape;
+}
+
 }  // namespace
 
 bool foundWithWpdPattern(const Program& program, std::string_view path) {
@@ -538,12 +548,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
     store.indexPresent = true;
     return BuildOutcome::Finished;
   }
-  if (!classic) {
-    store.scope = request.scope;
-    if (store.scope.folders.empty())
-      store.scope.folders.push_back({store.indexedDirectory(), progress.includeSubdirectories()});
-    store.shapeChecksum = shape;
-  }
+  if (!classic) recordScope(store, request.scope, progress, shape);
   // Without the memory for them, a search passes over the rows instead.
   if (program.searchAidsAfterBuild) prepareSearch(store);
   store.indexPresent = true;

@@ -55,7 +55,7 @@ void generateTree(const TempDir& dir, std::uint32_t draw) {
   dir.write("docs/empty.txt", "");
   // Enough words that an update in place merges the dictionary in more than one piece.
   std::string many;
-  for (int i = 0; i < 70'000; ++i) many += "m" + std::to_string(i) + " ";
+  for (int i = 0; i < 36'000; ++i) many += "m" + std::to_string(i) + " ";
   dir.write("docs/b/many.txt", many);
 }
 
@@ -84,7 +84,7 @@ const std::vector<Change>& changes() {
       {"nothing", [](const TempDir&) {}, 0},
       // Its words fall before, among and after the words of the other documents.
       {"create",
-       [](const TempDir& d) { d.write("docs/a/new.txt", "a new file arrives m30000zz m59999b"); },
+       [](const TempDir& d) { d.write("docs/a/new.txt", "a new file arrives m17000zz m35999b"); },
        1},
       {"append",
        [](const TempDir& d) {
