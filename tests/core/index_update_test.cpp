@@ -205,6 +205,28 @@ TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
   }
 }
 
+// A file gone between the walk that found it and its read is passed over without a word,
+// as a build after it would never have met it.
+TEST(IndexUpdate, AFileGoneBeforeItsReadIsPassedOverSilently) {
+  TempDir dir;
+  dir.write("program/no_index_words.txt", listFile(5, {}));
+  dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+  dir.write("docs/a.txt", "stays here");
+  const std::string gone = dir.write("docs/b.txt", "goes away");
+  TestProgram test(StoreCapacities::large(), testing::kLarge);
+  test.program.programDirectory = dir.file("program");
+  test.program.buildThreads = 1;
+  test.store.setIndexedDirectory(dir.file("docs"));
+  // The build's own thread names each document before it reads it.
+  test.buildDialog.onStatus = [&](std::string_view status) {
+    if (status.ends_with("b.txt")) std::filesystem::remove(gone);
+  };
+  ASSERT_EQ(buildIndex(test.program, test.progress), BuildOutcome::Finished);
+  EXPECT_TRUE(test.program.buildReport.empty());
+  ASSERT_EQ(test.store.documentCount(), 1);
+  EXPECT_EQ(test.store.documentPath(1), dir.file("docs/a.txt"));
+}
+
 // All the words of the store's rows.
 std::vector<std::string> wordsOf(const IndexStore& store) {
   std::vector<std::string> words;
