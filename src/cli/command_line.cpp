@@ -12,6 +12,7 @@ namespace {
 
 std::optional<Command> commandNamed(std::string_view name) {
   if (name == "build") return Command::Build;
+  if (name == "update") return Command::Update;
   if (name == "search") return Command::Search;
   if (name == "info") return Command::Info;
   if (name == "view") return Command::View;
@@ -127,21 +128,26 @@ enum class OptionKind { kUnknown, kFlag, kValue };
 
 OptionKind optionKind(Command command, std::string_view name) {
   const bool isBuild = command == Command::Build;
+  const bool isUpdate = command == Command::Update;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
-                          (isView && (name == "--item" || name == "--hit")) ||
-                          (command == Command::Convert && name == "--to");
-  const bool isFlag = (isBuild && name == "--no-subdirs") ||
+  const bool takesValue =
+      (isBuild && (name == "-o" || name == "--output" || name == "--exclude")) ||
+      ((isBuild || isUpdate) && name == "--lists") ||
+      (isView && (name == "--item" || name == "--hit")) ||
+      (command == Command::Convert && name == "--to");
+  const bool isFlag = (isBuild && (name == "--no-subdirs" || name == "--no-ignore")) ||
                       (isView && (name == "--raw" || name == "--mark")) ||
                       (isSearch && (name == "-0" || name == "--null")) ||
-                      ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
+                      ((isBuild || isUpdate || isView) && name == "--raw-documents") ||
+                      name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
 
 void setFlag(CommandLine& line, std::string_view name) {
   if (name == "--no-subdirs") line.subdirectories = false;
+  if (name == "--no-ignore") line.noIgnore = true;
   if (name == "--raw") line.raw = true;
   if (name == "--mark") line.mark = true;
   if (name == "-0" || name == "--null") line.nullEnded = true;
@@ -155,6 +161,9 @@ std::optional<ParsedCommandLine> setValue(CommandLine& line, const std::string& 
   if (name == "-o" || name == "--output") {
     line.indexFile = value;
     outputGiven = true;
+  } else if (name == "--exclude") {
+    if (value.empty()) return failure("option '--exclude' needs a pattern");
+    line.exclusions.push_back(value);
   } else if (name == "--to") {
     if (value != "text" && value != "binary")
       return failure("option '--to' takes text or binary, not '" + value + "'");
@@ -197,10 +206,14 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
                                   const std::vector<std::string>& positionals, bool outputGiven) {
   switch (line.command) {
     case Command::Build:
-      if (positionals.size() != 1) return failure("build takes one directory, DIR");
+      if (positionals.empty()) return failure("build takes at least one directory, DIR");
       if (!outputGiven) return failure("build needs the index file to write: -o FILE");
+      if (line.classic && (positionals.size() > 1 || line.noIgnore || !line.exclusions.empty()))
+        return failure("with --classic, build takes one directory and leaves nothing out");
       line.directory = positionals.front();
+      line.directories = positionals;
       break;
+    case Command::Update:
     case Command::Info:
     case Command::Check:
     case Command::Dump:
@@ -258,16 +271,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
   return withPositionals(std::move(line), first, positionals, outputGiven);
 }
 
-std::string helpText() {
-  return R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
+namespace {
+
+// The help, in two parts: the commands, then the options and the exit codes.
+constexpr std::string_view kHelpCommands =
+    R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
 
 Builds a full-text index of a directory tree and answers word queries against it.
 
 Commands:
-  build DIR -o FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
-      Indexes every file of DIR, and of its subdirectories unless --no-subdirs is
-      given, whose name matches a pattern of file_extensions_for_index.txt, leaves
+  build DIR... -o FILE [--no-subdirs] [--no-ignore] [--exclude PATTERN]...
+        [--lists LISTDIR] [--raw-documents]
+      Indexes every file of each DIR, and of its subdirectories unless --no-subdirs
+      is given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
+      Left out: hidden files and directories (names that begin with '.'), what the
+      .gitignore (in a git repository) and .ignore files of the tree exclude (a
+      deeper file first, .ignore before .gitignore, '!' takes back), and each
+      --exclude PATTERN (gitignore
+      syntax, relative to its DIR, e.g. '*.log', '/build/', 'doc/**/*.tmp');
+      --no-ignore takes hidden files and what the ignore files exclude (hidden
+      directories stay out). The index keeps its DIRs and these rules for update.
       The two list files are read from LISTDIR, by default from the directory
       that holds quillonet-cli or, installed, from ../share/quillonet beside it.
       On a terminal the progress shows on standard error.
@@ -275,6 +299,13 @@ Commands:
       OpenDocument, Office and EPUB files is taken out of them; a document that
       cannot be read is indexed by its name and reported on standard error. With
       --raw-documents every document (and list file) is read byte for byte.
+  update FILE [--lists LISTDIR] [--raw-documents]
+      Brings the index FILE up to date with the tree it was built of: reads only
+      the documents that are new or whose file changed since (its size, times,
+      device or inode), drops those that are gone, keeps the rest, and saves FILE
+      when anything changed. The result is the index a new build would make. An
+      index of the text format (--classic) records no stamps: its update reads
+      every document, as build does.
   search FILE QUERY... [-0]
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word
@@ -299,7 +330,9 @@ Commands:
   help, version
       The same as --help and --version.
 
-Options:
+)";
+
+constexpr std::string_view kHelpOptions = R"(Options:
   --classic     every command: the classic capacities (5,000,000 words, 50,000
                 documents, paths of 160 characters, the indexed directory cut to
                 250, saved as text) instead of room for as much as memory allows
@@ -326,9 +359,12 @@ Exit status:
   71  out of memory: the index could not be built, loaded or saved; FILE was left
       as it was
   74  standard output could not be written
-  130, 143  build: stopped by SIGINT or SIGTERM; FILE was left as it was
+  130, 143  build, update: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
-}
+
+}  // namespace
+
+std::string helpText() { return std::string(kHelpCommands) + std::string(kHelpOptions); }
 
 std::string versionText() {
   return std::string(kProgramName) + " " + revisionText(FORMAT_VERSION) +

@@ -31,6 +31,7 @@ BlockFile::BlockFile() : m_chunk(new char[kChunkSize + kBlockPadding]()) {}
 BlockFile::~BlockFile() { close(); }
 
 void BlockFile::start() {
+  m_fileLeft.reset();
   m_chunkSize = m_chunkPosition = 0;
   m_ended = false;
   m_endReached = false;
@@ -103,9 +104,18 @@ bool BlockFile::convertMore() {
   return true;
 }
 
+void BlockFile::endFileAt(std::uint64_t fileBytes) {
+  std::uint64_t at = 0;
+  if (!m_file.isOpen() || !m_file.position(at)) return;
+  m_fileLeft = fileBytes > at ? fileBytes - at : 0;
+}
+
 std::size_t BlockFile::readFile(char* into, std::size_t size) {
   if (!m_file.isOpen()) return 0;
+  if (m_fileLeft) size = static_cast<std::size_t>(std::min<std::uint64_t>(size, *m_fileLeft));
+  if (size == 0) return 0;
   const std::size_t got = m_file.read(into, size);
+  if (m_fileLeft) *m_fileLeft -= got;
   if (m_file.lastError() != 0) {
     m_readError = m_file.lastError();
     m_file.close();

@@ -44,6 +44,10 @@ class BlockFile {
                      std::string carry = {},
                      documents::TextTarget target = documents::TextTarget::kCp1252);
   void close();
+  // The open file's bytes end at byte `fileBytes` of it (its size when it was stamped), so
+  // that a file that grows while it is read is read as far as it was. Bytes given in
+  // memory are not counted; a file whose place cannot be told is read to its end.
+  void endFileAt(std::uint64_t fileBytes);
   // Asked before each piece of the bytes is fetched (256 KiB): once it is true, the bytes
   // end there as at the end of the file, for a reader whose work was called off. Kept
   // across opens; empty: never.
@@ -88,6 +92,8 @@ class BlockFile {
   std::string_view m_bytes;
   std::size_t m_bytesPosition = 0;
   bool m_inMemory = false;
+  // What may still be read of the file, when endFileAt() bounds it.
+  std::optional<std::uint64_t> m_fileLeft;
   std::unique_ptr<char[]> m_chunk;
   std::size_t m_chunkSize = 0;
   std::size_t m_chunkPosition = 0;

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 #include "core/block_file.h"
 #include "core/document_file.h"
@@ -22,6 +23,8 @@ namespace {
 // Slots per worker: enough that every worker finds a document while the build waits for
 // the oldest one, or goes through a run of directories without documents.
 constexpr std::size_t kSlotsPerWorker = 64;
+// The threads that look at the entries of an update's walk.
+constexpr std::size_t kLookingThreads = 8;
 
 // A share of kHeldBytesMax is taken this many bytes at a time.
 constexpr std::size_t kHeldStep = 4 * 1024;
@@ -111,6 +114,8 @@ struct DocumentPipeline::Slot {
   std::string directory;  // of a directory
   std::size_t pattern = 0;
   bool skipHeader = false;
+  // The walk looked at the entry: isDocument, the stamp and kept are set.
+  bool looked = false;
   PreparedDocument document;
 
   // The slot taken again by the walk is a new one, whatever its entry before left in it:
@@ -134,41 +139,121 @@ class DocumentPipeline::Walker final : public TreeVisitor {
     // The directory's entries go to the workers at once, who read their attributes.
     m_entries.clear();
     const Walk& walk = m_pipeline.m_walk;
+    if (m_exclusions) m_exclusions->enter(directory);
     for (std::size_t p = 0; p < walk.patterns.size(); ++p) {
+      const bool skipHeader = patternHasWpdHeader(walk.patterns[p].view());
       scanEntries(directory, walk.patterns[p], walk.classic, listing, [&](const std::string& path) {
-        m_entries.push_back({p, path});
+        if (m_exclusions && m_exclusions->leftOut(path, false)) return true;
+        Entry& entry = m_entries.emplace_back(Entry{p, path, false, false, {}, 0});
+        // An update looks at each entry here: most are kept, and a worker's turn for each
+        // costs more than the look.
+        if (walk.kept != nullptr && !m_collecting) {
+          entry.looked = true;
+          entry.isDocument = isStampedDocument(listing, directory, path, skipHeader, entry.stamp);
+          if (entry.isDocument) entry.kept = walk.kept->find(path, entry.stamp);
+        }
         return true;
       });
     }
-    return m_pipeline.push(directory, m_entries);
+    if (!m_collecting) return m_pipeline.push(directory, m_entries);
+    m_collected.push_back({directory, std::move(m_entries)});
+    m_entries = {};
+    return true;
   }
-  bool includeSubdirectories() override { return m_pipeline.m_walk.subdirectories; }
+  bool includeSubdirectories() override { return m_subdirectories; }
+  // The walk of an update pushes nothing until its end: it asks on the way.
+  bool walkStopped() override { return m_pipeline.m_stopAsked.load(std::memory_order_relaxed); }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
+  // An update's walk: every directory's entries first, then their looks on every core,
+  // then the directories to the pipeline in order. False when the pipeline is stopping.
+  bool walkLookingAhead(const std::vector<IndexedFolder>& folders, std::size_t threads) {
+    m_collecting = true;
+    for (const IndexedFolder& folder : folders)
+      if (!walk(folder)) return false;
+    std::vector<Entry*> entries;
+    for (Collected& directory : m_collected)
+      for (Entry& entry : directory.entries) entries.push_back(&entry);
+    const Walk& walk = m_pipeline.m_walk;
+    const auto look = [&](std::size_t first, std::size_t end) noexcept {
+      for (std::size_t i = first; i < end; ++i) {
+        Entry& entry = *entries[i];
+        const bool skipHeader = patternHasWpdHeader(walk.patterns[entry.pattern].view());
+        entry.looked = true;
+        entry.isDocument = isStampedDocument(entry.path, skipHeader, entry.stamp);
+        if (entry.isDocument) entry.kept = walk.kept->find(entry.path, entry.stamp);
+      }
+    };
+    {
+      std::vector<std::jthread> lookers;
+      for (std::size_t t = 0; t < threads; ++t) {
+        const std::size_t first = entries.size() * t / threads;
+        const std::size_t end = entries.size() * (t + 1) / threads;
+        try {
+          lookers.emplace_back(look, first, end);
+        } catch (const std::system_error&) {
+          look(first, end);
+        }
+      }
+    }
+    for (const Collected& directory : m_collected)
+      if (!m_pipeline.push(directory.directory, directory.entries)) return false;
+    return true;
+  }
+  // False when the pipeline is stopping.
+  bool walk(const IndexedFolder& folder) {
+    m_subdirectories = folder.subfolders;
+    if (m_pipeline.m_walk.leaving != nullptr)
+      m_exclusions.emplace(folder.path, *m_pipeline.m_walk.leaving);
+    return walkTree(folder.path, m_pipeline.m_walk.classic, *this);
+  }
 
  private:
   DocumentPipeline& m_pipeline;
+  bool m_subdirectories = true;
+  std::optional<WalkExclusions> m_exclusions;
   std::vector<Entry> m_entries;
+  struct Collected {
+    std::string directory;
+    std::vector<Entry> entries;
+  };
+  bool m_collecting = false;
+  std::vector<Collected> m_collected;
 };
 
 class DocumentPipeline::Worker {
  public:
   Worker(const IndexStore& store, SharedWordDictionary& words,
-         const documents::DocumentSwitches& switches, bool classic,
+         const documents::DocumentSwitches& switches, const Walk& walk,
          std::atomic<std::size_t>& heldBytes)
       : m_sink(words, heldBytes),
         m_assembler(store, m_sink, switches.rawDocuments, wordSplitter(), switches.words),
         m_switches(switches),
-        m_classic(classic) {}
+        m_classic(walk.classic),
+        m_stamping(walk.stamping) {}
 
   // As the build reads a document: opened by its whole path, its name's words taken
   // from the path as it is registered. `document` is as the walk left it in a renewed
   // slot: its path, every other field at its first value.
-  void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
-    document.isDocument = isDocumentEntry(document.path);
-    if (!document.isDocument || !reading.load(std::memory_order_relaxed)) return;
+  // `looked`: the walk has looked at the entry (an update's), and left it to be read.
+  void prepare(bool skipHeader, bool looked, const std::atomic<bool>& reading,
+               PreparedDocument& document) {
+    // Stamped before it is read: a change while it is read shows at the next update.
+    if (!looked) {
+      document.isDocument = m_stamping
+                                ? isStampedDocument(document.path, skipHeader, document.stamp)
+                                : isDocumentEntry(document.path);
+    }
+    if (!document.isDocument || document.kept != 0) return;
+    if (!reading.load(std::memory_order_relaxed)) return;
     // Without the memory for its words the document is left to the build, which meets
     // the lack of memory itself if it is still there.
     try {
       document.openCode = openDocumentFile(m_file, document.path, m_switches, m_bytes);
+      // A file that grows while it is read is read as far as its stamp says.
+      if (document.openCode == 0 && document.stamp.recorded())
+        m_file.endFileAt(document.stamp.size);
       if (document.openCode == 0) {
         m_sink.begin(document);
         m_assembler.beginDocument();
@@ -193,6 +278,7 @@ class DocumentPipeline::Worker {
   WordAssembler m_assembler;
   documents::DocumentSwitches m_switches;
   bool m_classic;
+  bool m_stamping;
   BlockFile m_file;
   documents::DocumentBytes m_bytes;
 };
@@ -214,7 +300,7 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
         // same and leaves each one to the build.
         std::optional<Worker> worker;
         try {
-          worker.emplace(store, words, switches, m_walk.classic, m_heldBytes);
+          worker.emplace(store, words, switches, m_walk, m_heldBytes);
         } catch (const std::bad_alloc&) {
         }
         work(worker ? &*worker : nullptr);
@@ -225,7 +311,12 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
       // the directories after it would be missing from the index.
       try {
         Walker walker(*this);
-        walkTree(m_walk.root, m_walk.classic, walker);
+        if (m_walk.kept != nullptr) {
+          walker.walkLookingAhead(m_walk.folders, kLookingThreads);
+        } else {
+          for (const IndexedFolder& folder : m_walk.folders)
+            if (!walker.walk(folder)) break;
+        }
       } catch (const std::bad_alloc&) {
         m_outOfMemory.store(true);
       }
@@ -241,6 +332,7 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
 DocumentPipeline::~DocumentPipeline() { stop(); }
 
 void DocumentPipeline::stop() {
+  m_stopAsked.store(true);
   {
     std::lock_guard lock(m_mutex);
     m_stopping = true;
@@ -278,6 +370,8 @@ DocumentPipeline::Slot* DocumentPipeline::freeSlot(std::unique_lock<std::mutex>&
 
 bool DocumentPipeline::push(const std::string& directory, const std::vector<Entry>& entries) {
   std::unique_lock lock(m_mutex);
+  // Only an entry left for a worker wakes one: an update's walk finishes most itself.
+  bool queued = false;
   for (std::size_t i = 0; i <= entries.size(); ++i) {
     Slot* slot = freeSlot(lock);
     if (slot == nullptr) return false;
@@ -292,10 +386,18 @@ bool DocumentPipeline::push(const std::string& directory, const std::vector<Entr
       slot->pattern = entry.pattern;
       slot->skipHeader = patternHasWpdHeader(m_walk.patterns[entry.pattern].view());
       slot->document.path.assign(entry.path);
+      if (entry.looked) {
+        slot->looked = true;
+        slot->document.isDocument = entry.isDocument;
+        slot->document.stamp = entry.stamp;
+        slot->document.kept = entry.kept;
+        if (!entry.isDocument || entry.kept != 0) slot->state = Slot::State::Done;
+      }
+      queued = queued || slot->state == Slot::State::Queued;
     }
     ++m_produced;
   }
-  wakeWorkers();
+  if (queued) wakeWorkers();
   if (m_buildWaiting && m_buildWaitsFor < m_produced) m_done.notify_one();
   return true;
 }
@@ -329,13 +431,14 @@ void DocumentPipeline::work(Worker* worker) {
     if (m_stopping) return;
     const std::uint64_t sequence = m_claimed++;
     Slot& slot = m_slots[sequence % size];
-    // A directory, or a document the build dropped before any worker came to it.
+    // A directory, a document the build dropped before any worker came to it, or one the
+    // walk has looked at and finished itself.
     if (slot.sequence != sequence || slot.state != Slot::State::Queued) continue;
     slot.state = Slot::State::Working;
     lock.unlock();
     if (worker != nullptr)
-      worker->prepare(slot.skipHeader, m_reading, slot.document);
-    else
+      worker->prepare(slot.skipHeader, slot.looked, m_reading, slot.document);
+    else if (!slot.looked)
       slot.document.isDocument = isDocumentEntry(slot.document.path);
     lock.lock();
     if (slot.abandoned) {

@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/kept_documents.h"
+#include "core/walk_exclusions.h"
 #include "documents/document_reader.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -49,15 +51,25 @@ struct PreparedDocument {
   std::vector<std::uint32_t> numbers;
   // The bytes of kHeldBytesMax this document holds.
   std::size_t heldBytes = 0;
+  // What its file was before it was read, when the walk stamps its documents.
+  DocumentStamp stamp;
+  // The document of the index before an update whose rows it keeps (nothing was read),
+  // or 0.
+  std::int32_t kept = 0;
 };
 
 class DocumentPipeline {
  public:
   struct Walk {
-    std::string root;
-    bool subdirectories = true;
+    // Walked one after the other, each with its subdirectories or without.
+    std::vector<IndexedFolder> folders;
     bool classic = false;  // the classic walk, cuts and registered paths (tree_walk.h)
     std::vector<Text250> patterns;
+    // Each document is stamped before it is read; one that `kept` finds is not read.
+    bool stamping = false;
+    const KeptDocuments* kept = nullptr;
+    // What the walk leaves out (WalkExclusions); the classic walk takes everything.
+    const IndexScope* leaving = nullptr;
   };
   // Walks as `walk` says and reads the documents through the document reader with
   // `switches` and the stop words of `store` on `workers` threads, adding their words to
@@ -95,6 +107,12 @@ class DocumentPipeline {
   struct Entry {
     std::size_t pattern;
     std::string path;
+    // An update's walk looks at each entry itself: a document it keeps (or no document)
+    // needs no worker.
+    bool looked = false;
+    bool isDocument = false;
+    DocumentStamp stamp;
+    std::int32_t kept = 0;
   };
   // Walker side: a directory and the entries of its scans, in order; false when the
   // pipeline is stopping.
@@ -136,6 +154,8 @@ class DocumentPipeline {
   std::atomic<std::size_t> m_heldBytes = 0;
   std::atomic<bool> m_reading = true;
   std::atomic<bool> m_outOfMemory = false;
+  // stop() was called: the walk ends at its next directory.
+  std::atomic<bool> m_stopAsked = false;
   std::vector<std::thread> m_threads;
 };
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "core/word_extraction.h"
 #include "documents/document_reader.h"
 #include "documents/list_file.h"
+#include "persistence/byte_checksum.h"
 #include "persistence/io_error_text.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
@@ -101,14 +103,18 @@ std::int32_t workerCount(const Program& program) {
 // on the other cores.
 class IndexBuilder final : public TreeVisitor {
  public:
-  IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns)
+  IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns,
+               const IndexScope& scope, const KeptDocuments* kept)
       : m_program(program),
         m_progress(progress),
         m_store(program.store),
         m_classic(program.compatibility.classicCapacity),
         m_assembler(program, progress),
         m_switches(documents::documentSwitches(program.compatibility)),
-        m_patterns(std::move(patterns)) {
+        m_patterns(std::move(patterns)),
+        m_folders(scope.folders),
+        m_scope(scope),
+        m_kept(kept) {
     // Asked by the readers of documents, here and on the cores ahead, while they read.
     m_switches.stopRequested = [&progress] { return progress.stopRequested(); };
   }
@@ -127,8 +133,16 @@ class IndexBuilder final : public TreeVisitor {
     indexDirectory(directory, &listing);
     return !outOfMemory();
   }
-  bool includeSubdirectories() override { return m_progress.includeSubdirectories(); }
+  // A folder without subfolders is walked alone; the one of a build that was given none
+  // with its subdirectories as the build is asked at each directory.
+  bool includeSubdirectories() override {
+    return m_folderGiven ? m_subfolders : m_progress.includeSubdirectories();
+  }
   bool walkStopped() override { return stopped(); }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
+  const BuildCounts& counts() const { return m_counts; }
 
  private:
   // With no listing, the directory's documents come from the walk ahead.
@@ -140,6 +154,16 @@ class IndexBuilder final : public TreeVisitor {
   bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void appendWords(const PreparedDocument& prepared);
+  // The rows of document `kept` of the index before, as the current document's.
+  void appendKeptRows(std::int32_t kept);
+  // Registers the document and records its stamp; false when the memory ran out.
+  bool registerStamped(std::string_view documentPath, const DocumentStamp& stamp);
+  // Outside the classic mode a file gone since the walk found it is passed over.
+  bool vanished(std::int32_t openCode) const {
+    return !m_classic && (openCode == kFileNotFound || openCode == kPathNotFound);
+  }
+  static constexpr std::int32_t kFileNotFound = 2;
+  static constexpr std::int32_t kPathNotFound = 3;
   void dropUnreadDocument(const std::string& path, std::int32_t readCode);
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
@@ -156,6 +180,14 @@ class IndexBuilder final : public TreeVisitor {
   // What the document reader gave for the document being read.
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
+  const std::vector<IndexedFolder> m_folders;
+  const IndexScope& m_scope;
+  const KeptDocuments* const m_kept;
+  // Of the folder being walked, outside the classic mode.
+  std::optional<WalkExclusions> m_exclusions;
+  bool m_folderGiven = false;
+  bool m_subfolders = true;
+  BuildCounts m_counts{0, 0, 0, true, false, {}};
   bool m_outOfMemory = false;
   bool m_stopped = false;
   std::unique_ptr<DocumentPipeline> m_ahead;
@@ -166,15 +198,27 @@ void IndexBuilder::build() {
   if (workers > 1) {
     // The walk ahead asks once whether subdirectories are walked; a build on one thread
     // asks at each directory.
-    DocumentPipeline::Walk walk{m_store.indexedDirectory(), m_progress.includeSubdirectories(),
-                                m_classic, m_patterns};
+    DocumentPipeline::Walk walk{m_folders,  m_classic, m_patterns,
+                                !m_classic, m_kept,    m_classic ? nullptr : &m_scope};
+    if (walk.folders.empty())
+      walk.folders.push_back({m_store.indexedDirectory(), m_progress.includeSubdirectories()});
     m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
                                                  m_store.shareDictionary(), m_switches, workers);
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
     m_ahead.reset();
     m_store.endSharing();
-    walkTree(m_store.indexedDirectory(), m_classic, *this);
+    if (m_folders.empty()) {
+      if (!m_classic) m_exclusions.emplace(m_store.indexedDirectory(), m_scope);
+      walkTree(m_store.indexedDirectory(), m_classic, *this);
+      return;
+    }
+    m_folderGiven = true;
+    for (const IndexedFolder& folder : m_folders) {
+      m_subfolders = folder.subfolders;
+      if (!m_classic) m_exclusions.emplace(folder.path, m_scope);
+      if (!walkTree(folder.path, m_classic, *this)) return;
+    }
     return;
   }
   std::string directory;
@@ -188,6 +232,7 @@ void IndexBuilder::build() {
 
 void IndexBuilder::indexDirectory(const std::string& directory,
                                   const platform::DirectoryListing* listing) {
+  if (listing != nullptr && m_exclusions) m_exclusions->enter(directory);
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (std::size_t p = 0; p < m_patterns.size(); ++p) {
     if (stopped() || outOfMemory()) return;
@@ -206,7 +251,10 @@ void IndexBuilder::indexMatchingFiles(const std::string& directory, std::size_t 
     return;
   }
   scanDocuments(directory, m_patterns[patternNumber], m_classic, *listing,
-                [&](const std::string& path) { return indexEntry(path, skipHeader, nullptr); });
+                [&](const std::string& path) {
+                  return (m_exclusions && m_exclusions->leftOut(path, false)) ||
+                         indexEntry(path, skipHeader, nullptr);
+                });
 }
 
 bool IndexBuilder::indexEntry(const std::string& path, bool skipHeader,
@@ -235,9 +283,34 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
 
   // Read ahead: its words are taken when all of them fit the table; otherwise the
   // document is read again here, so that a full table stops it where it always did.
+  // Stamped before it is read, by the reader ahead or here.
+  DocumentStamp stamp;
+  if (!m_classic) {
+    stamp = prepared != nullptr && prepared->stamp.recorded() ? prepared->stamp
+                                                              : stampOfFile(path, skipHeader);
+    const std::int32_t kept = prepared != nullptr ? prepared->kept
+                              : m_kept != nullptr ? m_kept->find(path, stamp)
+                                                  : 0;
+    const IndexTables* rowsFrom = kept != 0 ? m_kept->tables() : nullptr;
+    const auto [first, end] = rowsFrom != nullptr ? rowsFrom->documentRows(kept)
+                                                  : std::pair<std::int32_t, std::int32_t>{0, 0};
+    if (kept != 0 && end - first <= m_store.capacities().entries - m_store.entryCount()) {
+      if (!registerStamped(documentPath, stamp)) return;
+      if (rowsFrom != nullptr) appendKeptRows(kept);
+      const auto number = static_cast<std::size_t>(m_store.documentCount());
+      if (m_counts.keptFrom.size() <= number) m_counts.keptFrom.resize(number + 1, 0);
+      m_counts.keptFrom[number] = static_cast<std::uint32_t>(kept);
+      if (kept != m_store.documentCount()) m_counts.sameAsBefore = false;
+      ++m_counts.kept;
+      return;
+    }
+  }
+  ++m_counts.read;
+  m_counts.sameAsBefore = false;
   if (prepared != nullptr && prepared->openCode != 0) {
     // The build goes on with the next entry; the report names this one at the end.
-    m_program.buildReport.addProblem(path, ioErrorText(prepared->openCode));
+    if (!vanished(prepared->openCode))
+      m_program.buildReport.addProblem(path, ioErrorText(prepared->openCode));
     return;
   }
   if (prepared != nullptr && prepared->complete &&
@@ -248,10 +321,9 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
       m_program.buildReport.addProblem(path, ioErrorText(prepared->readCode));
       return;
     }
-    if (!m_store.registerDocument(documentPath)) {
-      m_outOfMemory = true;
-      return;
-    }
+    if (prepared->failure != documents::ReadFailure::kNone)
+      stamp.flags |= DocumentStamp::kContentUnread;
+    if (!registerStamped(documentPath, stamp)) return;
     appendWords(*prepared);
     reportUnread(prepared->failure, path);
     return;
@@ -260,11 +332,14 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   // Opened by its whole path: cut, the path could name another file, or none. Only the
   // path registered in the tables is cut.
   const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
+  // A file that grows while it is read is read as far as its stamp says.
+  if (code == 0 && stamp.recorded()) m_file.endFileAt(stamp.size);
+  if (m_bytes.failure != documents::ReadFailure::kNone)
+    stamp.flags |= DocumentStamp::kContentUnread;
   if (code != 0) {
-    m_program.buildReport.addProblem(path, ioErrorText(code));
-  } else if (!m_store.registerDocument(documentPath)) {
+    if (!vanished(code)) m_program.buildReport.addProblem(path, ioErrorText(code));
+  } else if (!registerStamped(documentPath, stamp)) {
     m_file.close();
-    m_outOfMemory = true;
   } else {
     m_assembler.beginDocument();
     m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
@@ -283,6 +358,23 @@ void IndexBuilder::dropUnreadDocument(const std::string& path, std::int32_t read
   m_store.dropLastDocument();
   m_assembler.beginScan();
   m_program.buildReport.addProblem(path, ioErrorText(readCode));
+}
+
+bool IndexBuilder::registerStamped(std::string_view documentPath, const DocumentStamp& stamp) {
+  if (!m_store.registerDocument(documentPath) ||
+      (stamp.recorded() && !m_store.setDocumentStamp(m_store.documentCount(), stamp))) {
+    m_outOfMemory = true;
+    return false;
+  }
+  return true;
+}
+
+void IndexBuilder::appendKeptRows(std::int32_t kept) {
+  const IndexTables& before = *m_kept->tables();
+  const auto [first, end] = before.documentRows(kept);
+  if (!m_store.appendEntryNumbers(before.entryWordNumbers() + first,
+                                  static_cast<std::size_t>(end - first)))
+    m_outOfMemory = true;
 }
 
 // The words of a document read ahead, as rows of the current document.
@@ -312,6 +404,34 @@ bool readPatterns(const Program& program, BuildProgress& progress, std::vector<T
   if (read == ListRead::kRead)
     for (const std::string& entry : entries) patterns.push_back(foldUpper(entry));
   return true;
+}
+
+// The stop words in the store, the patterns in order, the reader's switches and the word
+// model, one after the other with their lengths.
+std::uint64_t shapeChecksumOf(const Program& program, const std::vector<Text250>& patterns) {
+  std::string shape;
+  const auto add = [&shape](std::string_view text) {
+    shape += std::to_string(text.size());
+    shape += ':';
+    shape += text;
+  };
+  const IndexStore& store = program.store;
+  for (std::int32_t i = 1; i <= store.stopWordCount; ++i) add(store.stopWord(i).view());
+  shape += '|';
+  for (const Text250& pattern : patterns) add(pattern.view());
+  shape += program.compatibility.rawDocuments ? "raw" : "read";
+  shape += wordModelOf(program.compatibility) == WordModel::kUnicode ? "|unicode" : "|code page";
+  return checksumOf(shape.data(), shape.size());
+}
+
+// What the build walked, as the store's, for its update: a build given no folders walked
+// the indexed directory.
+void recordScope(IndexStore& store, const IndexScope& scope, const BuildProgress& progress,
+                 std::uint64_t shape) {
+  store.scope = scope;
+  if (store.scope.folders.empty())
+    store.scope.folders.push_back({store.indexedDirectory(), progress.includeSubdirectories()});
+  store.shapeChecksum = shape;
 }
 
 }  // namespace
@@ -357,7 +477,8 @@ bool loadStopWords(Program& program, BuildProgress& progress) {
   return true;
 }
 
-BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
+BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRequest& request,
+                        BuildCounts* counts) {
   IndexStore& store = program.store;
   program.outOfMemory = false;
   program.buildReport.clear();
@@ -367,30 +488,54 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
   std::vector<Text250> patterns;
   if (!loadStopWords(program, progress) || !readPatterns(program, progress, patterns))
     return BuildOutcome::ListFileFailed;
+  const bool classic = program.compatibility.classicCapacity;
+  const std::uint64_t shape = shapeChecksumOf(program, patterns);
   // The new index is made in tables of its own; the one it replaces waits in `previous`
   // until the build has finished, and comes back when it is stopped.
   IndexTables previous = store.takeTables();
   const WordModel previousModel = store.wordModel;
   store.resetForBuild();
   store.wordModel = wordModelOf(program.compatibility);
+  // An update keeps rows only of an index whose rows were shaped as the new one's are;
+  // their word numbers stay valid in the new tables, which start with the dictionary.
+  std::optional<KeptDocuments> kept;
+  const bool keeping = request.keepUnchanged && !classic && store.shapeChecksum == shape;
+  if (keeping && request.keptInFile == nullptr) {
+    kept.emplace(previous);
+    store.takeDictionaryOf(previous);
+  }
+  const KeptDocuments* keptDocuments = kept ? &*kept : keeping ? request.keptInFile : nullptr;
+  const auto restoreDictionary = [&] {
+    if (kept) store.giveDictionaryBack(previous);
+  };
   const bool modifiedBefore = store.dataModified;
   store.dataModified = true;
   bool outOfMemory = false;
   bool stopped = false;
+  BuildCounts made;
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
-    IndexBuilder builder(program, progress, std::move(patterns));
+    IndexBuilder builder(program, progress, std::move(patterns), request.scope, keptDocuments);
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
+    made = builder.counts();
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
+  made.before = request.keptInFile != nullptr ? request.keptInFile->documentCount()
+                                              : previous.documentCount();
+  made.sameAsBefore =
+      keptDocuments != nullptr && made.sameAsBefore && store.documentCount() == made.before;
+  made.keptFrom.resize(static_cast<std::size_t>(store.documentCount()) + 1, 0);
+  made.keeping = keptDocuments != nullptr;
+  if (counts != nullptr) *counts = made;
 
   if (stopped || outOfMemory) {
     // What was built is no index of the directory: the index of before comes back.
     const std::int32_t documents = store.documentCount();
     store.endSharing();
+    restoreDictionary();
     store.replaceTables(std::move(previous));
     store.wordModel = previousModel;
     store.dataModified = modifiedBefore;
@@ -399,6 +544,15 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
     program.buildReport.noteMemoryRanOut(documents);
     return BuildOutcome::OutOfMemory;
   }
+  if (made.sameAsBefore) {
+    // Nothing changed: the index of before, with its search aids, stays as it was.
+    restoreDictionary();
+    store.replaceTables(std::move(previous));
+    store.dataModified = modifiedBefore;
+    store.indexPresent = true;
+    return BuildOutcome::Finished;
+  }
+  if (!classic) recordScope(store, request.scope, progress, shape);
   // Without the memory for them, a search passes over the rows instead.
   if (program.searchAidsAfterBuild) prepareSearch(store);
   store.indexPresent = true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "persistence/binary_index_format.h"
+#include "persistence/binary_index_sections.h"
 #include "persistence/byte_checksum.h"
 
 namespace quillonet {
@@ -257,35 +258,16 @@ std::string pathsOf(const IndexStore& store, std::uint64_t size) {
   return paths;
 }
 
+// The records of the documents, whose paths go to the file beside them.
 std::string documentRecords(const IndexStore& store, const std::vector<std::uint32_t>& rows) {
   std::string records;
-  records.reserve(static_cast<std::size_t>(store.documentCount()) * kDocumentRecordSize);
-  std::uint64_t pathsEnd = 0;
-  for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
-    pathsEnd += store.documentPath(d).size();
-    append64(records, pathsEnd);
-    append32(records, rows[static_cast<std::size_t>(d)]);
-    append32(records, 0);
-    // Size, time, device and inode: not recorded yet.
-    records.append(4 * sizeof(std::uint64_t), '\0');
-  }
+  std::string paths;
+  binary_index::documentSections(store, rows, records, paths, /*withPaths=*/false);
   return records;
 }
 
 std::string metaOf(const IndexStore& store, std::uint64_t words, std::uint64_t rows) {
-  std::string meta;
-  append64(meta, static_cast<std::uint64_t>(store.documentCount()));
-  append64(meta, words);
-  append64(meta, rows);
-  append64(meta, (words + kBlockWords - 1) / kBlockWords);
-  meta.push_back(store.autoBuildEnabled ? 1 : 0);
-  meta.append(7, '\0');
-  for (const std::string_view text :
-       {std::string_view(store.indexedDirectory()), store.autoBuildTime.view()}) {
-    append32(meta, static_cast<std::uint32_t>(text.size()));
-    meta += text;
-  }
-  return meta;
+  return binary_index::metaSection(store, words, rows);
 }
 
 void Layout::place(std::uint32_t from) {

@@ -193,14 +193,24 @@ std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& rep
 }
 
 // The binary file of the store, put straight into the new file, each part handed to the
-// disk as it is written. The store's search aids are made first when it has none. False
-// without the memory for them; otherwise 0 or the code of the write that failed.
+// disk as it is written. The store's search aids are made first when it has none, unless
+// the steps give the file's bytes themselves (an update that merges the file it came
+// from). False without the memory for them; otherwise 0 or the code of the write that failed.
 bool writeBinaryText(IndexStore& store, platform::FileReplacement& replacement,
                      const IndexFileSteps& steps, std::int32_t& code) {
-  if (!store.tables().searchPrepared() && !prepareSearch(store, steps.alive)) return false;
+  if (!steps.binaryBytes && !store.tables().searchPrepared() && !prepareSearch(store, steps.alive))
+    return false;
   if (steps.rowsBegin) steps.rowsBegin();
   ReplacementOutput output(replacement);
-  writeBinaryIndex(store, output);
+  if (steps.binaryBytes) {
+    std::uint64_t at = 0;
+    steps.binaryBytes([&output, &at](std::string_view bytes) {
+      output.put(at, bytes);
+      at += bytes.size();
+    });
+  } else {
+    writeBinaryIndex(store, output);
+  }
   code = output.code();
   return true;
 }

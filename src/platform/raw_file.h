@@ -39,6 +39,8 @@ class RawFile {
   bool size(std::uint64_t& bytes);
   // Goes back to the first byte of the file; false (with `lastError()`) on failure.
   bool rewind();
+  // Where read() goes on in the file, in bytes from its start; false when it cannot say.
+  bool position(std::uint64_t& bytes) const;
   // Writes all `size` bytes; false (with `lastError()`) when they could not be written.
   bool write(const void* data, std::size_t size);
   // Flushes the written bytes to the disk; false (with `lastError()`) on failure.

@@ -133,6 +133,14 @@ std::size_t RawFile::readAt(void* buffer, std::size_t size, std::uint64_t offset
   });
 }
 
+bool RawFile::position(std::uint64_t& bytes) const {
+  if (m_fd < 0) return false;
+  const off_t at = ::lseek(m_fd, 0, SEEK_CUR);
+  if (at < 0) return false;
+  bytes = static_cast<std::uint64_t>(at);
+  return true;
+}
+
 bool RawFile::size(std::uint64_t& bytes) {
   if (m_fd < 0) {
     m_lastError = 103;

@@ -50,7 +50,7 @@ TEST(IndexFileCommandsCli, DumpAndConvertReadEitherFormatAndWriteTheOther) {
   EXPECT_EQ(readFile(binary).substr(0, 4), "QLXB");
   const CliOutcome binaryDump = cli(dir, {"dump", binary});
   EXPECT_EQ(binaryDump.exitCode, 0) << binaryDump.err;
-  EXPECT_EQ(binaryDump.out, dumpOf(binary, "binary 11"));
+  EXPECT_EQ(binaryDump.out, dumpOf(binary, "binary 12"));
 
   ASSERT_EQ(cli(dir, {"convert", binary, back}).exitCode, 0);
   EXPECT_EQ(readFile(back), kText);
@@ -78,9 +78,9 @@ TEST(IndexFileCommandsCli, AQueryIsSplitInTheWordsOfTheFile) {
       {"unicode",
        "21\r\n2\r\n1\r\n/notes\r\n\r\nFALSE\r\n\xD1\x8F\xD0\xB4\xD1\x80\xD0\xBE\r\n1\r\n"
        "m\xC3\xBCller\r\n1\r\n/notes/a.txt\r\n",
-       1, "binary 11, Unicode's words"},
+       1, "binary 12, Unicode's words"},
       {"code page", "10\r\n1\r\n1\r\n/notes\r\n\r\nFALSE\r\nM\xDCLLER\r\n1\r\n/notes/a.txt\r\n", 0,
-       "binary 11"},
+       "binary 12"},
   };
   for (const auto& file : files) {
     SCOPED_TRACE(file.name);
@@ -155,7 +155,7 @@ TEST(IndexFileCommandsCli, CheckFindsDamageAnywhereAndSearchWhereItReads) {
     const CliOutcome checked = cli(dir, {"check", path});
     EXPECT_EQ(checked.exitCode, row.check);
     if (row.check == 0) {
-      EXPECT_EQ(checked.out, path + ": sound, binary 11\n");
+      EXPECT_EQ(checked.out, path + ": sound, binary 12\n");
     } else {
       EXPECT_EQ(checked.err.rfind("Check: Damaged index file: " + std::string(row.problem), 0), 0u)
           << checked.err;

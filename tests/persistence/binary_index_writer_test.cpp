@@ -75,7 +75,8 @@ std::string plainEncoding(const HandIndex& index) {
         static_cast<std::uint32_t>(found == wordsOf.end() ? 0 : found->second.size());
     rows += words;
     append32(records, words);
-    records.append(36, '\0');
+    // Flags, then size, times, device and inode: a store filled by hand has no stamps.
+    records.append(44, '\0');
   }
   std::string meta;
   append64(meta, index.paths.size());
@@ -88,6 +89,8 @@ std::string plainEncoding(const HandIndex& index) {
     append32(meta, static_cast<std::uint32_t>(text.size()));
     meta += text;
   }
+  // No shape, no folders, not everything, no exclusions.
+  meta.append(8 + 4 + 1 + 4, '\0');
 
   std::string table;
   std::string body;
