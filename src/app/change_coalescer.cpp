@@ -25,6 +25,7 @@ void ChangeCoalescer::add(std::string_view path, std::int64_t now) {
 }
 
 void ChangeCoalescer::addEverything(std::int64_t now) {
+  if (m_everything) return;
   m_everything = true;
   took(now);
 }
