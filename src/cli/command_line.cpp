@@ -18,6 +18,7 @@ std::optional<Command> commandNamed(std::string_view name) {
   if (name == "check") return Command::Check;
   if (name == "dump") return Command::Dump;
   if (name == "convert") return Command::Convert;
+  if (name == "watch") return Command::Watch;
   if (name == "help") return Command::Help;
   if (name == "version") return Command::Version;
   return std::nullopt;
@@ -126,16 +127,18 @@ class ArgumentWalk {
 enum class OptionKind { kUnknown, kFlag, kValue };
 
 OptionKind optionKind(Command command, std::string_view name) {
-  const bool isBuild = command == Command::Build;
+  // watch takes the options of build that say how the folder is read.
+  const bool readsFolder = command == Command::Build || command == Command::Watch;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (isBuild && (name == "-o" || name == "--output" || name == "--lists")) ||
+  const bool takesValue = (command == Command::Build && (name == "-o" || name == "--output")) ||
+                          (readsFolder && name == "--lists") ||
                           (isView && (name == "--item" || name == "--hit")) ||
                           (command == Command::Convert && name == "--to");
-  const bool isFlag = (isBuild && name == "--no-subdirs") ||
+  const bool isFlag = (readsFolder && name == "--no-subdirs") ||
                       (isView && (name == "--raw" || name == "--mark")) ||
                       (isSearch && (name == "-0" || name == "--null")) ||
-                      ((isBuild || isView) && name == "--raw-documents") || name == "--classic";
+                      ((readsFolder || isView) && name == "--raw-documents") || name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
@@ -202,6 +205,7 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
       line.directory = positionals.front();
       break;
     case Command::Info:
+    case Command::Watch:
     case Command::Check:
     case Command::Dump:
       if (positionals.size() != 1) return failure(first + " takes one index file, FILE");
@@ -296,6 +300,20 @@ Commands:
       Prints FILE as text: each word with its documents, each document's path.
   convert IN OUT [--to text|binary]
       Writes the index IN as OUT in the other format (or the one --to names).
+  watch FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
+      Keeps the index FILE current with its directory in the foreground: first
+      brings it up to date, then reads each document as it is created, changed,
+      renamed or deleted, and saves FILE shortly after (at most once every few
+      seconds), so that search and view on FILE find what is there now. A file
+      written many times a second is read at most once every few seconds; a
+      burst of changes (a checkout) is taken as one. The options are those of
+      the build that made FILE. While the directory is gone (unmounted) FILE
+      keeps its documents. When the system's limit of watched directories
+      (fs.inotify.max_user_watches) is reached, it says so and walks the tree
+      every minute instead. SIGINT or SIGTERM saves what is unsaved and ends it
+      (exit status 0). The package's systemd user unit runs it at login:
+      systemctl --user enable --now \
+        quillonet-watch@$(systemd-escape --path FILE).service
   help, version
       The same as --help and --version.
 

@@ -30,19 +30,19 @@ inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written or flushed (a full disk, a closed pipe's end).
 inline constexpr int kExitOutputFailed = 74;
 
-enum class Command { Help, Version, Build, Search, Info, View, Check, Dump, Convert };
+enum class Command { Help, Version, Build, Search, Info, View, Check, Dump, Convert, Watch };
 
 // convert: the format written.
 enum class ConvertTarget { Other, Text, Binary };
 
 struct CommandLine {
   Command command = Command::Help;
-  // build: -o FILE; search, info, view: FILE.
+  // build: -o FILE; search, info, view, watch: FILE.
   std::string indexFile;
   // build: DIR, as given.
   std::string directory;
   bool subdirectories = true;
-  // build: --lists LISTDIR; empty when not given (the program's own directory).
+  // build, watch: --lists LISTDIR; empty when not given (the program's own directory).
   std::string listDirectory;
   // search, view: the QUERY arguments, as given (bytes of the command line).
   std::vector<std::string> query;

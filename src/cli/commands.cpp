@@ -1,5 +1,7 @@
 #include "cli/commands.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include "cli/terminal_program.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
+#include "cli/watch_command.h"
 #include "core/index_build.h"
 #include "persistence/binary_index_load.h"
 #include "persistence/mapped_index.h"
@@ -59,6 +62,27 @@ void writeLine(std::FILE* stream, std::string_view text) {
 // A notice of quillonet-cli itself (not one of the program's messages).
 void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
+}
+
+int outputFailed(int reason) {
+  complain(reason != 0
+               ? "cannot write to standard output: " + std::generic_category().message(reason)
+               : std::string("cannot write to standard output"));
+  return kExitOutputFailed;
+}
+
+// The help is longer than the stream's buffer, whose failed writes lose their reason:
+// it goes to the descriptor itself.
+int writeHelp() {
+  const std::string text = helpText();
+  if (std::fflush(stdout) != 0) return outputFailed(errno);
+  for (std::size_t at = 0; at < text.size();) {
+    const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return outputFailed(written < 0 ? errno : 0);
+    at += static_cast<std::size_t>(written);
+  }
+  return kExitOk;
 }
 
 int runBuild(const CommandLine& line) {
@@ -322,8 +346,7 @@ std::string queryText(const std::vector<std::string>& queryArguments) {
 int runCommand(const CommandLine& commandLine) {
   switch (commandLine.command) {
     case Command::Help:
-      write(stdout, helpText());
-      return kExitOk;
+      return writeHelp();
     case Command::Version:
       write(stdout, versionText());
       return kExitOk;
@@ -341,6 +364,8 @@ int runCommand(const CommandLine& commandLine) {
       return runDump(commandLine);
     case Command::Convert:
       return runConvert(commandLine);
+    case Command::Watch:
+      return runWatch(commandLine);
   }
   return kExitUsage;
 }
@@ -365,11 +390,7 @@ int runCommandLine(const std::vector<std::string>& arguments) {
   // what is left, fails the command whatever it found.
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
-  const int reason = errno;
-  complain(reason != 0
-               ? "cannot write to standard output: " + std::generic_category().message(reason)
-               : std::string("cannot write to standard output"));
-  return kExitOutputFailed;
+  return outputFailed(errno);
 }
 
 }  // namespace quillonet::cli

@@ -29,8 +29,6 @@ class RecordedWatch {
  public:
   explicit RecordedWatch(IndexWatchSettings settings) {
     settings.times.settleMs = 100;
-    settings.times.saveQuietMs = 10;
-    settings.times.saveIntervalMs = 0;
     IndexWatchHooks hooks;
     hooks.update = [this](const ChangeBatch& batch) {
       const std::lock_guard lock(m_mutex);
@@ -104,13 +102,17 @@ TEST(IndexWatch, CatchesUpThenUpdatesEachChangeAndSaves) {
   tree.write("sub/a.txt", "one");
   IndexWatchSettings settings;
   settings.folder = tree.path();
+  // No save within the test but the last one.
+  settings.times.saveQuietMs = 600000;
+  settings.times.longestUnsavedMs = 600000;
   RecordedWatch watch(settings);
   ASSERT_TRUE(watch.updatedWith([](const ChangeBatch& batch) { return batch.everything; }));
   EXPECT_TRUE(watch.batches().front().everything);
   tree.write("sub/a.txt", "two");
   ASSERT_TRUE(watch.updatedWithPath(tree.file("sub/a.txt")));
+  EXPECT_EQ(watch.saves(), 0);
   watch.stop();
-  EXPECT_GE(watch.saves(), 1);
+  EXPECT_EQ(watch.saves(), 1);
   EXPECT_TRUE(watch.notices().empty());
 }
 
