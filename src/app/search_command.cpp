@@ -56,4 +56,19 @@ void search(Program& program, ProgramViews& views) {
 
 void queryTextChanged(ProgramViews& views) { views.mainWindow.setStatusText("  "); }
 
+bool relistFound(Program& program, MainWindowView& view) {
+  if (program.queryWords.count == 0 || !program.store.indexPresent) return false;
+  const std::int32_t selected = view.selectedResult();
+  const std::string selectedPath = selected >= 0 ? view.resultText(selected) : std::string();
+  view.clearResults();
+  std::int32_t reselect = -1;
+  for (const FoundDocument& document : searchIndex(program.store, program.queryWords)) {
+    const std::string_view path = program.store.documentPath(document.number);
+    if (selected >= 0 && reselect < 0 && path == selectedPath) reselect = view.resultCount();
+    view.appendResult(path);
+  }
+  if (reselect >= 0) view.selectResult(reselect);
+  return reselect >= 0;
+}
+
 }  // namespace quillonet

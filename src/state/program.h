@@ -61,6 +61,9 @@ struct Program {
   // start-up, and after a build of another directory (or one that ran out of memory),
   // until it is saved under a name.
   std::optional<std::string> indexedDirectoryOfFile;
+  // The windows keep the index current with its tree and save it to its file: at the
+  // end of the program it is saved there without the unsaved-data question.
+  bool indexKeptCurrent = false;
 };
 
 }  // namespace quillonet
