@@ -12,6 +12,8 @@ constexpr std::string_view kStoppedStatus = "  Build stopped: the index is the o
 constexpr std::string_view kNotCreatedStatus = "  No new index: a list file cannot be read";
 constexpr std::string_view kOutOfMemoryStatus =
     "  No new index: out of memory; the index is the one of before";
+constexpr std::string_view kUpdatingStatus = "  Updating index";
+constexpr std::string_view kUpdatedStatus = "  Index updated for ";
 constexpr std::string_view kScanPathPrefix = "Document-directory: ";
 
 }  // namespace
@@ -31,12 +33,17 @@ bool ViewsBuildProgress::includeSubdirectories() const {
 
 void ViewsBuildProgress::showNotice(const Message& message) { m_views.dialog.show(message); }
 
-BuildOutcome buildIndex(Program& program, ProgramViews& views) {
+namespace {
+
+// The build or the update `run` with the main window's hourglass and texts.
+template <class Run>
+BuildOutcome shownWhileRun(Program& program, ProgramViews& views, std::string_view runningStatus,
+                           std::string_view finishedStatus, Run run) {
   MainWindowView& window = views.mainWindow;
-  window.setStatusText(kCreatingStatus);
+  window.setStatusText(runningStatus);
   window.setBusyCursor(true);
   ViewsBuildProgress progress(views);
-  const BuildOutcome outcome = buildIndex(program, progress);
+  const BuildOutcome outcome = run(progress);
   window.setBusyCursor(false);
   switch (outcome) {
     case BuildOutcome::ListFileFailed:
@@ -52,7 +59,7 @@ BuildOutcome buildIndex(Program& program, ProgramViews& views) {
       break;
     case BuildOutcome::Finished: {
       const std::string_view directory = program.store.indexedDirectory();
-      Text255 status(kCreatedStatus);
+      Text255 status(finishedStatus);
       status += directory;
       window.setStatusText(status);
       Text255 scanPath(kScanPathPrefix);
@@ -64,6 +71,24 @@ BuildOutcome buildIndex(Program& program, ProgramViews& views) {
     }
   }
   return outcome;
+}
+
+}  // namespace
+
+BuildOutcome buildIndex(Program& program, ProgramViews& views) {
+  return shownWhileRun(
+      program, views, kCreatingStatus, kCreatedStatus,
+      [&program](BuildProgress& progress) { return buildIndex(program, progress); });
+}
+
+UpdateResult updateIndex(Program& program, ProgramViews& views) {
+  UpdateResult result;
+  result.outcome =
+      shownWhileRun(program, views, kUpdatingStatus, kUpdatedStatus, [&](BuildProgress& progress) {
+        result = updateIndex(program, progress);
+        return result.outcome;
+      });
+  return result;
 }
 
 }  // namespace quillonet

@@ -1,12 +1,13 @@
-// The build as the user sees it: buildIndex of core/ with the main window's status texts,
-// L_scan_path and busy cursor, the build dialog's status bar, stop and check box, and the
-// messages that go with it.
+// The build and the update as the user sees them: buildIndex and updateIndex of core/ with the main
+// window's status texts, L_scan_path and busy cursor, the build dialog's status bar, stop and check
+// box, and the messages that go with it.
 #pragma once
 
 #include <string_view>
 
 #include "core/build_progress.h"
 #include "core/index_build.h"
+#include "core/index_update.h"
 #include "state/program.h"
 #include "support/program_views.h"
 
@@ -32,5 +33,7 @@ class ViewsBuildProgress final : public BuildProgress {
 // the hourglass while it runs and what came of it after; a finished build shows its
 // directory in L_scan_path, one that ran out of memory shows that it did.
 BuildOutcome buildIndex(Program& program, ProgramViews& views);
+// The same for the update (see updateIndex of core/): "Updating index" while it runs.
+UpdateResult updateIndex(Program& program, ProgramViews& views);
 
 }  // namespace quillonet

@@ -12,6 +12,7 @@ namespace {
 
 std::optional<Command> commandNamed(std::string_view name) {
   if (name == "build") return Command::Build;
+  if (name == "update") return Command::Update;
   if (name == "search") return Command::Search;
   if (name == "info") return Command::Info;
   if (name == "view") return Command::View;
@@ -127,18 +128,19 @@ class ArgumentWalk {
 enum class OptionKind { kUnknown, kFlag, kValue };
 
 OptionKind optionKind(Command command, std::string_view name) {
-  // watch takes the options of build that say how the folder is read.
-  const bool readsFolder = command == Command::Build || command == Command::Watch;
+  const bool isBuild = command == Command::Build;
+  // watch updates as update does.
+  const bool isUpdate = command == Command::Update || command == Command::Watch;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (command == Command::Build && (name == "-o" || name == "--output")) ||
-                          (readsFolder && name == "--lists") ||
+  const bool takesValue = (isBuild && (name == "-o" || name == "--output")) ||
+                          ((isBuild || isUpdate) && name == "--lists") ||
                           (isView && (name == "--item" || name == "--hit")) ||
                           (command == Command::Convert && name == "--to");
-  const bool isFlag = (readsFolder && name == "--no-subdirs") ||
-                      (isView && (name == "--raw" || name == "--mark")) ||
-                      (isSearch && (name == "-0" || name == "--null")) ||
-                      ((readsFolder || isView) && name == "--raw-documents") || name == "--classic";
+  const bool isFlag =
+      (isBuild && name == "--no-subdirs") || (isView && (name == "--raw" || name == "--mark")) ||
+      (isSearch && (name == "-0" || name == "--null")) ||
+      ((isBuild || isUpdate || isView) && name == "--raw-documents") || name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
@@ -204,6 +206,7 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
       if (!outputGiven) return failure("build needs the index file to write: -o FILE");
       line.directory = positionals.front();
       break;
+    case Command::Update:
     case Command::Info:
     case Command::Watch:
     case Command::Check:
@@ -279,6 +282,13 @@ Commands:
       OpenDocument, Office and EPUB files is taken out of them; a document that
       cannot be read is indexed by its name and reported on standard error. With
       --raw-documents every document (and list file) is read byte for byte.
+  update FILE [--lists LISTDIR] [--raw-documents]
+      Brings the index FILE up to date with the tree it was built of: reads only
+      the documents that are new or whose file changed since (its size, times,
+      device or inode), drops those that are gone, keeps the rest, and saves FILE
+      when anything changed. The result is the index a new build would make. An
+      index of the text format (--classic) records no stamps: its update reads
+      every document, as build does.
   search FILE QUERY... [-0]
       Prints the path of every document of the index FILE that holds all the
       query words, one per line. A word that ends in '*' stands for every word
@@ -300,19 +310,18 @@ Commands:
       Prints FILE as text: each word with its documents, each document's path.
   convert IN OUT [--to text|binary]
       Writes the index IN as OUT in the other format (or the one --to names).
-  watch FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
-      Keeps the index FILE current with its directory in the foreground: first
-      brings it up to date, then reads each document as it is created, changed,
-      renamed or deleted, and saves FILE shortly after (at most once every few
-      seconds), so that search and view on FILE find what is there now. A file
-      written many times a second is read at most once every few seconds; a
-      burst of changes (a checkout) is taken as one. The options are those of
-      the build that made FILE. While the directory is gone (unmounted) FILE
-      keeps its documents. When the system's limit of watched directories
-      (fs.inotify.max_user_watches) is reached, it says so and walks the tree
-      every minute instead. SIGINT or SIGTERM saves what is unsaved and ends it
-      (exit status 0). The package's systemd user unit runs it at login:
-      systemctl --user enable --now \
+  watch FILE [--lists LISTDIR] [--raw-documents]
+      Keeps the index FILE current with its directories in the foreground: first
+      updates it as update does, then updates it at each change the system
+      reports (a document created, written, renamed or deleted) and saves it
+      shortly after, at most once a second, so that search and view on FILE find
+      what is there now. A file written many times a second is read at most once
+      every three seconds; a burst of changes (a checkout) is one update. While a
+      directory is gone (unmounted) FILE keeps its documents. When the system's
+      limit of watched directories (fs.inotify.max_user_watches) is reached, it
+      says so and updates FILE every minute instead. SIGINT or SIGTERM saves what
+      is unsaved and ends it (exit status 0). The package's systemd user unit
+      runs it at login: systemctl --user enable --now \
         quillonet-watch@$(systemd-escape --path FILE).service
   help, version
       The same as --help and --version.
@@ -344,7 +353,7 @@ Exit status:
   71  out of memory: the index could not be built, loaded or saved; FILE was left
       as it was
   74  standard output could not be written
-  130, 143  build: stopped by SIGINT or SIGTERM; FILE was left as it was
+  130, 143  build, update: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
 }
 

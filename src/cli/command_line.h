@@ -30,19 +30,31 @@ inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written or flushed (a full disk, a closed pipe's end).
 inline constexpr int kExitOutputFailed = 74;
 
-enum class Command { Help, Version, Build, Search, Info, View, Check, Dump, Convert, Watch };
+enum class Command {
+  Help,
+  Version,
+  Build,
+  Update,
+  Search,
+  Info,
+  View,
+  Check,
+  Dump,
+  Convert,
+  Watch
+};
 
 // convert: the format written.
 enum class ConvertTarget { Other, Text, Binary };
 
 struct CommandLine {
   Command command = Command::Help;
-  // build: -o FILE; search, info, view, watch: FILE.
+  // build: -o FILE; update, search, info, view, watch: FILE.
   std::string indexFile;
   // build: DIR, as given.
   std::string directory;
   bool subdirectories = true;
-  // build, watch: --lists LISTDIR; empty when not given (the program's own directory).
+  // build, update, watch: --lists LISTDIR; empty when not given (the program's own directory).
   std::string listDirectory;
   // search, view: the QUERY arguments, as given (bytes of the command line).
   std::vector<std::string> query;
@@ -54,7 +66,7 @@ struct CommandLine {
   bool raw = false;
   // view: --mark, the occurrence shown between [[ and ]].
   bool mark = false;
-  // build, view: --raw-documents, every document read byte for byte.
+  // build, update, view: --raw-documents, every document read byte for byte.
   bool rawDocuments = false;
   // convert: OUT, and --to text|binary (by default the other format of FILE's).
   std::string outputFile;

@@ -1,7 +1,5 @@
 #include "cli/commands.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +23,7 @@
 #include "cli/terminal_views.h"
 #include "cli/watch_command.h"
 #include "core/index_build.h"
+#include "core/index_update.h"
 #include "persistence/binary_index_load.h"
 #include "persistence/mapped_index.h"
 #include "platform/file_attributes.h"
@@ -64,32 +63,15 @@ void complain(std::string_view text) {
   write(stderr, std::string(kProgramName) + ": " + std::string(text) + "\n");
 }
 
-int outputFailed(int reason) {
-  complain(reason != 0
-               ? "cannot write to standard output: " + std::generic_category().message(reason)
-               : std::string("cannot write to standard output"));
-  return kExitOutputFailed;
-}
-
-// The help is longer than the stream's buffer, whose failed writes lose their reason:
-// it goes to the descriptor itself.
-int writeHelp() {
-  const std::string text = helpText();
-  if (std::fflush(stdout) != 0) return outputFailed(errno);
-  for (std::size_t at = 0; at < text.size();) {
-    const ssize_t written = ::write(STDOUT_FILENO, text.data() + at, text.size() - at);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return outputFailed(written < 0 ? errno : 0);
-    at += static_cast<std::size_t>(written);
-  }
-  return kExitOk;
+// The directory of the two list files: --lists, or the program's own data directory.
+std::string listDirectoryOf(const CommandLine& line) {
+  return withoutTrailingSlashes(line.listDirectory.empty()
+                                    ? dataDirectory(platform::executableDirectory())
+                                    : line.listDirectory);
 }
 
 int runBuild(const CommandLine& line) {
-  const std::string listDirectory = withoutTrailingSlashes(
-      line.listDirectory.empty() ? dataDirectory(platform::executableDirectory())
-                                 : line.listDirectory);
-  TerminalProgram terminal(line, listDirectory);
+  TerminalProgram terminal(line, listDirectoryOf(line));
   IndexStore& store = terminal.store();
   // An index file that could not be saved is refused before the build, by the save
   // itself: it names the whole path and writes nothing.
@@ -155,6 +137,52 @@ int runBuild(const CommandLine& line) {
   if (stopSignal() != 0) return kExitSignalBase + stopSignal();
   if (saved) return kExitOk;
   return terminal.program().outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
+}
+
+int failedLoadExit(TerminalProgram& terminal);
+
+// FILE brought up to date and saved over itself when anything changed.
+int runUpdate(const CommandLine& line) {
+  TerminalProgram terminal(line, listDirectoryOf(line));
+  Program& program = terminal.program();
+  if (!loadIndexFile(program, terminal.views(), line.indexFile)) return failedLoadExit(terminal);
+  catchStopSignals();
+  const auto stoppedWords = [&line](int signal) {
+    return "update stopped by signal " + decimal(signal) + "; '" + line.indexFile +
+           "' is left as it was";
+  };
+  program.searchAidsAfterBuild = false;
+  UpdateResult result;
+  {
+    const StopDeadline deadline(kStopGrace, [&](int signal) {
+      complain(stoppedWords(signal));
+      return kExitSignalBase + signal;
+    });
+    result = updateIndex(program, terminal.views());
+  }
+  if (result.outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
+  if (result.outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
+  if (result.outcome == BuildOutcome::Stopped || stopSignal() != 0) {
+    terminal.progress().clear();
+    complain(stoppedWords(stopSignal()));
+    return kExitSignalBase + stopSignal();
+  }
+  const IndexStore& store = terminal.store();
+  const BuildReport& report = program.buildReport;
+  if (report.documentsLeftOut() > 0)
+    terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
+  const BuildCounts& counts = result.counts;
+  std::string summary = decimal(store.documentCount()) + " documents in " +
+                        store.indexedDirectory() + ": " + decimal(counts.kept) + " kept, " +
+                        decimal(counts.read) + " read";
+  if (!result.changed()) summary += ", nothing changed";
+  if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
+  terminal.progress().finish(textForTerminal(summary));
+  if (!result.changed()) return kExitOk;
+  const bool saved = saveIndexFile(program, terminal.views(), line.indexFile);
+  if (stopSignal() != 0) return kExitSignalBase + stopSignal();
+  if (saved) return kExitOk;
+  return program.outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
 }
 
 // The documents of the query of `line` as `find` finds them (false: the index was found
@@ -346,12 +374,15 @@ std::string queryText(const std::vector<std::string>& queryArguments) {
 int runCommand(const CommandLine& commandLine) {
   switch (commandLine.command) {
     case Command::Help:
-      return writeHelp();
+      write(stdout, helpText());
+      return kExitOk;
     case Command::Version:
       write(stdout, versionText());
       return kExitOk;
     case Command::Build:
       return runBuild(commandLine);
+    case Command::Update:
+      return runUpdate(commandLine);
     case Command::Search:
       return runSearch(commandLine);
     case Command::Info:
@@ -390,7 +421,11 @@ int runCommandLine(const std::vector<std::string>& arguments) {
   // what is left, fails the command whatever it found.
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return code;
-  return outputFailed(errno);
+  const int reason = errno;
+  complain(reason != 0
+               ? "cannot write to standard output: " + std::generic_category().message(reason)
+               : std::string("cannot write to standard output"));
+  return kExitOutputFailed;
 }
 
 }  // namespace quillonet::cli

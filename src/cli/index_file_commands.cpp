@@ -50,6 +50,25 @@ void complain(std::string_view text) {
   (void)std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// What the index's build walked, when the file says (nothing for a text file).
+void writeScope(const IndexStore& store) {
+  const IndexScope& scope = store.scope;
+  if (scope.folders.empty()) return;
+  write("shape " + number(store.shapeChecksum) + "\n");
+  for (const IndexedFolder& folder : scope.folders)
+    write(std::string(folder.subfolders ? "folder " : "folder-alone ") + folder.path + "\n");
+  write(std::string("take-everything ") + (scope.everything ? "on" : "off") + "\n");
+  for (const std::string& pattern : scope.exclusions) write("exclude " + pattern + "\n");
+}
+
+// A document's stamp, when it has one: size, the two times, device, inode, flags.
+void writeStamp(std::int32_t d, const DocumentStamp& stamp) {
+  if (!stamp.recorded()) return;
+  write("stamp " + number(static_cast<std::uint64_t>(d)) + " " + number(stamp.size) + " " +
+        decimal(stamp.modifiedNanoseconds) + " " + decimal(stamp.changedNanoseconds) + " " +
+        number(stamp.device) + " " + number(stamp.inode) + " " + number(stamp.flags) + "\n");
+}
+
 }  // namespace
 
 int runCheck(const CommandLine& line) {
@@ -87,6 +106,7 @@ int runDump(const CommandLine& line) {
   write(std::string("rebuild-daily ") + (store.autoBuildEnabled ? "on" : "off") + "\n");
   write("documents " + number(static_cast<std::uint64_t>(store.documentCount())) + "\n");
   write("rows " + number(static_cast<std::uint64_t>(store.entryCount())) + "\n");
+  writeScope(store);
   const auto [first, end] = tables.wordsBeginningWith({});
   std::string text;
   for (const std::uint32_t* word = first; word != end; ++word) {
@@ -103,6 +123,7 @@ int runDump(const CommandLine& line) {
     text += store.documentPath(d);
     text += '\n';
     write(text);
+    writeStamp(d, store.documentStamp(d));
   }
   return kExitOk;
 }

@@ -9,7 +9,7 @@
 #include "app/index_watch.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_program.h"
-#include "core/index_build.h"
+#include "core/index_update.h"
 #include "platform/clock.h"
 #include "platform/process.h"
 #include "support/data_directory.h"
@@ -25,16 +25,11 @@ void complain(std::string_view text) {
   (void)std::fflush(stderr);
 }
 
-// The index brought up to date with its folder.
-UpdateOutcome updateIndex(TerminalProgram& terminal, const ChangeBatch&) {
-  const IndexStore& store = terminal.store();
-  const Text250 rebuildTime = store.autoBuildTime;
-  const bool rebuildDaily = store.autoBuildEnabled;
-  const BuildOutcome outcome = buildIndex(terminal.program(), terminal.views());
+// The index brought up to date with its folders, as update does.
+UpdateOutcome updateFromTree(TerminalProgram& terminal, const ChangeBatch&) {
+  const UpdateResult result = updateIndex(terminal.program(), terminal.views());
   terminal.progress().clear();
-  terminal.store().autoBuildTime = rebuildTime;
-  terminal.store().autoBuildEnabled = rebuildDaily;
-  return outcome == BuildOutcome::Finished ? UpdateOutcome::Changed : UpdateOutcome::Unchanged;
+  return result.changed() ? UpdateOutcome::Changed : UpdateOutcome::Unchanged;
 }
 
 }  // namespace
@@ -52,15 +47,18 @@ int runWatch(const CommandLine& line) {
   catchStopSignals();
 
   IndexWatchSettings settings;
-  settings.folder = terminal.store().indexedDirectory();
-  settings.subfolders = line.subdirectories;
+  const IndexScope& scope = terminal.store().scope;
+  settings.folder =
+      scope.folders.empty() ? terminal.store().indexedDirectory() : scope.folders.front().path;
+  settings.subfolders =
+      scope.folders.empty() ? line.subdirectories : scope.folders.front().subfolders;
   // A search reads the file: the save follows the update closely, but no more than once
   // every few seconds.
   settings.times.saveQuietMs = 200;
   settings.times.saveIntervalMs = 1000;
   bool saveFailed = false;
   IndexWatchHooks hooks;
-  hooks.update = [&](const ChangeBatch& batch) { return updateIndex(terminal, batch); };
+  hooks.update = [&](const ChangeBatch& batch) { return updateFromTree(terminal, batch); };
   hooks.save = [&] {
     saveFailed = !saveIndexFile(program, terminal.views(), line.indexFile);
     if (!saveFailed)

@@ -142,29 +142,44 @@ class DocumentPipeline::Walker final : public TreeVisitor {
     }
     return m_pipeline.push(directory, m_entries);
   }
-  bool includeSubdirectories() override { return m_pipeline.m_walk.subdirectories; }
+  bool includeSubdirectories() override { return m_subdirectories; }
+  // False when the pipeline is stopping.
+  bool walk(const IndexedFolder& folder) {
+    m_subdirectories = folder.subfolders;
+    return walkTree(folder.path, m_pipeline.m_walk.classic, *this);
+  }
 
  private:
   DocumentPipeline& m_pipeline;
+  bool m_subdirectories = true;
   std::vector<Entry> m_entries;
 };
 
 class DocumentPipeline::Worker {
  public:
   Worker(const IndexStore& store, SharedWordDictionary& words,
-         const documents::DocumentSwitches& switches, bool classic,
+         const documents::DocumentSwitches& switches, const Walk& walk,
          std::atomic<std::size_t>& heldBytes)
       : m_sink(words, heldBytes),
         m_assembler(store, m_sink, switches.rawDocuments),
         m_switches(switches),
-        m_classic(classic) {}
+        m_classic(walk.classic),
+        m_stamping(walk.stamping),
+        m_kept(walk.kept) {}
 
   // As the build reads a document: opened by its whole path, its name's words taken
   // from the path as it is registered. `document` is as the walk left it in a renewed
   // slot: its path, every other field at its first value.
   void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
     document.isDocument = isDocumentEntry(document.path);
-    if (!document.isDocument || !reading.load(std::memory_order_relaxed)) return;
+    if (!document.isDocument) return;
+    // Stamped before it is read: a change while it is read shows at the next update.
+    if (m_stamping) {
+      document.stamp = stampOfFile(document.path, skipHeader);
+      if (m_kept != nullptr) document.kept = m_kept->find(document.path, document.stamp);
+      if (document.kept != 0) return;
+    }
+    if (!reading.load(std::memory_order_relaxed)) return;
     // Without the memory for its words the document is left to the build, which meets
     // the lack of memory itself if it is still there.
     try {
@@ -193,6 +208,8 @@ class DocumentPipeline::Worker {
   WordAssembler m_assembler;
   documents::DocumentSwitches m_switches;
   bool m_classic;
+  bool m_stamping;
+  const KeptDocuments* m_kept;
   BlockFile m_file;
   documents::DocumentBytes m_bytes;
 };
@@ -214,7 +231,7 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
         // same and leaves each one to the build.
         std::optional<Worker> worker;
         try {
-          worker.emplace(store, words, switches, m_walk.classic, m_heldBytes);
+          worker.emplace(store, words, switches, m_walk, m_heldBytes);
         } catch (const std::bad_alloc&) {
         }
         work(worker ? &*worker : nullptr);
@@ -225,7 +242,8 @@ DocumentPipeline::DocumentPipeline(Walk walk, const IndexStore& store, SharedWor
       // the directories after it would be missing from the index.
       try {
         Walker walker(*this);
-        walkTree(m_walk.root, m_walk.classic, walker);
+        for (const IndexedFolder& folder : m_walk.folders)
+          if (!walker.walk(folder)) break;
       } catch (const std::bad_alloc&) {
         m_outOfMemory.store(true);
       }

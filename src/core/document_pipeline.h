@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/kept_documents.h"
 #include "documents/document_reader.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -49,15 +50,23 @@ struct PreparedDocument {
   std::vector<std::uint32_t> numbers;
   // The bytes of kHeldBytesMax this document holds.
   std::size_t heldBytes = 0;
+  // What its file was before it was read, when the walk stamps its documents.
+  DocumentStamp stamp;
+  // The document of the index before an update whose rows it keeps (nothing was read),
+  // or 0.
+  std::int32_t kept = 0;
 };
 
 class DocumentPipeline {
  public:
   struct Walk {
-    std::string root;
-    bool subdirectories = true;
+    // Walked one after the other, each with its subdirectories or without.
+    std::vector<IndexedFolder> folders;
     bool classic = false;  // the classic walk, cuts and registered paths (tree_walk.h)
     std::vector<Text250> patterns;
+    // Each document is stamped before it is read; one that `kept` finds is not read.
+    bool stamping = false;
+    const KeptDocuments* kept = nullptr;
   };
   // Walks as `walk` says and reads the documents through the document reader with
   // `switches` and the stop words of `store` on `workers` threads, adding their words to

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "core/word_extraction.h"
 #include "documents/document_reader.h"
 #include "documents/list_file.h"
+#include "persistence/byte_checksum.h"
 #include "persistence/io_error_text.h"
 #include "persistence/text_file_access.h"
 #include "platform/directory_listing.h"
@@ -101,14 +103,17 @@ std::int32_t workerCount(const Program& program) {
 // on the other cores.
 class IndexBuilder final : public TreeVisitor {
  public:
-  IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns)
+  IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns,
+               std::vector<IndexedFolder> folders, const KeptDocuments* kept)
       : m_program(program),
         m_progress(progress),
         m_store(program.store),
         m_classic(program.compatibility.classicCapacity),
         m_assembler(program, progress),
         m_switches(documents::documentSwitches(program.compatibility)),
-        m_patterns(std::move(patterns)) {
+        m_patterns(std::move(patterns)),
+        m_folders(std::move(folders)),
+        m_kept(kept) {
     // Asked by the readers of documents, here and on the cores ahead, while they read.
     m_switches.stopRequested = [&progress] { return progress.stopRequested(); };
   }
@@ -127,8 +132,13 @@ class IndexBuilder final : public TreeVisitor {
     indexDirectory(directory, &listing);
     return !outOfMemory();
   }
-  bool includeSubdirectories() override { return m_progress.includeSubdirectories(); }
+  // A folder without subfolders is walked alone; the one of a build that was given none
+  // with its subdirectories as the build is asked at each directory.
+  bool includeSubdirectories() override {
+    return m_folderGiven ? m_subfolders : m_progress.includeSubdirectories();
+  }
   bool walkStopped() override { return stopped(); }
+  const BuildCounts& counts() const { return m_counts; }
 
  private:
   // With no listing, the directory's documents come from the walk ahead.
@@ -140,6 +150,16 @@ class IndexBuilder final : public TreeVisitor {
   bool indexEntry(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void indexDocument(const std::string& path, bool skipHeader, const PreparedDocument* prepared);
   void appendWords(const PreparedDocument& prepared);
+  // The rows of document `kept` of the index before, as the current document's.
+  void appendKeptRows(std::int32_t kept);
+  // Registers the document and records its stamp; false when the memory ran out.
+  bool registerStamped(std::string_view documentPath, const DocumentStamp& stamp);
+  // Outside the classic mode a file gone since the walk found it is passed over.
+  bool vanished(std::int32_t openCode) const {
+    return !m_classic && (openCode == kFileNotFound || openCode == kPathNotFound);
+  }
+  static constexpr std::int32_t kFileNotFound = 2;
+  static constexpr std::int32_t kPathNotFound = 3;
   void dropUnreadDocument(const std::string& path, std::int32_t readCode);
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
@@ -156,6 +176,11 @@ class IndexBuilder final : public TreeVisitor {
   // What the document reader gave for the document being read.
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
+  const std::vector<IndexedFolder> m_folders;
+  const KeptDocuments* const m_kept;
+  bool m_folderGiven = false;
+  bool m_subfolders = true;
+  BuildCounts m_counts{0, 0, 0, true};
   bool m_outOfMemory = false;
   bool m_stopped = false;
   std::unique_ptr<DocumentPipeline> m_ahead;
@@ -166,15 +191,24 @@ void IndexBuilder::build() {
   if (workers > 1) {
     // The walk ahead asks once whether subdirectories are walked; a build on one thread
     // asks at each directory.
-    DocumentPipeline::Walk walk{m_store.indexedDirectory(), m_progress.includeSubdirectories(),
-                                m_classic, m_patterns};
+    DocumentPipeline::Walk walk{m_folders, m_classic, m_patterns, !m_classic, m_kept};
+    if (walk.folders.empty())
+      walk.folders.push_back({m_store.indexedDirectory(), m_progress.includeSubdirectories()});
     m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
                                                  m_store.shareDictionary(), m_switches, workers);
   }
   if (m_ahead == nullptr || !m_ahead->running()) {
     m_ahead.reset();
     m_store.endSharing();
-    walkTree(m_store.indexedDirectory(), m_classic, *this);
+    if (m_folders.empty()) {
+      walkTree(m_store.indexedDirectory(), m_classic, *this);
+      return;
+    }
+    m_folderGiven = true;
+    for (const IndexedFolder& folder : m_folders) {
+      m_subfolders = folder.subfolders;
+      if (!walkTree(folder.path, m_classic, *this)) return;
+    }
     return;
   }
   std::string directory;
@@ -235,9 +269,29 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
 
   // Read ahead: its words are taken when all of them fit the table; otherwise the
   // document is read again here, so that a full table stops it where it always did.
+  // Stamped before it is read, by the reader ahead or here.
+  DocumentStamp stamp;
+  if (!m_classic) {
+    stamp = prepared != nullptr && prepared->stamp.recorded() ? prepared->stamp
+                                                              : stampOfFile(path, skipHeader);
+    const std::int32_t kept = prepared != nullptr ? prepared->kept
+                              : m_kept != nullptr ? m_kept->find(path, stamp)
+                                                  : 0;
+    const auto [first, end] = kept != 0 ? m_kept->tables().documentRows(kept)
+                                        : std::pair<std::int32_t, std::int32_t>{0, 0};
+    if (kept != 0 && end - first <= m_store.capacities().entries - m_store.entryCount()) {
+      if (registerStamped(documentPath, stamp)) appendKeptRows(kept);
+      if (kept != m_store.documentCount()) m_counts.sameAsBefore = false;
+      ++m_counts.kept;
+      return;
+    }
+  }
+  ++m_counts.read;
+  m_counts.sameAsBefore = false;
   if (prepared != nullptr && prepared->openCode != 0) {
     // The build goes on with the next entry; the report names this one at the end.
-    m_program.buildReport.addProblem(path, ioErrorText(prepared->openCode));
+    if (!vanished(prepared->openCode))
+      m_program.buildReport.addProblem(path, ioErrorText(prepared->openCode));
     return;
   }
   if (prepared != nullptr && prepared->complete &&
@@ -248,10 +302,9 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
       m_program.buildReport.addProblem(path, ioErrorText(prepared->readCode));
       return;
     }
-    if (!m_store.registerDocument(documentPath)) {
-      m_outOfMemory = true;
-      return;
-    }
+    if (prepared->failure != documents::ReadFailure::kNone)
+      stamp.flags |= DocumentStamp::kContentUnread;
+    if (!registerStamped(documentPath, stamp)) return;
     appendWords(*prepared);
     reportUnread(prepared->failure, path);
     return;
@@ -260,11 +313,12 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
   // Opened by its whole path: cut, the path could name another file, or none. Only the
   // path registered in the tables is cut.
   const std::int32_t code = openDocumentFile(m_file, path, m_switches, m_bytes);
+  if (m_bytes.failure != documents::ReadFailure::kNone)
+    stamp.flags |= DocumentStamp::kContentUnread;
   if (code != 0) {
-    m_program.buildReport.addProblem(path, ioErrorText(code));
-  } else if (!m_store.registerDocument(documentPath)) {
+    if (!vanished(code)) m_program.buildReport.addProblem(path, ioErrorText(code));
+  } else if (!registerStamped(documentPath, stamp)) {
     m_file.close();
-    m_outOfMemory = true;
   } else {
     m_assembler.beginDocument();
     m_assembler.extractDocumentWords(documentPath, m_file, skipHeader);
@@ -283,6 +337,23 @@ void IndexBuilder::dropUnreadDocument(const std::string& path, std::int32_t read
   m_store.dropLastDocument();
   m_assembler.beginScan();
   m_program.buildReport.addProblem(path, ioErrorText(readCode));
+}
+
+bool IndexBuilder::registerStamped(std::string_view documentPath, const DocumentStamp& stamp) {
+  if (!m_store.registerDocument(documentPath) ||
+      (stamp.recorded() && !m_store.setDocumentStamp(m_store.documentCount(), stamp))) {
+    m_outOfMemory = true;
+    return false;
+  }
+  return true;
+}
+
+void IndexBuilder::appendKeptRows(std::int32_t kept) {
+  const IndexTables& before = m_kept->tables();
+  const auto [first, end] = before.documentRows(kept);
+  if (!m_store.appendEntryNumbers(before.entryWordNumbers() + first,
+                                  static_cast<std::size_t>(end - first)))
+    m_outOfMemory = true;
 }
 
 // The words of a document read ahead, as rows of the current document.
@@ -312,6 +383,23 @@ bool readPatterns(const Program& program, BuildProgress& progress, std::vector<T
   if (read == ListRead::kRead)
     for (const std::string& entry : entries) patterns.push_back(foldUpper(entry));
   return true;
+}
+
+// The stop words in the store, the patterns in order and the reader's switches, one after
+// the other with their lengths.
+std::uint64_t shapeChecksumOf(const Program& program, const std::vector<Text250>& patterns) {
+  std::string shape;
+  const auto add = [&shape](std::string_view text) {
+    shape += std::to_string(text.size());
+    shape += ':';
+    shape += text;
+  };
+  const IndexStore& store = program.store;
+  for (std::int32_t i = 1; i <= store.stopWordCount; ++i) add(store.stopWord(i).view());
+  shape += '|';
+  for (const Text250& pattern : patterns) add(pattern.view());
+  shape += program.compatibility.rawDocuments ? "raw" : "read";
+  return checksumOf(shape.data(), shape.size());
 }
 
 }  // namespace
@@ -357,7 +445,8 @@ bool loadStopWords(Program& program, BuildProgress& progress) {
   return true;
 }
 
-BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
+BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRequest& request,
+                        BuildCounts* counts) {
   IndexStore& store = program.store;
   program.outOfMemory = false;
   program.buildReport.clear();
@@ -367,34 +456,67 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress) {
   std::vector<Text250> patterns;
   if (!loadStopWords(program, progress) || !readPatterns(program, progress, patterns))
     return BuildOutcome::ListFileFailed;
+  const bool classic = program.compatibility.classicCapacity;
+  const std::uint64_t shape = shapeChecksumOf(program, patterns);
   // The new index is made in tables of its own; the one it replaces waits in `previous`
   // until the build has finished, and comes back when it is stopped.
   IndexTables previous = store.takeTables();
   store.resetForBuild();
+  // An update keeps rows only of an index whose rows were shaped as the new one's are;
+  // their word numbers stay valid in the new tables, which start with the dictionary.
+  std::optional<KeptDocuments> kept;
+  if (request.keepUnchanged && !classic && store.shapeChecksum == shape) {
+    kept.emplace(previous);
+    store.takeDictionaryOf(previous);
+  }
+  const auto restoreDictionary = [&] {
+    if (kept) store.giveDictionaryBack(previous);
+  };
   const bool modifiedBefore = store.dataModified;
   store.dataModified = true;
   bool outOfMemory = false;
   bool stopped = false;
+  BuildCounts made;
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
-    IndexBuilder builder(program, progress, std::move(patterns));
+    IndexBuilder builder(program, progress, std::move(patterns), request.scope.folders,
+                         kept ? &*kept : nullptr);
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
+    made = builder.counts();
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
+  made.before = previous.documentCount();
+  made.sameAsBefore = kept && made.sameAsBefore && store.documentCount() == made.before;
+  if (counts != nullptr) *counts = made;
 
   if (stopped || outOfMemory) {
     // What was built is no index of the directory: the index of before comes back.
     const std::int32_t documents = store.documentCount();
     store.endSharing();
+    restoreDictionary();
     store.replaceTables(std::move(previous));
     store.dataModified = modifiedBefore;
     if (!outOfMemory) return BuildOutcome::Stopped;
     program.outOfMemory = true;
     program.buildReport.noteMemoryRanOut(documents);
     return BuildOutcome::OutOfMemory;
+  }
+  if (made.sameAsBefore) {
+    // Nothing changed: the index of before, with its search aids, stays as it was.
+    restoreDictionary();
+    store.replaceTables(std::move(previous));
+    store.dataModified = modifiedBefore;
+    store.indexPresent = true;
+    return BuildOutcome::Finished;
+  }
+  if (!classic) {
+    store.scope = request.scope;
+    if (store.scope.folders.empty())
+      store.scope.folders.push_back({store.indexedDirectory(), progress.includeSubdirectories()});
+    store.shapeChecksum = shape;
   }
   // Without the memory for them, a search passes over the rows instead.
   if (program.searchAidsAfterBuild) prepareSearch(store);

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "core/build_progress.h"
+#include "core/kept_documents.h"
+#include "state/index_scope.h"
 #include "state/program.h"
 
 namespace quillonet {
@@ -23,6 +26,26 @@ enum class BuildOutcome {
   Stopped,  // the user stopped it: the index is the one that was there before
 };
 
+// What a build walks, and whether it keeps what it can of the index before.
+struct BuildRequest {
+  // The folders walked, in order, and what is left out. With no folders: the indexed
+  // directory, its subdirectories as `progress` says.
+  IndexScope scope;
+  // An update: a document of the index before whose file is as its stamp says keeps its
+  // rows, unread. The index is the one a build without it makes of the same tree.
+  bool keepUnchanged = false;
+};
+
+// What a build did with the documents it found (an update's figures).
+struct BuildCounts {
+  std::int32_t kept = 0;  // rows taken from the index before
+  std::int32_t read = 0;  // read from their files
+  // The documents of the index before, and whether the new one holds exactly those, in
+  // their order (an update that found nothing changed).
+  std::int32_t before = 0;
+  bool sameAsBefore = false;
+};
+
 // Runs the whole build and leaves the new index in the store (indexPresent true,
 // dataModified true). Tells `progress` each document and each scan, and asks it whether
 // subdirectories are walked. An entry that cannot be indexed, and a table that fills, go
@@ -30,7 +53,11 @@ enum class BuildOutcome {
 // shown once. `progress` is asked between entries whether to stop: a stopped build leaves
 // the index, its dataModified and indexPresent as they were. A build that ran out of
 // memory notes in the report how many documents it had indexed.
-BuildOutcome buildIndex(Program& program, BuildProgress& progress);
+// Outside the classic mode each document is stamped before it is read, the scope walked is
+// the store's afterwards (with the checksum of the lists that shaped the rows), and a
+// file that is gone when it is opened is passed over without a word.
+BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRequest& request = {},
+                        BuildCounts* counts = nullptr);
 
 // Fills the store's StopWordList from "no_index_words.txt": after the version line and
 // five free lines, one word per line (its first 30 characters, folded), at most the

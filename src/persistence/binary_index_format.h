@@ -21,8 +21,10 @@ static_assert(std::endian::native == std::endian::little,
 // text that a reader of text files sees.
 inline constexpr char kMagic[8] = {'Q', 'L', 'X', 'B', '\r', '\n', 26, '\n'};
 inline constexpr std::size_t kMagicSize = sizeof kMagic;
-// The format version of the binary file, counted on from the text file's 10.
-inline constexpr std::uint32_t kVersion = 11;
+// The format version of the binary file, counted on from the text file's 10. Version 11
+// (no stamps, one folder) still loads.
+inline constexpr std::uint32_t kVersion = 12;
+inline constexpr std::uint32_t kVersionUnstamped = 11;
 // The word model: how a document's text became words. 0: the code-page words of today.
 inline constexpr std::uint8_t kCodePageWords = 0;
 
@@ -54,12 +56,19 @@ inline constexpr std::uint64_t kAlignment = 8;
 
 // Meta: documents, words, rows, blocks (u64 each), the daily rebuild switch (u8), 7 zero
 // bytes, then the indexed directory and the daily rebuild time, each as its length (u32)
-// and its bytes.
+// and its bytes. From version 12 on, then: the checksum of what shaped the rows (u64),
+// the folders (u32 count; each a u8, 1 with its subfolders, and its path as a u32 length
+// and bytes), whether everything was taken (u8), and the user's patterns of what to leave
+// out (u32 count; each a u32 length and bytes).
 inline constexpr std::size_t kMetaFixedSize = 40;
-// A document's record: where its path ends in Paths (u64), its rows (u32), flags (u32, 0),
-// then room for its size, time of last change (ns), device and inode (u64 each; 0 when not
-// recorded).
-inline constexpr std::size_t kDocumentRecordSize = 48;
+// A document's record: where its path ends in Paths (u64), its rows (u32), flags (u32),
+// then its size, time of last change of its bytes (ns), device and inode (u64 each; 0 when
+// not recorded); from version 12 on also the time of its last change of any kind (ns).
+inline constexpr std::size_t kDocumentRecordSizeUnstamped = 48;
+inline constexpr std::size_t kDocumentRecordSize = 56;
+inline constexpr std::size_t documentRecordSize(std::uint32_t version) {
+  return version == kVersionUnstamped ? kDocumentRecordSizeUnstamped : kDocumentRecordSize;
+}
 // The dictionary comes in blocks of this many words (the last may hold fewer). A word is
 // its bytes shared with the word before in its block (u8; 0 for a block's first), the
 // length of the rest (u8), the rest, its documents (varint) and the bytes of its postings

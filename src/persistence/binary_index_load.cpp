@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "persistence/binary_index_format.h"
 #include "state/search_aids.h"
 #include "state/word_dictionary.h"
 #include "support/decimal.h"
@@ -161,6 +162,12 @@ bool fillTables(MappedIndex& index, const StoreCapacities& capacities,
     (void)index.document(d, path, count);
     if (!tables.appendLoadedPath(path.substr(0, capacities.pathLength))) return false;
   }
+  if (index.version() == binary_index::kVersionUnstamped) return true;
+  for (std::uint64_t d = 1; d <= index.documentCount(); ++d) {
+    const DocumentStamp stamp = index.documentStamp(d);
+    if (stamp.recorded() && !tables.setDocumentStamp(static_cast<std::int32_t>(d), stamp))
+      return false;
+  }
   return true;
 }
 
@@ -197,11 +204,20 @@ BodyLoad loadBinaryIndex(Program& program, MappedIndex& index, std::uint64_t mem
     return load;
   }
   if (alive) alive();
+  IndexScope scope;
+  try {
+    scope = index.scope();
+  } catch (const std::bad_alloc&) {
+    load.outOfMemory = true;
+    return load;
+  }
   const bool daily = index.rebuildDaily();
   adoptIndex(
       program, std::move(tables),
       IndexSettings{std::string(index.indexedDirectory()),
                     std::string(index.rebuildTime().substr(0, 250)), daily ? "TRUE" : "FALSE"});
+  program.store.scope = std::move(scope);
+  program.store.shapeChecksum = index.shapeChecksum();
   return load;
 }
 

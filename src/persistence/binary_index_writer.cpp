@@ -218,11 +218,15 @@ void writeDocuments(const IndexStore& store, const std::vector<std::uint32_t>& r
   records.reserve(static_cast<std::size_t>(store.documentCount()) * kDocumentRecordSize);
   for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
     paths += store.documentPath(d);
+    const DocumentStamp stamp = store.documentStamp(d);
     append64(records, paths.size());
     append32(records, rows[static_cast<std::size_t>(d)]);
-    append32(records, 0);
-    // Size, time, device and inode: not recorded yet.
-    records.append(4 * sizeof(std::uint64_t), '\0');
+    append32(records, stamp.flags);
+    append64(records, stamp.size);
+    append64(records, static_cast<std::uint64_t>(stamp.modifiedNanoseconds));
+    append64(records, stamp.device);
+    append64(records, stamp.inode);
+    append64(records, static_cast<std::uint64_t>(stamp.changedNanoseconds));
   }
 }
 
@@ -234,11 +238,22 @@ void writeMeta(const IndexStore& store, std::uint64_t words, std::uint64_t rows,
   append64(meta, (words + kBlockWords - 1) / kBlockWords);
   meta.push_back(store.autoBuildEnabled ? 1 : 0);
   meta.append(7, '\0');
-  for (const std::string_view text :
-       {std::string_view(store.indexedDirectory()), store.autoBuildTime.view()}) {
+  const auto appendText = [&meta](std::string_view text) {
     append32(meta, static_cast<std::uint32_t>(text.size()));
     meta += text;
+  };
+  appendText(store.indexedDirectory());
+  appendText(store.autoBuildTime.view());
+  append64(meta, store.shapeChecksum);
+  const IndexScope& scope = store.scope;
+  append32(meta, static_cast<std::uint32_t>(scope.folders.size()));
+  for (const IndexedFolder& folder : scope.folders) {
+    meta.push_back(folder.subfolders ? 1 : 0);
+    appendText(folder.path);
   }
+  meta.push_back(scope.everything ? 1 : 0);
+  append32(meta, static_cast<std::uint32_t>(scope.exclusions.size()));
+  for (const std::string& pattern : scope.exclusions) appendText(pattern);
 }
 
 std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }

@@ -284,6 +284,9 @@ void adoptIndex(Program& program, IndexTables&& tables, const IndexSettings& set
   store.setIndexedDirectory(settings.directory);
   store.autoBuildTime = settings.time;
   store.autoBuildEnabled = foldUpper(settings.switchLine) == kEnabledText;
+  // A text file says nothing of what its build walked; a binary file's load sets it after.
+  store.scope = {};
+  store.shapeChecksum = 0;
 }
 
 }  // namespace quillonet

@@ -32,6 +32,33 @@ std::string number(std::uint64_t value) { return decimal(static_cast<std::int64_
 // A word as a message names it.
 std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
+// A text of the meta section at `used` (its u32 length and bytes); `used` moves past it.
+bool readText(const unsigned char* data, std::uint64_t length, std::uint64_t& used,
+              std::string_view& text) {
+  if (length - used < 4) return false;
+  const std::uint32_t size = load32(data + used);
+  used += 4;
+  if (size > length - used) return false;
+  text = {reinterpret_cast<const char*>(data + used), size};
+  used += size;
+  return true;
+}
+
+bool readByte(const unsigned char* data, std::uint64_t length, std::uint64_t& used,
+              std::uint8_t& byte) {
+  if (length - used < 1) return false;
+  byte = data[used++];
+  return true;
+}
+
+bool readCount(const unsigned char* data, std::uint64_t length, std::uint64_t& used,
+               std::uint32_t& count) {
+  if (length - used < 4) return false;
+  count = load32(data + used);
+  used += 4;
+  return true;
+}
+
 }  // namespace
 
 bool isBinaryIndexFile(std::string_view path) {
@@ -57,7 +84,8 @@ MappedIndex::Opened MappedIndex::open(std::string_view path) {
     damaged("the file ends inside its header (" + number(m_file.size()) + " bytes)");
     return Opened::Damaged;
   }
-  if (load32(data + kVersionAt) != kVersion) return Opened::WrongVersion;
+  m_version = load32(data + kVersionAt);
+  if (m_version != kVersion && m_version != kVersionUnstamped) return Opened::WrongVersion;
   // A search looks at a few pages here and there: the system reads those, not the
   // megabytes around each that it would read ahead.
   m_file.willReadScattered();
@@ -121,17 +149,18 @@ bool MappedIndex::readMeta() {
   std::uint64_t used = kMetaFixedSize;
   std::string_view* texts[] = {&m_directory, &m_rebuildTime};
   for (std::string_view* text : texts) {
-    if (meta.length - used < 4) return damaged(sectionName(kMeta) + " is too short");
-    const std::uint32_t length = load32(data + used);
-    used += 4;
-    if (length > meta.length - used) return damaged(sectionName(kMeta) + " is too short");
-    *text = {reinterpret_cast<const char*>(data + used), length};
-    used += length;
+    if (!readText(data, meta.length, used, *text))
+      return damaged(sectionName(kMeta) + " is too short");
   }
+  m_scope = {};
+  m_shapeChecksum = 0;
+  if (m_version != kVersionUnstamped && !readScope(data, meta.length, used))
+    return damaged(sectionName(kMeta) + " is too short");
   if (used != meta.length) return damaged(sectionName(kMeta) + " is longer than what it holds");
   // The counts against the sections that hold one record each.
-  if (m_documents > m_sections[kDocuments - 1].length / kDocumentRecordSize ||
-      m_documents * kDocumentRecordSize != m_sections[kDocuments - 1].length)
+  const std::size_t recordBytes = recordSize();
+  if (m_documents > m_sections[kDocuments - 1].length / recordBytes ||
+      m_documents * recordBytes != m_sections[kDocuments - 1].length)
     return damaged(sectionName(kDocuments) + " does not hold " + number(m_documents) +
                    " documents");
   if (m_documents > 0xFFFF'FFFFu) return damaged("it announces too many documents");
@@ -145,6 +174,50 @@ bool MappedIndex::readMeta() {
       m_blocks * kIndexRowSize != m_sections[kDictionaryIndex - 1].length)
     return damaged(sectionName(kDictionaryIndex) + " does not hold " + number(m_words) + " words");
   return true;
+}
+
+std::size_t MappedIndex::recordSize() const { return documentRecordSize(m_version); }
+
+// The scope of a file of version 12, after the meta's texts; false when the section ends
+// inside it. Each count is bounded by what the rest of the section can hold.
+bool MappedIndex::readScope(const unsigned char* data, std::uint64_t length, std::uint64_t& used) {
+  if (length - used < 8) return false;
+  m_shapeChecksum = load64(data + used);
+  used += 8;
+  std::uint32_t folders = 0;
+  if (!readCount(data, length, used, folders) || folders > (length - used) / 5) return false;
+  for (std::uint32_t i = 0; i < folders; ++i) {
+    std::uint8_t subfolders = 0;
+    std::string_view path;
+    if (!readByte(data, length, used, subfolders) || !readText(data, length, used, path))
+      return false;
+    m_scope.folders.push_back({std::string(path), subfolders != 0});
+  }
+  std::uint8_t everything = 0;
+  std::uint32_t patterns = 0;
+  if (!readByte(data, length, used, everything) || !readCount(data, length, used, patterns) ||
+      patterns > (length - used) / 4)
+    return false;
+  m_scope.everything = everything != 0;
+  for (std::uint32_t i = 0; i < patterns; ++i) {
+    std::string_view pattern;
+    if (!readText(data, length, used, pattern)) return false;
+    m_scope.exclusions.emplace_back(pattern);
+  }
+  return true;
+}
+
+DocumentStamp MappedIndex::documentStamp(std::uint64_t d) const {
+  DocumentStamp stamp;
+  if (d == 0 || d > m_documents || m_version == kVersionUnstamped) return stamp;
+  const unsigned char* record = at(m_sections[kDocuments - 1]) + (d - 1) * kDocumentRecordSize;
+  stamp.flags = load32(record + 12);
+  stamp.size = load64(record + 16);
+  stamp.modifiedNanoseconds = static_cast<std::int64_t>(load64(record + 24));
+  stamp.device = load64(record + 32);
+  stamp.inode = load64(record + 40);
+  stamp.changedNanoseconds = static_cast<std::int64_t>(load64(record + 48));
+  return stamp;
 }
 
 // The first word of a block, for the binary search over the blocks.
@@ -304,8 +377,9 @@ bool MappedIndex::document(std::uint64_t d, std::string_view& path, std::uint32_
   const Range& records = m_sections[kDocuments - 1];
   const Range& paths = m_sections[kPaths - 1];
   if (d == 0 || d > m_documents) return damaged("there is no document " + number(d));
-  const unsigned char* record = at(records) + (d - 1) * kDocumentRecordSize;
-  const std::uint64_t begin = d == 1 ? 0 : load64(record - kDocumentRecordSize);
+  const std::size_t recordBytes = recordSize();
+  const unsigned char* record = at(records) + (d - 1) * recordBytes;
+  const std::uint64_t begin = d == 1 ? 0 : load64(record - recordBytes);
   const std::uint64_t end = load64(record);
   if (begin > end || end > paths.length)
     return damaged("the path of document " + number(d) + " lies outside the paths section");
@@ -342,9 +416,8 @@ bool MappedIndex::checkWords() {
                      number(rows[d]));
   }
   const std::uint64_t pathsEnd =
-      m_documents == 0
-          ? 0
-          : load64(at(m_sections[kDocuments - 1]) + (m_documents - 1) * kDocumentRecordSize);
+      m_documents == 0 ? 0
+                       : load64(at(m_sections[kDocuments - 1]) + (m_documents - 1) * recordSize());
   if (pathsEnd != m_sections[kPaths - 1].length)
     return damaged(sectionName(kPaths) + " holds more than the documents' paths");
   return true;

@@ -12,6 +12,8 @@
 #include <string_view>
 
 #include "platform/mapped_file.h"
+#include "state/document_stamp.h"
+#include "state/index_scope.h"
 
 namespace quillonet {
 
@@ -75,6 +77,12 @@ class MappedIndex {
   std::string_view indexedDirectory() const { return m_directory; }
   std::string_view rebuildTime() const { return m_rebuildTime; }
   bool rebuildDaily() const { return m_rebuildDaily; }
+  // The format version (11 or 12); a file of version 11 has no stamps and no scope.
+  std::uint32_t version() const { return m_version; }
+  // What the file says its build walked, and the checksum of what shaped its rows (0 and
+  // no folders in a file of version 11).
+  const IndexScope& scope() const { return m_scope; }
+  std::uint64_t shapeChecksum() const { return m_shapeChecksum; }
 
   // The cursor on the first word not below `key` (at its end when there is none); false
   // when the dictionary is found damaged on the way.
@@ -87,6 +95,8 @@ class MappedIndex {
   bool postings(const Word& word, const std::function<void(std::uint32_t)>& take);
   // The path of document d (1..documentCount()) and its rows; false when damaged.
   bool document(std::uint64_t d, std::string_view& path, std::uint32_t& rows);
+  // The stamp of document d (1..documentCount()): all zero in a file of version 11.
+  DocumentStamp documentStamp(std::uint64_t d) const;
   // The whole file checked: every checksum, the dictionary's order, every posting, the
   // rows of each document. Empty when sound, else what is wrong.
   std::string check();
@@ -101,6 +111,8 @@ class MappedIndex {
   bool readHeader();
   bool readSections();
   bool readMeta();
+  bool readScope(const unsigned char* data, std::uint64_t length, std::uint64_t& used);
+  std::size_t recordSize() const;
   const unsigned char* at(const Range& range) const { return m_file.data() + range.offset; }
   std::uint32_t blockWords(std::uint64_t block) const;
   bool enterBlock(std::uint64_t block, Cursor& cursor);
@@ -121,6 +133,9 @@ class MappedIndex {
   std::string_view m_directory;
   std::string_view m_rebuildTime;
   bool m_rebuildDaily = false;
+  std::uint32_t m_version = 0;
+  IndexScope m_scope;
+  std::uint64_t m_shapeChecksum = 0;
 };
 
 }  // namespace quillonet

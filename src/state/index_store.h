@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "state/index_scope.h"
 #include "state/index_tables.h"
 #include "support/bounded_string.h"
 #include "support/compatibility.h"
@@ -72,6 +73,11 @@ class IndexStore {
   std::int32_t entryDocument(std::int32_t i) const { return m_tables.entryDocument(i); }
   std::string_view documentPath(std::int32_t d) const { return m_tables.documentPath(d); }
   const IndexTables& tables() const { return m_tables; }
+  DocumentStamp documentStamp(std::int32_t d) const { return m_tables.documentStamp(d); }
+  // Requires a document d; false without the memory.
+  bool setDocumentStamp(std::int32_t d, const DocumentStamp& stamp) {
+    return m_tables.setDocumentStamp(d, stamp);
+  }
 
   WordCell& stopWord(std::int32_t i) { return m_stopWords[static_cast<std::size_t>(i)]; }
   const WordCell& stopWord(std::int32_t i) const {
@@ -105,6 +111,9 @@ class IndexStore {
   // The rows leave the store, which is empty afterwards: a build keeps the index it
   // replaces this way until it has finished.
   IndexTables takeTables() { return std::exchange(m_tables, IndexTables()); }
+  // An update's new rows keep the word numbers of `before`'s (IndexTables::takeDictionaryOf).
+  void takeDictionaryOf(IndexTables& before) { m_tables.takeDictionaryOf(before); }
+  void giveDictionaryBack(IndexTables& before) { m_tables.giveDictionaryBack(before); }
 
   // The indexed directory is held with at most capacities().directoryLength characters.
   const std::string& indexedDirectory() const { return m_indexedDirectory; }
@@ -119,6 +128,10 @@ class IndexStore {
   std::string indexFileName;
   bool dataModified = false;
   bool indexPresent = false;
+  // What the index's build walked, and a checksum of what else shaped its rows (the stop
+  // words, the patterns, how documents were read); 0 when not known.
+  IndexScope scope;
+  std::uint64_t shapeChecksum = 0;
 
  private:
   StoreCapacities m_capacities;

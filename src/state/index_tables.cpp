@@ -42,6 +42,29 @@ void IndexTables::dropLastDocument() {
   m_firstRows.shrinkTo(m_firstRows.size() - 1);
   m_pathEnds.shrinkTo(m_pathEnds.size() - 1);
   m_pathText.shrinkTo(m_pathEnds.empty() ? 0 : m_pathEnds[m_pathEnds.size() - 1]);
+  if (m_stamps.size() > m_pathEnds.size()) m_stamps.shrinkTo(m_pathEnds.size());
+}
+
+bool IndexTables::setDocumentStamp(std::int32_t d, const DocumentStamp& stamp) {
+  const auto at = static_cast<std::size_t>(d) - 1;
+  while (m_stamps.size() <= at)
+    if (!m_stamps.push(DocumentStamp{})) return false;
+  m_stamps.data()[at] = stamp;
+  return true;
+}
+
+void IndexTables::takeDictionaryOf(IndexTables& other) {
+  assert(m_rowWords.empty() && m_shared == nullptr && other.m_shared == nullptr);
+  m_searchPrepared = false;
+  m_dictionary = std::move(other.m_dictionary);
+  other.m_dictionary = WordDictionary();
+}
+
+void IndexTables::giveDictionaryBack(IndexTables& other) {
+  assert(m_shared == nullptr && other.m_shared == nullptr);
+  other.m_dictionary = std::move(m_dictionary);
+  m_dictionary = WordDictionary();
+  m_searchPrepared = false;
 }
 
 bool IndexTables::appendEntry(std::string_view word) {

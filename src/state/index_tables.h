@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "state/document_stamp.h"
 #include "state/search_aids.h"
 #include "state/word_dictionary.h"
 #include "support/growable_array.h"
@@ -55,9 +56,24 @@ class IndexTables {
     return {first, end};
   }
 
+  // What was recorded of document d's file when it was read; all zero when nothing was.
+  DocumentStamp documentStamp(std::int32_t d) const {
+    const auto at = static_cast<std::size_t>(d) - 1;
+    return at < m_stamps.size() ? m_stamps[at] : DocumentStamp{};
+  }
+  // Records `stamp` for document d (1..documentCount()); false without the memory.
+  bool setDocumentStamp(std::int32_t d, const DocumentStamp& stamp);
+
   // The word numbers of every row, row 1 first, for passes over many rows.
   const std::uint32_t* entryWordNumbers() const { return m_rowWords.data(); }
   const WordDictionary& dictionary() const { return m_dictionary; }
+  // The dictionary of `other` becomes these tables' (which must have no rows), so that
+  // the word numbers of other's rows stay those of the same words here; `other` keeps its
+  // rows, paths and stamps, and takes a dictionary back with giveDictionaryBack.
+  void takeDictionaryOf(IndexTables& other);
+  // The dictionary goes back to `other`, with every word added meanwhile (which nothing
+  // shown or saved depends on); these tables are left without one.
+  void giveDictionaryBack(IndexTables& other);
 
   // The building of an index: a new document (its path as given), which takes the
   // rows appended after it.
@@ -123,6 +139,8 @@ class IndexTables {
   GrowableArray<char> m_pathText;
   // Where each document's path ends in m_pathText, by document.
   GrowableArray<std::uint64_t> m_pathEnds;
+  // By document, up to the last one stamped; the documents after it have none.
+  GrowableArray<DocumentStamp> m_stamps;
   // The search aids (see SearchAids), valid while m_searchPrepared.
   bool m_searchPrepared = false;
   GrowableArray<std::uint32_t> m_postingStarts;

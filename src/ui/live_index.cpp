@@ -8,7 +8,7 @@
 #include "app/index_file_commands.h"
 #include "app/index_load_and_save.h"
 #include "app/search_command.h"
-#include "core/index_build.h"
+#include "core/index_update.h"
 #include "platform/clock.h"
 #include "ui/main_window.h"
 #include "ui/window_work.h"
@@ -35,17 +35,12 @@ class QuietProgress final : public BuildProgress {
   const std::atomic<bool>& m_stopping;
 };
 
-// The index brought up to date with its tree, on the work's thread; true when it changed.
+// The index brought up to date with its tree, on the work's thread, as an update of the
+// Index menu does; true when it changed.
 bool updateStore(Program& program, bool subfolders, const std::atomic<bool>& stopping,
                  const ChangeBatch&) {
-  IndexStore& store = program.store;
-  const Text250 rebuildTime = store.autoBuildTime;
-  const bool rebuildDaily = store.autoBuildEnabled;
   QuietProgress progress(subfolders, stopping);
-  const BuildOutcome outcome = buildIndex(program, progress);
-  store.autoBuildTime = rebuildTime;
-  store.autoBuildEnabled = rebuildDaily;
-  return outcome == BuildOutcome::Finished;
+  return updateIndex(program, progress).changed();
 }
 
 // Whether `path` is one of `batch`'s, or lies in a folder of it.
@@ -94,9 +89,11 @@ void LiveIndex::follow() {
   m_file = currentIndexFilePath(m_program);
   m_folder = *m_program.indexedDirectoryOfFile;
   m_subfolders = m_views.buildDialog.includeSubdirectories();
+  const IndexScope& scope = m_program.store.scope;
+  if (!scope.folders.empty()) m_subfolders = scope.folders.front().subfolders;
   m_program.indexKeptCurrent = true;
   IndexWatchSettings settings;
-  settings.folder = m_folder;
+  settings.folder = scope.folders.empty() ? m_folder : scope.folders.front().path;
   settings.subfolders = m_subfolders;
   settings.times = windowCoalescingTimes();
   IndexWatchHooks hooks;

@@ -59,12 +59,24 @@ std::string generateTree(const TempDir& dir, std::mt19937& rng, int documents) {
   return root;
 }
 
-// The text of the index of a dump, without the lines that name the file and its format.
+// The text of the index of a dump, without the lines that name the file and its format,
+// nor those of what only the binary file holds: the documents' stamps, what was walked.
 std::string dumpedIndex(const TempDir& dir, const std::string& file) {
   const CliOutcome dumped = cli(dir, {"dump", file}, false);
   EXPECT_EQ(dumped.exitCode, 0) << dumped.err;
   const std::size_t formatLine = dumped.out.find("\nformat ");
-  return dumped.out.substr(dumped.out.find('\n', formatLine + 1));
+  std::string index;
+  std::size_t at = dumped.out.find('\n', formatLine + 1) + 1;
+  while (at < dumped.out.size()) {
+    const std::size_t end = dumped.out.find('\n', at);
+    const std::string line = dumped.out.substr(at, end - at + 1);
+    at = end + 1;
+    bool binaryOnly = false;
+    for (const char* kind : {"stamp ", "shape ", "folder", "take-everything ", "exclude "})
+      binaryOnly = binaryOnly || line.starts_with(kind);
+    if (!binaryOnly) index += line;
+  }
+  return index;
 }
 
 // The large capacities save the binary file, the classic ones the text: both hold the

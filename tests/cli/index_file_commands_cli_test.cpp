@@ -50,7 +50,7 @@ TEST(IndexFileCommandsCli, DumpAndConvertReadEitherFormatAndWriteTheOther) {
   EXPECT_EQ(readFile(binary).substr(0, 4), "QLXB");
   const CliOutcome binaryDump = cli(dir, {"dump", binary});
   EXPECT_EQ(binaryDump.exitCode, 0) << binaryDump.err;
-  EXPECT_EQ(binaryDump.out, dumpOf(binary, "binary 11"));
+  EXPECT_EQ(binaryDump.out, dumpOf(binary, "binary 12"));
 
   ASSERT_EQ(cli(dir, {"convert", binary, back}).exitCode, 0);
   EXPECT_EQ(readFile(back), kText);
@@ -112,7 +112,7 @@ TEST(IndexFileCommandsCli, CheckFindsDamageAnywhereAndSearchWhereItReads) {
     const CliOutcome checked = cli(dir, {"check", path});
     EXPECT_EQ(checked.exitCode, row.check);
     if (row.check == 0) {
-      EXPECT_EQ(checked.out, path + ": sound, binary 11\n");
+      EXPECT_EQ(checked.out, path + ": sound, binary 12\n");
     } else {
       EXPECT_EQ(checked.err.rfind("Check: Damaged index file: " + std::string(row.problem), 0), 0u)
           << checked.err;

@@ -68,8 +68,11 @@ class RecordingMainWindow : public MainWindowView {
 class RecordingBuildDialog : public BuildDialogView {
  public:
   void setStatusText(std::string_view text) override {
-    const std::lock_guard lock(m_mutex);
-    statusHistory.emplace_back(text);
+    {
+      const std::lock_guard lock(m_mutex);
+      statusHistory.emplace_back(text);
+    }
+    if (onStatus) onStatus(text);
   }
   bool includeSubdirectories() const override { return subdirectories; }
   // The user presses Stop once this many files have been tried (never when negative).
@@ -80,6 +83,8 @@ class RecordingBuildDialog : public BuildDialogView {
   }
   bool subdirectories = true;
   int stopAfterFiles = -1;
+  // Runs after each status text is kept, on the build's thread.
+  std::function<void(std::string_view)> onStatus;
   std::vector<std::string> statusHistory;
 
  private:

@@ -1,0 +1,21 @@
+#include "core/index_update.h"
+
+namespace quillonet {
+
+UpdateResult updateIndex(Program& program, BuildProgress& progress) {
+  UpdateResult result;
+  const IndexStore& store = program.store;
+  bool stamped = false;
+  for (std::int32_t d = 1; d <= store.documentCount() && !stamped; ++d)
+    stamped = store.documentStamp(d).recorded();
+  // The classic index and a text file hold no stamps: every document is read again.
+  result.wholeBuild = program.compatibility.classicCapacity || store.scope.folders.empty() ||
+                      (!stamped && store.documentCount() > 0);
+  BuildRequest request;
+  request.scope = store.scope;
+  request.keepUnchanged = !result.wholeBuild;
+  result.outcome = buildIndex(program, progress, request, &result.counts);
+  return result;
+}
+
+}  // namespace quillonet

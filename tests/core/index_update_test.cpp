@@ -1,0 +1,169 @@
+// The update against a fresh build of the same tree: after each kind of change to a
+// generated tree, the index an update makes of the saved and loaded index of before must
+// save the same bytes as the index a new build makes, and read only what changed.
+#include "core/index_update.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/index_load_and_save.h"
+#include "core/index_build.h"
+#include "testing/recorders.h"
+#include "testing/temp_dir.h"
+
+namespace quillonet {
+namespace {
+
+using testing::TempDir;
+using testing::TestProgram;
+
+std::string listFile(int freeLines, const std::vector<std::string>& entries) {
+  std::string text = "10\r\n";
+  for (int i = 0; i < freeLines; ++i) text += "free line\r\n";
+  for (const std::string& entry : entries) text += entry + "\r\n";
+  return text;
+}
+
+// Directories of a few documents each, the same for the same `draw`.
+void generateTree(const TempDir& dir, std::uint32_t draw) {
+  std::mt19937 rng(draw);
+  const auto text = [&rng](std::size_t words) {
+    std::string t;
+    for (std::size_t i = 0; i < words; ++i) t += "w" + std::to_string(rng() % 300) + " ";
+    return t;
+  };
+  for (const char* directory : {"docs", "docs/a", "docs/a/deep", "docs/b", "docs/moved"}) {
+    for (int f = 0; f < 4; ++f) {
+      const char* extension = f == 3 ? ".wpd" : ".txt";
+      dir.write(std::string(directory) + "/f" + std::to_string(f) + extension, text(rng() % 200));
+    }
+  }
+  dir.write("outside/d/come.txt", "words that come into the tree");
+  dir.write("docs/empty.txt", "");
+}
+
+// A file's time of last change put back to what it was.
+void keepModifiedTime(const std::string& path, const std::function<void()>& change) {
+  struct stat before {};
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  change();
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct Change {
+  const char* name;
+  std::function<void(const TempDir&)> apply;
+  // The documents the update reads.
+  std::int32_t read;
+};
+
+const std::vector<Change>& changes() {
+  namespace fs = std::filesystem;
+  static const std::vector<Change> kChanges = {
+      {"nothing", [](const TempDir&) {}, 0},
+      {"create", [](const TempDir& d) { d.write("docs/a/new.txt", "a new file arrives"); }, 1},
+      {"append",
+       [](const TempDir& d) {
+         std::ofstream(d.file("docs/a/f1.txt"), std::ios::app) << " appended zzappended";
+       },
+       1},
+      {"truncate", [](const TempDir& d) { fs::resize_file(d.file("docs/b/f0.txt"), 7); }, 1},
+      {"rewritten, same size, time put back",
+       [](const TempDir& d) {
+         const std::string path = d.file("docs/b/f2.txt");
+         keepModifiedTime(path, [&] {
+           std::string bytes = testing::readFile(path);
+           bytes.replace(0, 4, "zzzq");
+           std::ofstream(path, std::ios::binary | std::ios::in) << bytes;
+         });
+       },
+       1},
+      {"delete", [](const TempDir& d) { fs::remove(d.file("docs/a/f2.txt")); }, 0},
+      {"rename",
+       [](const TempDir& d) { fs::rename(d.file("docs/a/f0.txt"), d.file("docs/a/renamed.txt")); },
+       1},
+      {"directory moved out",
+       [](const TempDir& d) { fs::rename(d.file("docs/moved"), d.file("outside/moved")); }, 0},
+      {"directory moved in",
+       [](const TempDir& d) { fs::rename(d.file("outside/d"), d.file("docs/b/came")); }, 1},
+      {"mode changed",
+       [](const TempDir& d) { fs::permissions(d.file("docs/f1.txt"), fs::perms::none); }, 1},
+      {"an editor's save: a temporary file renamed over it",
+       [](const TempDir& d) {
+         d.write("docs/a/deep/.f3.swp", "the editor's new text");
+         fs::rename(d.file("docs/a/deep/.f3.swp"), d.file("docs/a/deep/f1.txt"));
+       },
+       1},
+      {"a file replaced by a directory",
+       [](const TempDir& d) {
+         fs::remove(d.file("docs/b/f1.txt"));
+         d.write("docs/b/f1.txt/inner.txt", "inside a directory now");
+       },
+       1},
+  };
+  return kChanges;
+}
+
+// The index made of docs/ by a build, or by an update of the index saved in `before`.
+std::string indexOf(const TempDir& dir, std::int32_t threads, const std::string& before,
+                    UpdateResult* update) {
+  TestProgram test(StoreCapacities::large(), testing::kLarge);
+  test.program.programDirectory = dir.file("program");
+  test.program.buildThreads = threads;
+  const std::string file = dir.file(update != nullptr ? "updated.qlx" : "built.qlx");
+  if (update != nullptr) {
+    EXPECT_TRUE(loadIndexFile(test.program, test.views, before));
+    const bool modifiedBefore = test.store.dataModified;
+    *update = updateIndex(test.program, test.progress);
+    EXPECT_EQ(update->outcome, BuildOutcome::Finished);
+    // An update that found nothing changed leaves the index as it was loaded.
+    if (!update->changed()) {
+      EXPECT_EQ(test.store.dataModified, modifiedBefore);
+    }
+  } else {
+    test.store.setIndexedDirectory(dir.file("docs"));
+    EXPECT_EQ(buildIndex(test.program, test.progress), BuildOutcome::Finished);
+  }
+  EXPECT_TRUE(saveIndexFile(test.program, test.views, file));
+  return testing::readFile(file);
+}
+
+TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
+  for (const Change& change : changes()) {
+    for (std::int32_t threads : {1, 4}) {
+      SCOPED_TRACE(std::string(change.name) + ", " + std::to_string(threads) + " threads");
+      TempDir dir;
+      dir.write("program/no_index_words.txt", listFile(5, {"W1", "W2"}));
+      dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT", "*.WPD"}));
+      generateTree(dir, 7);
+      const std::string before = dir.file("before.qlx");
+      {
+        TestProgram test(StoreCapacities::large(), testing::kLarge);
+        test.program.programDirectory = dir.file("program");
+        test.store.setIndexedDirectory(dir.file("docs"));
+        ASSERT_EQ(buildIndex(test.program, test.progress), BuildOutcome::Finished);
+        ASSERT_TRUE(saveIndexFile(test.program, test.views, before));
+      }
+      change.apply(dir);
+      UpdateResult update;
+      const std::string updated = indexOf(dir, threads, before, &update);
+      const std::string built = indexOf(dir, threads, before, nullptr);
+      EXPECT_TRUE(updated == built) << "the index files differ";
+      EXPECT_FALSE(update.wholeBuild);
+      EXPECT_EQ(update.counts.read, change.read);
+      EXPECT_EQ(update.changed(), change.read > 0 || update.counts.kept != update.counts.before);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quillonet
