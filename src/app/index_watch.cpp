@@ -12,7 +12,16 @@ IndexWatch::IndexWatch(IndexWatchSettings settings, IndexWatchHooks hooks)
     : m_settings(std::move(settings)),
       m_hooks(std::move(hooks)),
       m_coalescer(m_settings.times),
-      m_watcher(m_settings.folder, m_settings.subfolders, m_settings.watchLimit) {}
+      m_watcher(m_settings.folders, m_settings.watchLimit) {}
+
+std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store,
+                                                    bool subfoldersUnsaid) {
+  std::vector<platform::WatchedFolder> folders;
+  for (const IndexedFolder& folder : store.scope.folders)
+    folders.push_back({folder.path, folder.subfolders});
+  if (folders.empty()) folders.push_back({store.indexedDirectory(), subfoldersUnsaid});
+  return folders;
+}
 
 void IndexWatch::stop() {
   m_stop.store(true);

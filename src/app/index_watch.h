@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/change_coalescer.h"
 #include "platform/tree_watcher.h"
+#include "state/index_store.h"
 
 namespace quillonet {
 
@@ -34,8 +36,7 @@ struct IndexWatchHooks {
 };
 
 struct IndexWatchSettings {
-  std::string folder;
-  bool subfolders = true;
+  std::vector<platform::WatchedFolder> folders;
   CoalescingTimes times;
   // How often everything is walked where the system does not watch it all.
   std::int64_t walkIntervalMs = 60000;
@@ -53,7 +54,7 @@ class IndexWatch {
   // becomes readable or any other wait ends: first
   // a walk of everything (the index may be older than the tree), then an update for each
   // batch of changes, a save after each quiet period, and a last save of what is unsaved.
-  // While the folder is gone nothing is updated: the index keeps its documents until the
+  // While a folder is gone nothing is updated: the index keeps its documents until the
   // folder is back, and is then walked. Blocks in the system's wait while nothing changes.
   void run(int wakeFd = -1, const std::function<bool()>& stopAsked = {});
   // Ends run() soon, from any thread.
@@ -73,6 +74,10 @@ class IndexWatch {
   bool m_limitTold = false;
   std::int64_t m_nextWalk = kNever;
 };
+
+// The folders of the index in `store` as its update walks them: those it records, or its
+// indexed directory, with its subfolders when `subfoldersUnsaid`.
+std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store, bool subfoldersUnsaid);
 
 // The two lines that tell the limit of watches reached: the limit by its name and value,
 // what is done instead, and how to raise it.

@@ -47,11 +47,7 @@ int runWatch(const CommandLine& line) {
   catchStopSignals();
 
   IndexWatchSettings settings;
-  const IndexScope& scope = terminal.store().scope;
-  settings.folder =
-      scope.folders.empty() ? terminal.store().indexedDirectory() : scope.folders.front().path;
-  settings.subfolders =
-      scope.folders.empty() ? line.subdirectories : scope.folders.front().subfolders;
+  settings.folders = watchedFolders(terminal.store(), line.subdirectories);
   // A search reads the file: the save follows the update closely, but no more than once
   // every few seconds.
   settings.times.saveQuietMs = 200;
@@ -71,8 +67,11 @@ int runWatch(const CommandLine& line) {
     complain(line2);
   };
   hooks.clock = [] { return platform::tickCount(); };
-  complain("watching '" + (settings.folder.empty() ? std::string("/") : settings.folder) +
-           "' for '" + line.indexFile + "'; Ctrl+C or SIGTERM saves and stops");
+  std::string folders;
+  for (const platform::WatchedFolder& folder : settings.folders)
+    folders += (folders.empty() ? "'" : ", '") + (folder.path.empty() ? "/" : folder.path) + "'";
+  complain("watching " + folders + " for '" + line.indexFile +
+           "'; Ctrl+C or SIGTERM saves and stops");
   IndexWatch watch(settings, hooks);
   watch.run(stopSignalDescriptor(), [] { return stopSignal() != 0; });
   if (saveFailed) return program.outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;

@@ -1,6 +1,6 @@
-// TreeWatcher: the changes under one folder as the system reports them (inotify on Linux):
-// a watch on the folder and, when asked, on every folder under it, added as folders
-// appear and dropped as they go. Nothing runs while nothing changes: wait() blocks.
+// TreeWatcher: the changes under some folders as the system reports them (inotify on
+// Linux): a watch on each folder and, when asked, on every folder under it, added as
+// folders appear and dropped as they go. Nothing runs while nothing changes: wait() blocks.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +11,12 @@
 #include <vector>
 
 namespace quillonet::platform {
+
+// One folder watched: held without its trailing '/' ("" is the root).
+struct WatchedFolder {
+  std::string path;
+  bool subfolders = true;
+};
 
 // What changed since the last wait.
 struct TreeChanges {
@@ -30,8 +36,8 @@ enum class WatchState {
   // The system's limit of watches was reached: the folders past it are not watched, and
   // only a walk finds their changes.
   LimitReached,
-  // The folder is not there (deleted, moved away, unmounted): nothing is watched until it
-  // comes back, which wait() looks for every few seconds.
+  // A folder is not there (deleted, moved away, unmounted): nothing of it is watched
+  // until it comes back, which wait() looks for every few seconds. Said before the limit.
   FolderGone,
   // The system gives no watches at all.
   Failed,
@@ -39,16 +45,18 @@ enum class WatchState {
 
 class TreeWatcher {
  public:
-  // Watches `folder` ("" is the root), and every folder under it when `subfolders`.
-  // `watchLimit` caps the folders watched (0: as many as the system allows); past it the
-  // watcher acts as it does at the system's limit.
-  TreeWatcher(std::string folder, bool subfolders, std::size_t watchLimit = 0);
+  // Watches each of `folders`. `watchLimit` caps the folders watched (0: as many as the
+  // system allows); past it the watcher acts as it does at the system's limit.
+  explicit TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit = 0);
+  // Watches `folder`, and every folder under it when `subfolders`.
+  TreeWatcher(std::string folder, bool subfolders, std::size_t watchLimit = 0)
+      : TreeWatcher(std::vector<WatchedFolder>{{std::move(folder), subfolders}}, watchLimit) {}
   ~TreeWatcher();
   TreeWatcher(const TreeWatcher&) = delete;
   TreeWatcher& operator=(const TreeWatcher&) = delete;
 
-  WatchState state() const { return m_state; }
-  std::size_t watchCount() const { return m_pathOf.size(); }
+  WatchState state() const;
+  std::size_t watchCount() const { return m_watched.size(); }
 
   // Blocks until a change comes, `timeoutMs` passes (negative: no limit), wake() is
   // called or `alsoWakeFd` (when not negative) becomes readable, and adds what changed
@@ -59,25 +67,37 @@ class TreeWatcher {
   void wake();
 
  private:
-  void watchFolder(const std::string& folder);
-  void watchTree(const std::string& folder);
+  // A folder of those asked for, and what tells that it is there.
+  struct Root {
+    WatchedFolder folder;
+    // The device it was on when the watch began, and that of its parent: an unmounted
+    // folder is still there, but empty and on its parent's device.
+    std::uint64_t device = 0;
+    std::uint64_t parentDevice = 0;
+    bool gone = true;
+  };
+  struct Watched {
+    std::string path;
+    std::size_t root = 0;
+  };
+
+  void watchRoot(std::size_t root);
+  void watchFolder(const std::string& folder, std::size_t root);
+  void watchTree(const std::string& folder, std::size_t root);
   void forgetTree(const std::string& folder);
   void forgetWatch(int wd);
   void readEvents(TreeChanges& changes);
-  void lookForFolder(TreeChanges& changes);
-  bool folderPresent() const;
+  // True when a folder gone is back (and `changes` asks for everything).
+  bool lookForFolders(TreeChanges& changes);
+  bool present(const Root& root) const;
+  bool anyGone() const;
 
-  const std::string m_folder;
-  const bool m_subfolders;
+  std::vector<Root> m_roots;
   const std::size_t m_watchLimit;
   int m_inotify = -1;
   int m_wake = -1;
-  WatchState m_state = WatchState::Failed;
-  // The device the folder was on when the watch began, and that of its parent: an
-  // unmounted folder is still there, but empty and on its parent's device.
-  std::uint64_t m_device = 0;
-  std::uint64_t m_parentDevice = 0;
-  std::unordered_map<int, std::string> m_pathOf;
+  bool m_limitReached = false;
+  std::unordered_map<int, Watched> m_watched;
   std::unordered_map<std::string, int> m_watchOf;
 };
 

@@ -59,18 +59,19 @@ bool isDots(const char* name) {
 
 }  // namespace
 
-TreeWatcher::TreeWatcher(std::string folder, bool subfolders, std::size_t watchLimit)
-    : m_folder(std::move(folder)), m_subfolders(subfolders), m_watchLimit(watchLimit) {
+TreeWatcher::TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit)
+    : m_watchLimit(watchLimit) {
+  for (WatchedFolder& folder : folders) m_roots.push_back({std::move(folder)});
   m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-  if (m_inotify < 0 || m_wake < 0) return;
-  m_state = WatchState::FolderGone;
-  if (!folderDevice(m_folder, m_device)) return;
-  if (!folderDevice(parentOf(m_folder), m_parentDevice)) m_parentDevice = m_device;
-  m_state = WatchState::Watching;
-  watchTree(m_folder);
-  if (m_state == WatchState::Watching && m_watchOf.count(m_folder) == 0)
-    m_state = WatchState::FolderGone;
+  if (m_inotify < 0) return;
+  for (std::size_t root = 0; root < m_roots.size(); ++root) {
+    Root& each = m_roots[root];
+    if (!folderDevice(each.folder.path, each.device)) continue;
+    if (!folderDevice(parentOf(each.folder.path), each.parentDevice))
+      each.parentDevice = each.device;
+    watchRoot(root);
+  }
 }
 
 TreeWatcher::~TreeWatcher() {
@@ -78,36 +79,56 @@ TreeWatcher::~TreeWatcher() {
   if (m_wake >= 0) ::close(m_wake);
 }
 
-void TreeWatcher::watchFolder(const std::string& folder) {
-  if (m_state == WatchState::LimitReached) return;
-  if (m_watchLimit != 0 && m_pathOf.size() >= m_watchLimit) {
-    m_state = WatchState::LimitReached;
+WatchState TreeWatcher::state() const {
+  if (m_inotify < 0) return WatchState::Failed;
+  if (anyGone()) return WatchState::FolderGone;
+  return m_limitReached ? WatchState::LimitReached : WatchState::Watching;
+}
+
+bool TreeWatcher::anyGone() const {
+  for (const Root& root : m_roots) {
+    if (root.gone) return true;
+  }
+  return false;
+}
+
+void TreeWatcher::watchRoot(std::size_t root) {
+  const std::string& path = m_roots[root].folder.path;
+  watchTree(path, root);
+  m_roots[root].gone = m_watchOf.count(path) == 0 && !m_limitReached;
+}
+
+void TreeWatcher::watchFolder(const std::string& folder, std::size_t root) {
+  if (m_limitReached) return;
+  if (m_watchLimit != 0 && m_watched.size() >= m_watchLimit) {
+    m_limitReached = true;
     return;
   }
   const int wd = ::inotify_add_watch(m_inotify, systemPath(folder).c_str(), kFolderEvents);
   if (wd < 0) {
-    if (errno == ENOSPC) m_state = WatchState::LimitReached;
+    if (errno == ENOSPC) m_limitReached = true;
     return;
   }
-  // The same folder under another name (a bind mount) is reported under its last one.
-  const auto known = m_pathOf.find(wd);
-  if (known != m_pathOf.end()) {
-    const auto named = m_watchOf.find(known->second);
+  // The same folder under another name (a bind mount, a folder inside another one
+  // watched) is reported under its last one.
+  const auto known = m_watched.find(wd);
+  if (known != m_watched.end()) {
+    const auto named = m_watchOf.find(known->second.path);
     if (named != m_watchOf.end() && named->second == wd) m_watchOf.erase(named);
   }
-  m_pathOf[wd] = folder;
+  m_watched[wd] = {folder, root};
   m_watchOf[folder] = wd;
 }
 
 // The watch goes on before the folder is listed: a folder made in it meanwhile is either
 // listed or reported.
-void TreeWatcher::watchTree(const std::string& folder) {
+void TreeWatcher::watchTree(const std::string& folder, std::size_t root) {
   std::vector<std::string> pending{folder};
   while (!pending.empty()) {
     const std::string next = std::move(pending.back());
     pending.pop_back();
-    watchFolder(next);
-    if (!m_subfolders || m_state == WatchState::LimitReached) return;
+    watchFolder(next, root);
+    if (!m_roots[root].folder.subfolders || m_limitReached) return;
     DIR* dir = ::opendir(systemPath(next).c_str());
     if (dir == nullptr) continue;
     while (const dirent* entry = ::readdir(dir)) {
@@ -123,7 +144,7 @@ void TreeWatcher::forgetTree(const std::string& folder) {
   for (auto at = m_watchOf.begin(); at != m_watchOf.end();) {
     if (at->first == folder || at->first.compare(0, inside.size(), inside) == 0) {
       ::inotify_rm_watch(m_inotify, at->second);
-      m_pathOf.erase(at->second);
+      m_watched.erase(at->second);
       at = m_watchOf.erase(at);
     } else {
       ++at;
@@ -132,11 +153,11 @@ void TreeWatcher::forgetTree(const std::string& folder) {
 }
 
 void TreeWatcher::forgetWatch(int wd) {
-  const auto known = m_pathOf.find(wd);
-  if (known == m_pathOf.end()) return;
-  const auto named = m_watchOf.find(known->second);
+  const auto known = m_watched.find(wd);
+  if (known == m_watched.end()) return;
+  const auto named = m_watchOf.find(known->second.path);
   if (named != m_watchOf.end() && named->second == wd) m_watchOf.erase(named);
-  m_pathOf.erase(known);
+  m_watched.erase(known);
 }
 
 void TreeWatcher::readEvents(TreeChanges& changes) {
@@ -151,58 +172,61 @@ void TreeWatcher::readEvents(TreeChanges& changes) {
         changes.everything = true;
         continue;
       }
-      const auto known = m_pathOf.find(event->wd);
-      if (known == m_pathOf.end()) continue;
-      const std::string folder = known->second;
-      const bool root = folder == m_folder;
+      const auto known = m_watched.find(event->wd);
+      if (known == m_watched.end()) continue;
+      const Watched watched = known->second;
+      Root& root = m_roots[watched.root];
       if ((event->mask & IN_IGNORED) != 0) forgetWatch(event->wd);
       if ((event->mask & (IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT)) != 0) {
         // A folder under the root is dropped by its parent's report of it; the root
         // itself has no parent in the tree.
-        if (root && m_state != WatchState::FolderGone) {
-          forgetTree(m_folder);
-          m_state = WatchState::FolderGone;
+        if (watched.path == root.folder.path && !root.gone) {
+          forgetTree(root.folder.path);
+          root.gone = true;
         }
         continue;
       }
       if (event->len == 0) continue;
-      std::string path = childPath(folder, event->name);
+      std::string path = childPath(watched.path, event->name);
       if ((event->mask & IN_ISDIR) != 0) {
         if ((event->mask & (IN_MOVED_FROM | IN_DELETE)) != 0) forgetTree(path);
-        if (m_subfolders && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0) watchTree(path);
+        if (root.folder.subfolders && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0)
+          watchTree(path, watched.root);
       }
       changes.paths.push_back(std::move(path));
     }
   }
 }
 
-bool TreeWatcher::folderPresent() const {
+bool TreeWatcher::present(const Root& root) const {
   std::uint64_t device = 0;
-  if (!folderDevice(m_folder, device)) return false;
-  if (device == m_device) return true;
+  if (!folderDevice(root.folder.path, device)) return false;
+  if (device == root.device) return true;
   // On a device of its own again: mounted once more.
   std::uint64_t parentDevice = 0;
-  return folderDevice(parentOf(m_folder), parentDevice) && device != parentDevice;
+  return folderDevice(parentOf(root.folder.path), parentDevice) && device != parentDevice;
 }
 
-void TreeWatcher::lookForFolder(TreeChanges& changes) {
-  if (!folderPresent()) return;
-  folderDevice(m_folder, m_device);
-  m_state = WatchState::Watching;
-  watchTree(m_folder);
-  if (m_state == WatchState::Watching && m_watchOf.count(m_folder) == 0) {
-    m_state = WatchState::FolderGone;
-    return;
+bool TreeWatcher::lookForFolders(TreeChanges& changes) {
+  bool back = false;
+  for (std::size_t at = 0; at < m_roots.size(); ++at) {
+    Root& root = m_roots[at];
+    if (!root.gone || !present(root)) continue;
+    const bool first = root.device == 0;
+    folderDevice(root.folder.path, root.device);
+    if (first && !folderDevice(parentOf(root.folder.path), root.parentDevice))
+      root.parentDevice = root.device;
+    watchRoot(at);
+    back = back || !root.gone;
   }
-  changes.everything = true;
+  if (back) changes.everything = true;
+  return back;
 }
 
 void TreeWatcher::wait(int timeoutMs, TreeChanges& changes, int alsoWakeFd) {
-  if (m_state == WatchState::FolderGone) {
-    lookForFolder(changes);
-    if (!changes.empty()) return;
-    if (m_state == WatchState::FolderGone && (timeoutMs < 0 || timeoutMs > kLookAgainMs))
-      timeoutMs = kLookAgainMs;
+  if (m_inotify >= 0 && anyGone()) {
+    if (lookForFolders(changes)) return;
+    if (anyGone() && (timeoutMs < 0 || timeoutMs > kLookAgainMs)) timeoutMs = kLookAgainMs;
   }
   pollfd fds[3] = {};
   nfds_t count = 0;
@@ -218,7 +242,7 @@ void TreeWatcher::wait(int timeoutMs, TreeChanges& changes, int alsoWakeFd) {
     (void)!::read(m_wake, &woken, sizeof woken);
   }
   if (m_inotify >= 0) readEvents(changes);
-  if (m_state == WatchState::FolderGone) lookForFolder(changes);
+  if (anyGone()) lookForFolders(changes);
 }
 
 void TreeWatcher::wake() {

@@ -89,12 +89,9 @@ void LiveIndex::follow() {
   m_file = currentIndexFilePath(m_program);
   m_folder = *m_program.indexedDirectoryOfFile;
   m_subfolders = m_views.buildDialog.includeSubdirectories();
-  const IndexScope& scope = m_program.store.scope;
-  if (!scope.folders.empty()) m_subfolders = scope.folders.front().subfolders;
   m_program.indexKeptCurrent = true;
   IndexWatchSettings settings;
-  settings.folder = scope.folders.empty() ? m_folder : scope.folders.front().path;
-  settings.subfolders = m_subfolders;
+  settings.folders = watchedFolders(m_program.store, m_subfolders);
   settings.times = windowCoalescingTimes();
   IndexWatchHooks hooks;
   hooks.update = [this](const ChangeBatch& batch) { return update(batch); };

@@ -101,7 +101,7 @@ TEST(IndexWatch, CatchesUpThenUpdatesEachChangeAndSaves) {
   TempDir tree;
   tree.write("sub/a.txt", "one");
   IndexWatchSettings settings;
-  settings.folder = tree.path();
+  settings.folders = {{tree.path(), true}};
   // No save within the test but the last one.
   settings.times.saveQuietMs = 600000;
   settings.times.longestUnsavedMs = 600000;
@@ -121,7 +121,7 @@ TEST(IndexWatch, AtTheLimitOfWatchesSaysSoOnceAndWalks) {
   tree.mkdir("a");
   tree.mkdir("b");
   IndexWatchSettings settings;
-  settings.folder = tree.path();
+  settings.folders = {{tree.path(), true}};
   settings.watchLimit = 1;
   settings.walkIntervalMs = 300;
   RecordedWatch watch(settings);
@@ -142,7 +142,7 @@ TEST(IndexWatch, AFolderGoneIsNotUpdatedUntilItIsBack) {
   const std::string folder = parent.mkdir("tree");
   parent.write("tree/a.txt", "one");
   IndexWatchSettings settings;
-  settings.folder = folder;
+  settings.folders = {{folder, true}};
   RecordedWatch watch(settings);
   ASSERT_TRUE(watch.updatedWith([](const ChangeBatch& batch) { return batch.everything; }));
   std::filesystem::remove_all(folder);

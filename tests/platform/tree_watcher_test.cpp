@@ -143,6 +143,30 @@ TEST(TreeWatcher, WithoutSubfoldersOnlyTheFolderItself) {
   EXPECT_FALSE(has(changes, tree.file("sub/file.txt")));
 }
 
+TEST(TreeWatcher, SeveralFoldersEachAsAsked) {
+  TempDir tree;
+  tree.write("deep/sub/a.txt", "x");
+  tree.write("flat/sub/b.txt", "x");
+  TreeWatcher watcher({{tree.file("deep"), true}, {tree.file("flat"), false}});
+  EXPECT_EQ(watcher.watchCount(), 3U);
+  append(tree.file("flat/sub/b.txt"), "more");
+  append(tree.file("deep/sub/a.txt"), "more");
+  tree.write("flat/top.txt", "x");
+  TreeChanges changes;
+  EXPECT_TRUE(gatherPath(watcher, changes, tree.file("deep/sub/a.txt")));
+  EXPECT_TRUE(gatherPath(watcher, changes, tree.file("flat/top.txt")));
+  EXPECT_FALSE(has(changes, tree.file("flat/sub/b.txt")));
+  // One gone, the other still reports.
+  std::filesystem::remove_all(tree.file("flat"));
+  changes = {};
+  EXPECT_TRUE(gatherUntil(watcher, changes, [&](const TreeChanges&) {
+    return watcher.state() == WatchState::FolderGone;
+  }));
+  append(tree.file("deep/sub/a.txt"), "again");
+  EXPECT_TRUE(gatherPath(watcher, changes, tree.file("deep/sub/a.txt")));
+  EXPECT_EQ(watcher.state(), WatchState::FolderGone);
+}
+
 TEST(TreeWatcher, AtTheLimitOfWatchesSaysSo) {
   TempDir tree;
   tree.mkdir("a");
