@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/memory_info.h"
 #include "support/decimal.h"
 
 namespace quillonet {
@@ -55,7 +56,11 @@ void IndexWatch::updateIfDue(std::int64_t now) {
   if (m_watcher.state() == platform::WatchState::FolderGone) return;
   const ChangeBatch batch = m_coalescer.takeBatch(now);
   if (batch.empty()) return;
-  switch (m_hooks.update(batch)) {
+  const UpdateOutcome outcome = m_hooks.update(batch);
+  // The tables of the index before, freed, go back to the system: a watch that runs for
+  // days holds its index and little more.
+  platform::returnFreeMemory();
+  switch (outcome) {
     case UpdateOutcome::Changed:
       m_coalescer.updated(m_hooks.clock());
       break;
@@ -69,7 +74,9 @@ void IndexWatch::updateIfDue(std::int64_t now) {
 
 void IndexWatch::saveIfDue(std::int64_t now, bool last) {
   if (!m_coalescer.unsaved() || (!last && m_coalescer.saveDueAt() > now)) return;
-  if (m_hooks.save()) {
+  const bool saved = m_hooks.save();
+  platform::returnFreeMemory();
+  if (saved) {
     m_coalescer.saved(m_hooks.clock());
     return;
   }
