@@ -131,7 +131,7 @@ Answer LiveIndex::askWindow(std::function<void(std::function<void(Answer)>)> beg
 
 UpdateOutcome LiveIndex::update(const ChangeBatch& batch) {
   return askWindow<UpdateOutcome>(
-      [this, batch](std::function<void(UpdateOutcome)> reply) {
+      [this, batch](const std::function<void(UpdateOutcome)>& reply) {
         if (m_work.busy() || !stillFollowing()) {
           reply(UpdateOutcome::Busy);
           return;
@@ -153,7 +153,7 @@ UpdateOutcome LiveIndex::update(const ChangeBatch& batch) {
 
 bool LiveIndex::save() {
   return askWindow<bool>(
-      [this](std::function<void(bool)> reply) {
+      [this](const std::function<void(bool)>& reply) {
         if (m_work.busy() || !stillFollowing()) {
           reply(false);
           return;
