@@ -48,9 +48,10 @@ int runWatch(const CommandLine& line) {
 
   IndexWatchSettings settings;
   settings.folders = watchedFolders(terminal.store(), line.subdirectories);
-  // A search reads the file: the save follows the update closely, but no more than once
-  // every few seconds.
-  settings.times.saveQuietMs = 200;
+  // A search reads the file: the save follows the update at once, but no more than once
+  // a second; a burst of changes comes within a tenth of a second.
+  settings.times.settleMs = 100;
+  settings.times.saveQuietMs = 0;
   settings.times.saveIntervalMs = 1000;
   bool saveFailed = false;
   IndexWatchHooks hooks;
