@@ -75,10 +75,10 @@ BuildOutcome shownWhileRun(Program& program, ProgramViews& views, std::string_vi
 
 }  // namespace
 
-BuildOutcome buildIndex(Program& program, ProgramViews& views) {
+BuildOutcome buildIndex(Program& program, ProgramViews& views, const BuildRequest& request) {
   return shownWhileRun(
       program, views, kCreatingStatus, kCreatedStatus,
-      [&program](BuildProgress& progress) { return buildIndex(program, progress); });
+      [&](BuildProgress& progress) { return buildIndex(program, progress, request); });
 }
 
 UpdateResult updateIndex(Program& program, ProgramViews& views) {
@@ -86,6 +86,16 @@ UpdateResult updateIndex(Program& program, ProgramViews& views) {
   result.outcome =
       shownWhileRun(program, views, kUpdatingStatus, kUpdatedStatus, [&](BuildProgress& progress) {
         result = updateIndex(program, progress);
+        return result.outcome;
+      });
+  return result;
+}
+
+UpdateResult updateIndexFrom(Program& program, ProgramViews& views, const KeptDocuments& file) {
+  UpdateResult result;
+  result.outcome =
+      shownWhileRun(program, views, kUpdatingStatus, kUpdatedStatus, [&](BuildProgress& progress) {
+        result = updateIndexFrom(program, progress, file);
         return result.outcome;
       });
   return result;

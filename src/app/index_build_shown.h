@@ -32,8 +32,9 @@ class ViewsBuildProgress final : public BuildProgress {
 // Runs the build (see buildIndex of core/). The main window says "Creating index" under
 // the hourglass while it runs and what came of it after; a finished build shows its
 // directory in L_scan_path, one that ran out of memory shows that it did.
-BuildOutcome buildIndex(Program& program, ProgramViews& views);
+BuildOutcome buildIndex(Program& program, ProgramViews& views, const BuildRequest& request = {});
 // The same for the update (see updateIndex of core/): "Updating index" while it runs.
 UpdateResult updateIndex(Program& program, ProgramViews& views);
+UpdateResult updateIndexFrom(Program& program, ProgramViews& views, const KeptDocuments& file);
 
 }  // namespace quillonet

@@ -46,6 +46,11 @@ void runThen(WorkRunner* runner, std::function<bool()> work, std::function<void(
 
 }  // namespace
 
+// The save in `format`, with the bytes of a binary file from `binaryBytes` when given.
+static bool saveIndexFileAs(
+    Program& program, ProgramViews& views, std::string_view path, IndexFileFormat format,
+    std::function<void(const std::function<void(std::string_view)>& sink)> binaryBytes);
+
 void saveIndexFileThen(Program& program, ProgramViews& views, WorkRunner* runner, std::string path,
                        std::function<void(bool saved)> then) {
   runThen(
@@ -68,9 +73,22 @@ bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path)
 
 bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path,
                    IndexFileFormat format) {
+  return saveIndexFileAs(program, views, path, format, {});
+}
+
+bool saveIndexFileWith(
+    Program& program, ProgramViews& views, std::string_view path,
+    std::function<void(const std::function<void(std::string_view)>& sink)> binaryBytes) {
+  return saveIndexFileAs(program, views, path, IndexFileFormat::Binary, std::move(binaryBytes));
+}
+
+static bool saveIndexFileAs(
+    Program& program, ProgramViews& views, std::string_view path, IndexFileFormat format,
+    std::function<void(const std::function<void(std::string_view)>& sink)> binaryBytes) {
   MainWindowView& window = views.mainWindow;
   window.setStatusText(joined("  Saving ", heldPath(program.compatibility, path), "  . . ."));
   IndexFileSteps steps;
+  steps.binaryBytes = std::move(binaryBytes);
   steps.rowsBegin = [&window] {
     window.setBusyCursor(true);
     window.setQueryText(kQueryBoxWhileSaving);

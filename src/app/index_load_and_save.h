@@ -20,6 +20,10 @@ namespace quillonet {
 // when the file was written; a failure has been shown.
 bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path);
 // The same in the format `format`, whatever the program's capacities.
+// The same for a binary file whose bytes `binaryBytes` hands on (see IndexFileSteps).
+bool saveIndexFileWith(
+    Program& program, ProgramViews& views, std::string_view path,
+    std::function<void(const std::function<void(std::string_view)>& sink)> binaryBytes);
 bool saveIndexFile(Program& program, ProgramViews& views, std::string_view path,
                    IndexFileFormat format);
 // Replaces the store with the file `path` (see readIndexFile) and brings the main window

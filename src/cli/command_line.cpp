@@ -133,20 +133,23 @@ OptionKind optionKind(Command command, std::string_view name) {
   const bool isUpdate = command == Command::Update || command == Command::Watch;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
-  const bool takesValue = (isBuild && (name == "-o" || name == "--output")) ||
-                          ((isBuild || isUpdate) && name == "--lists") ||
-                          (isView && (name == "--item" || name == "--hit")) ||
-                          (command == Command::Convert && name == "--to");
-  const bool isFlag =
-      (isBuild && name == "--no-subdirs") || (isView && (name == "--raw" || name == "--mark")) ||
-      (isSearch && (name == "-0" || name == "--null")) ||
-      ((isBuild || isUpdate || isView) && name == "--raw-documents") || name == "--classic";
+  const bool takesValue =
+      (isBuild && (name == "-o" || name == "--output" || name == "--exclude")) ||
+      ((isBuild || isUpdate) && name == "--lists") ||
+      (isView && (name == "--item" || name == "--hit")) ||
+      (command == Command::Convert && name == "--to");
+  const bool isFlag = (isBuild && (name == "--no-subdirs" || name == "--no-ignore")) ||
+                      (isView && (name == "--raw" || name == "--mark")) ||
+                      (isSearch && (name == "-0" || name == "--null")) ||
+                      ((isBuild || isUpdate || isView) && name == "--raw-documents") ||
+                      name == "--classic";
   if (isFlag) return OptionKind::kFlag;
   return takesValue ? OptionKind::kValue : OptionKind::kUnknown;
 }
 
 void setFlag(CommandLine& line, std::string_view name) {
   if (name == "--no-subdirs") line.subdirectories = false;
+  if (name == "--no-ignore") line.noIgnore = true;
   if (name == "--raw") line.raw = true;
   if (name == "--mark") line.mark = true;
   if (name == "-0" || name == "--null") line.nullEnded = true;
@@ -160,6 +163,9 @@ std::optional<ParsedCommandLine> setValue(CommandLine& line, const std::string& 
   if (name == "-o" || name == "--output") {
     line.indexFile = value;
     outputGiven = true;
+  } else if (name == "--exclude") {
+    if (value.empty()) return failure("option '--exclude' needs a pattern");
+    line.exclusions.push_back(value);
   } else if (name == "--to") {
     if (value != "text" && value != "binary")
       return failure("option '--to' takes text or binary, not '" + value + "'");
@@ -202,9 +208,12 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
                                   const std::vector<std::string>& positionals, bool outputGiven) {
   switch (line.command) {
     case Command::Build:
-      if (positionals.size() != 1) return failure("build takes one directory, DIR");
+      if (positionals.empty()) return failure("build takes at least one directory, DIR");
       if (!outputGiven) return failure("build needs the index file to write: -o FILE");
+      if (line.classic && (positionals.size() > 1 || line.noIgnore || !line.exclusions.empty()))
+        return failure("with --classic, build takes one directory and leaves nothing out");
       line.directory = positionals.front();
+      line.directories = positionals;
       break;
     case Command::Update:
     case Command::Info:
@@ -265,16 +274,27 @@ ParsedCommandLine parseCommandLine(const std::vector<std::string>& given) {
   return withPositionals(std::move(line), first, positionals, outputGiven);
 }
 
-std::string helpText() {
-  return R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
+namespace {
+
+// The help, in two parts: the commands, then the options and the exit codes.
+constexpr std::string_view kHelpCommands =
+    R"(Usage: quillonet-cli [--classic] [--raw-documents] COMMAND [ARGUMENTS]
 
 Builds a full-text index of a directory tree and answers word queries against it.
 
 Commands:
-  build DIR -o FILE [--no-subdirs] [--lists LISTDIR] [--raw-documents]
-      Indexes every file of DIR, and of its subdirectories unless --no-subdirs is
-      given, whose name matches a pattern of file_extensions_for_index.txt, leaves
+  build DIR... -o FILE [--no-subdirs] [--no-ignore] [--exclude PATTERN]...
+        [--lists LISTDIR] [--raw-documents]
+      Indexes every file of each DIR, and of its subdirectories unless --no-subdirs
+      is given, whose name matches a pattern of file_extensions_for_index.txt, leaves
       out the words of no_index_words.txt, and saves the index as FILE (.qlx).
+      Left out: hidden files and directories (names that begin with '.'), what the
+      .gitignore (in a git repository) and .ignore files of the tree exclude (a
+      deeper file first, .ignore before .gitignore, '!' takes back), and each
+      --exclude PATTERN (gitignore
+      syntax, relative to its DIR, e.g. '*.log', '/build/', 'doc/**/*.tmp');
+      --no-ignore takes hidden files and what the ignore files exclude (hidden
+      directories stay out). The index keeps its DIRs and these rules for update.
       The two list files are read from LISTDIR, by default from the directory
       that holds quillonet-cli or, installed, from ../share/quillonet beside it.
       On a terminal the progress shows on standard error.
@@ -326,7 +346,9 @@ Commands:
   help, version
       The same as --help and --version.
 
-Options:
+)";
+
+constexpr std::string_view kHelpOptions = R"(Options:
   --classic     every command: the classic capacities (5,000,000 words, 50,000
                 documents, paths of 160 characters, the indexed directory cut to
                 250, saved as text) instead of room for as much as memory allows
@@ -355,7 +377,10 @@ Exit status:
   74  standard output could not be written
   130, 143  build, update: stopped by SIGINT or SIGTERM; FILE was left as it was
 )";
-}
+
+}  // namespace
+
+std::string helpText() { return std::string(kHelpCommands) + std::string(kHelpOptions); }
 
 std::string versionText() {
   return std::string(kProgramName) + " " + revisionText(FORMAT_VERSION) +

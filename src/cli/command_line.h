@@ -51,9 +51,13 @@ struct CommandLine {
   Command command = Command::Help;
   // build: -o FILE; update, search, info, view, watch: FILE.
   std::string indexFile;
-  // build: DIR, as given.
+  // build: the first DIR, as given, and every DIR in order (the first among them).
   std::string directory;
+  std::vector<std::string> directories;
   bool subdirectories = true;
+  // build: --no-ignore, every file taken; --exclude PATTERN, each in gitignore syntax.
+  bool noIgnore = false;
+  std::vector<std::string> exclusions;
   // build, update, watch: --lists LISTDIR; empty when not given (the program's own directory).
   std::string listDirectory;
   // search, view: the QUERY arguments, as given (bytes of the command line).

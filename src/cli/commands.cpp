@@ -11,6 +11,7 @@
 
 #include "app/build_report_text.h"
 #include "app/index_build_shown.h"
+#include "app/index_file_update.h"
 #include "app/index_info.h"
 #include "app/index_load_and_save.h"
 #include "app/mapped_index_open.h"
@@ -79,22 +80,30 @@ int runBuild(const CommandLine& line) {
     return saveIndexFile(terminal.program(), terminal.views(), line.indexFile)
                ? kExitOk
                : kExitIndexFileFailed;
-  // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
-  const std::string given = absoluteDirectory(line.directory, platform::currentDirectory());
-  const std::string directory = withoutTrailingSlashes(given);
-  // Cut, the directory would be another one; the index could not name it.
-  const std::size_t longest = store.capacities().directoryLength;
-  if (directory.size() > longest) {
-    complain("'" + given + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
-             " characters, the longest directory an index can hold; nothing was built");
-    return kExitUsage;
+  BuildRequest request;
+  for (const std::string& argument : line.directories) {
+    // Held as the windows hold a chosen directory: without its trailing '/'s, the root as "".
+    const std::string given = absoluteDirectory(argument, platform::currentDirectory());
+    const std::string directory = withoutTrailingSlashes(given);
+    // Cut, the directory would be another one; the index could not name it.
+    const std::size_t longest = store.capacities().directoryLength;
+    if (directory.size() > longest) {
+      complain("'" + given + "' is longer than " + decimal(static_cast<std::int64_t>(longest)) +
+               " characters, the longest directory an index can hold; nothing was built");
+      return kExitUsage;
+    }
+    // The build itself takes a missing directory for an empty one; say so, then build.
+    const std::int32_t attributes = platform::fileAttributes(directory.empty() ? "/" : directory);
+    if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
+      complain("warning: '" + given + "' is not a directory; the index holds no documents of it");
+    }
+    request.scope.folders.push_back({directory, line.subdirectories});
   }
-  store.setIndexedDirectory(directory);
-  // The build itself takes a missing directory for an empty one; say so, then build.
-  const std::int32_t attributes = platform::fileAttributes(directory.empty() ? "/" : directory);
-  if (attributes < 0 || (attributes & platform::kAttrDirectory) == 0) {
-    complain("warning: '" + given + "' is not a directory; the index holds no documents");
-  }
+  store.setIndexedDirectory(request.scope.folders.front().path);
+  request.scope.everything = line.noIgnore;
+  request.scope.exclusions = line.exclusions;
+  // The classic build walks its one directory as the build dialog would.
+  if (line.classic) request = {};
 
   // SIGINT and SIGTERM stop the build instead of the process; FILE is written only by a
   // build that was not stopped.
@@ -113,7 +122,7 @@ int runBuild(const CommandLine& line) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    outcome = buildIndex(terminal.program(), terminal.views());
+    outcome = buildIndex(terminal.program(), terminal.views(), request);
   }
   if (outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
   if (outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
@@ -145,7 +154,6 @@ int failedLoadExit(TerminalProgram& terminal);
 int runUpdate(const CommandLine& line) {
   TerminalProgram terminal(line, listDirectoryOf(line));
   Program& program = terminal.program();
-  if (!loadIndexFile(program, terminal.views(), line.indexFile)) return failedLoadExit(terminal);
   catchStopSignals();
   const auto stoppedWords = [&line](int signal) {
     return "update stopped by signal " + decimal(signal) + "; '" + line.indexFile +
@@ -153,36 +161,33 @@ int runUpdate(const CommandLine& line) {
   };
   program.searchAidsAfterBuild = false;
   UpdateResult result;
+  bool done = false;
   {
     const StopDeadline deadline(kStopGrace, [&](int signal) {
       complain(stoppedWords(signal));
       return kExitSignalBase + signal;
     });
-    result = updateIndex(program, terminal.views());
+    done = updateIndexFile(program, terminal.views(), line.indexFile, result);
   }
   if (result.outcome == BuildOutcome::ListFileFailed) return kExitListFileMissing;
-  if (result.outcome == BuildOutcome::OutOfMemory) return kExitOutOfMemory;
   if (result.outcome == BuildOutcome::Stopped || stopSignal() != 0) {
     terminal.progress().clear();
     complain(stoppedWords(stopSignal()));
     return kExitSignalBase + stopSignal();
   }
-  const IndexStore& store = terminal.store();
+  if (!done) return failedLoadExit(terminal);
   const BuildReport& report = program.buildReport;
   if (report.documentsLeftOut() > 0)
     terminal.views().dialog.show(messages::documentTableFull(report.documentsLeftOut()));
   const BuildCounts& counts = result.counts;
-  std::string summary = decimal(store.documentCount()) + " documents in " +
-                        store.indexedDirectory() + ": " + decimal(counts.kept) + " kept, " +
-                        decimal(counts.read) + " read";
+  const auto documents = static_cast<std::int64_t>(counts.keptFrom.size()) - 1;
+  std::string summary = decimal(documents) + " documents in " +
+                        terminal.store().indexedDirectory() + ": " + decimal(counts.kept) +
+                        " kept, " + decimal(counts.read) + " read";
   if (!result.changed()) summary += ", nothing changed";
   if (!report.empty()) summary += ". " + buildReportSummaryLine(report);
   terminal.progress().finish(textForTerminal(summary));
-  if (!result.changed()) return kExitOk;
-  const bool saved = saveIndexFile(program, terminal.views(), line.indexFile);
-  if (stopSignal() != 0) return kExitSignalBase + stopSignal();
-  if (saved) return kExitOk;
-  return program.outOfMemory ? kExitOutOfMemory : kExitIndexFileFailed;
+  return kExitOk;
 }
 
 // The documents of the query of `line` as `find` finds them (false: the index was found

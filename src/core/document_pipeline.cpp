@@ -111,6 +111,8 @@ struct DocumentPipeline::Slot {
   std::string directory;  // of a directory
   std::size_t pattern = 0;
   bool skipHeader = false;
+  // The walk looked at the entry: isDocument, the stamp and kept are set.
+  bool looked = false;
   PreparedDocument document;
 
   // The slot taken again by the walk is a new one, whatever its entry before left in it:
@@ -134,24 +136,40 @@ class DocumentPipeline::Walker final : public TreeVisitor {
     // The directory's entries go to the workers at once, who read their attributes.
     m_entries.clear();
     const Walk& walk = m_pipeline.m_walk;
+    if (m_exclusions) m_exclusions->enter(directory);
     for (std::size_t p = 0; p < walk.patterns.size(); ++p) {
+      const bool skipHeader = patternHasWpdHeader(walk.patterns[p].view());
       scanEntries(directory, walk.patterns[p], walk.classic, listing, [&](const std::string& path) {
-        m_entries.push_back({p, path});
+        if (m_exclusions && m_exclusions->leftOut(path, false)) return true;
+        Entry& entry = m_entries.emplace_back(Entry{p, path, false, false, {}, 0});
+        // An update looks at each entry here: most are kept, and a worker's turn for each
+        // costs more than the look.
+        if (walk.kept != nullptr) {
+          entry.looked = true;
+          entry.isDocument = isStampedDocument(listing, directory, path, skipHeader, entry.stamp);
+          if (entry.isDocument) entry.kept = walk.kept->find(path, entry.stamp);
+        }
         return true;
       });
     }
     return m_pipeline.push(directory, m_entries);
   }
   bool includeSubdirectories() override { return m_subdirectories; }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
   // False when the pipeline is stopping.
   bool walk(const IndexedFolder& folder) {
     m_subdirectories = folder.subfolders;
+    if (m_pipeline.m_walk.leaving != nullptr)
+      m_exclusions.emplace(folder.path, *m_pipeline.m_walk.leaving);
     return walkTree(folder.path, m_pipeline.m_walk.classic, *this);
   }
 
  private:
   DocumentPipeline& m_pipeline;
   bool m_subdirectories = true;
+  std::optional<WalkExclusions> m_exclusions;
   std::vector<Entry> m_entries;
 };
 
@@ -164,21 +182,21 @@ class DocumentPipeline::Worker {
         m_assembler(store, m_sink, switches.rawDocuments),
         m_switches(switches),
         m_classic(walk.classic),
-        m_stamping(walk.stamping),
-        m_kept(walk.kept) {}
+        m_stamping(walk.stamping) {}
 
   // As the build reads a document: opened by its whole path, its name's words taken
   // from the path as it is registered. `document` is as the walk left it in a renewed
   // slot: its path, every other field at its first value.
-  void prepare(bool skipHeader, const std::atomic<bool>& reading, PreparedDocument& document) {
-    document.isDocument = isDocumentEntry(document.path);
-    if (!document.isDocument) return;
+  // `looked`: the walk has looked at the entry (an update's), and left it to be read.
+  void prepare(bool skipHeader, bool looked, const std::atomic<bool>& reading,
+               PreparedDocument& document) {
     // Stamped before it is read: a change while it is read shows at the next update.
-    if (m_stamping) {
-      document.stamp = stampOfFile(document.path, skipHeader);
-      if (m_kept != nullptr) document.kept = m_kept->find(document.path, document.stamp);
-      if (document.kept != 0) return;
+    if (!looked) {
+      document.isDocument = m_stamping
+                                ? isStampedDocument(document.path, skipHeader, document.stamp)
+                                : isDocumentEntry(document.path);
     }
+    if (!document.isDocument || document.kept != 0) return;
     if (!reading.load(std::memory_order_relaxed)) return;
     // Without the memory for its words the document is left to the build, which meets
     // the lack of memory itself if it is still there.
@@ -209,7 +227,6 @@ class DocumentPipeline::Worker {
   documents::DocumentSwitches m_switches;
   bool m_classic;
   bool m_stamping;
-  const KeptDocuments* m_kept;
   BlockFile m_file;
   documents::DocumentBytes m_bytes;
 };
@@ -296,6 +313,8 @@ DocumentPipeline::Slot* DocumentPipeline::freeSlot(std::unique_lock<std::mutex>&
 
 bool DocumentPipeline::push(const std::string& directory, const std::vector<Entry>& entries) {
   std::unique_lock lock(m_mutex);
+  // Only an entry left for a worker wakes one: an update's walk finishes most itself.
+  bool queued = false;
   for (std::size_t i = 0; i <= entries.size(); ++i) {
     Slot* slot = freeSlot(lock);
     if (slot == nullptr) return false;
@@ -310,10 +329,18 @@ bool DocumentPipeline::push(const std::string& directory, const std::vector<Entr
       slot->pattern = entry.pattern;
       slot->skipHeader = patternHasWpdHeader(m_walk.patterns[entry.pattern].view());
       slot->document.path.assign(entry.path);
+      if (entry.looked) {
+        slot->looked = true;
+        slot->document.isDocument = entry.isDocument;
+        slot->document.stamp = entry.stamp;
+        slot->document.kept = entry.kept;
+        if (!entry.isDocument || entry.kept != 0) slot->state = Slot::State::Done;
+      }
+      queued = queued || slot->state == Slot::State::Queued;
     }
     ++m_produced;
   }
-  wakeWorkers();
+  if (queued) wakeWorkers();
   if (m_buildWaiting && m_buildWaitsFor < m_produced) m_done.notify_one();
   return true;
 }
@@ -347,13 +374,14 @@ void DocumentPipeline::work(Worker* worker) {
     if (m_stopping) return;
     const std::uint64_t sequence = m_claimed++;
     Slot& slot = m_slots[sequence % size];
-    // A directory, or a document the build dropped before any worker came to it.
+    // A directory, a document the build dropped before any worker came to it, or one the
+    // walk has looked at and finished itself.
     if (slot.sequence != sequence || slot.state != Slot::State::Queued) continue;
     slot.state = Slot::State::Working;
     lock.unlock();
     if (worker != nullptr)
-      worker->prepare(slot.skipHeader, m_reading, slot.document);
-    else
+      worker->prepare(slot.skipHeader, slot.looked, m_reading, slot.document);
+    else if (!slot.looked)
       slot.document.isDocument = isDocumentEntry(slot.document.path);
     lock.lock();
     if (slot.abandoned) {

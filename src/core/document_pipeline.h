@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "core/kept_documents.h"
+#include "core/walk_exclusions.h"
 #include "documents/document_reader.h"
 #include "state/index_store.h"
 #include "support/bounded_string.h"
@@ -67,6 +68,8 @@ class DocumentPipeline {
     // Each document is stamped before it is read; one that `kept` finds is not read.
     bool stamping = false;
     const KeptDocuments* kept = nullptr;
+    // What the walk leaves out (WalkExclusions); the classic walk takes everything.
+    const IndexScope* leaving = nullptr;
   };
   // Walks as `walk` says and reads the documents through the document reader with
   // `switches` and the stop words of `store` on `workers` threads, adding their words to
@@ -104,6 +107,12 @@ class DocumentPipeline {
   struct Entry {
     std::size_t pattern;
     std::string path;
+    // An update's walk looks at each entry itself: a document it keeps (or no document)
+    // needs no worker.
+    bool looked = false;
+    bool isDocument = false;
+    DocumentStamp stamp;
+    std::int32_t kept = 0;
   };
   // Walker side: a directory and the entries of its scans, in order; false when the
   // pipeline is stopping.

@@ -104,7 +104,7 @@ std::int32_t workerCount(const Program& program) {
 class IndexBuilder final : public TreeVisitor {
  public:
   IndexBuilder(Program& program, BuildProgress& progress, std::vector<Text250> patterns,
-               std::vector<IndexedFolder> folders, const KeptDocuments* kept)
+               const IndexScope& scope, const KeptDocuments* kept)
       : m_program(program),
         m_progress(progress),
         m_store(program.store),
@@ -112,7 +112,8 @@ class IndexBuilder final : public TreeVisitor {
         m_assembler(program, progress),
         m_switches(documents::documentSwitches(program.compatibility)),
         m_patterns(std::move(patterns)),
-        m_folders(std::move(folders)),
+        m_folders(scope.folders),
+        m_scope(scope),
         m_kept(kept) {
     // Asked by the readers of documents, here and on the cores ahead, while they read.
     m_switches.stopRequested = [&progress] { return progress.stopRequested(); };
@@ -138,6 +139,9 @@ class IndexBuilder final : public TreeVisitor {
     return m_folderGiven ? m_subfolders : m_progress.includeSubdirectories();
   }
   bool walkStopped() override { return stopped(); }
+  bool walksInto(const std::string& directory) override {
+    return !m_exclusions || !m_exclusions->leftOut(directory, true);
+  }
   const BuildCounts& counts() const { return m_counts; }
 
  private:
@@ -177,10 +181,13 @@ class IndexBuilder final : public TreeVisitor {
   documents::DocumentBytes m_bytes;
   const std::vector<Text250> m_patterns;
   const std::vector<IndexedFolder> m_folders;
+  const IndexScope& m_scope;
   const KeptDocuments* const m_kept;
+  // Of the folder being walked, outside the classic mode.
+  std::optional<WalkExclusions> m_exclusions;
   bool m_folderGiven = false;
   bool m_subfolders = true;
-  BuildCounts m_counts{0, 0, 0, true};
+  BuildCounts m_counts{0, 0, 0, true, {}};
   bool m_outOfMemory = false;
   bool m_stopped = false;
   std::unique_ptr<DocumentPipeline> m_ahead;
@@ -191,7 +198,8 @@ void IndexBuilder::build() {
   if (workers > 1) {
     // The walk ahead asks once whether subdirectories are walked; a build on one thread
     // asks at each directory.
-    DocumentPipeline::Walk walk{m_folders, m_classic, m_patterns, !m_classic, m_kept};
+    DocumentPipeline::Walk walk{m_folders,  m_classic, m_patterns,
+                                !m_classic, m_kept,    m_classic ? nullptr : &m_scope};
     if (walk.folders.empty())
       walk.folders.push_back({m_store.indexedDirectory(), m_progress.includeSubdirectories()});
     m_ahead = std::make_unique<DocumentPipeline>(std::move(walk), m_store,
@@ -201,12 +209,14 @@ void IndexBuilder::build() {
     m_ahead.reset();
     m_store.endSharing();
     if (m_folders.empty()) {
+      if (!m_classic) m_exclusions.emplace(m_store.indexedDirectory(), m_scope);
       walkTree(m_store.indexedDirectory(), m_classic, *this);
       return;
     }
     m_folderGiven = true;
     for (const IndexedFolder& folder : m_folders) {
       m_subfolders = folder.subfolders;
+      if (!m_classic) m_exclusions.emplace(folder.path, m_scope);
       if (!walkTree(folder.path, m_classic, *this)) return;
     }
     return;
@@ -222,6 +232,7 @@ void IndexBuilder::build() {
 
 void IndexBuilder::indexDirectory(const std::string& directory,
                                   const platform::DirectoryListing* listing) {
+  if (listing != nullptr && m_exclusions) m_exclusions->enter(directory);
   // Every directory is scanned once per pattern, in the order of the pattern file.
   for (std::size_t p = 0; p < m_patterns.size(); ++p) {
     if (stopped() || outOfMemory()) return;
@@ -240,7 +251,10 @@ void IndexBuilder::indexMatchingFiles(const std::string& directory, std::size_t 
     return;
   }
   scanDocuments(directory, m_patterns[patternNumber], m_classic, *listing,
-                [&](const std::string& path) { return indexEntry(path, skipHeader, nullptr); });
+                [&](const std::string& path) {
+                  return (m_exclusions && m_exclusions->leftOut(path, false)) ||
+                         indexEntry(path, skipHeader, nullptr);
+                });
 }
 
 bool IndexBuilder::indexEntry(const std::string& path, bool skipHeader,
@@ -277,10 +291,15 @@ void IndexBuilder::indexDocument(const std::string& path, bool skipHeader,
     const std::int32_t kept = prepared != nullptr ? prepared->kept
                               : m_kept != nullptr ? m_kept->find(path, stamp)
                                                   : 0;
-    const auto [first, end] = kept != 0 ? m_kept->tables().documentRows(kept)
-                                        : std::pair<std::int32_t, std::int32_t>{0, 0};
+    const IndexTables* rowsFrom = kept != 0 ? m_kept->tables() : nullptr;
+    const auto [first, end] = rowsFrom != nullptr ? rowsFrom->documentRows(kept)
+                                                  : std::pair<std::int32_t, std::int32_t>{0, 0};
     if (kept != 0 && end - first <= m_store.capacities().entries - m_store.entryCount()) {
-      if (registerStamped(documentPath, stamp)) appendKeptRows(kept);
+      if (!registerStamped(documentPath, stamp)) return;
+      if (rowsFrom != nullptr) appendKeptRows(kept);
+      const auto number = static_cast<std::size_t>(m_store.documentCount());
+      if (m_counts.keptFrom.size() <= number) m_counts.keptFrom.resize(number + 1, 0);
+      m_counts.keptFrom[number] = static_cast<std::uint32_t>(kept);
       if (kept != m_store.documentCount()) m_counts.sameAsBefore = false;
       ++m_counts.kept;
       return;
@@ -349,7 +368,7 @@ bool IndexBuilder::registerStamped(std::string_view documentPath, const Document
 }
 
 void IndexBuilder::appendKeptRows(std::int32_t kept) {
-  const IndexTables& before = m_kept->tables();
+  const IndexTables& before = *m_kept->tables();
   const auto [first, end] = before.documentRows(kept);
   if (!m_store.appendEntryNumbers(before.entryWordNumbers() + first,
                                   static_cast<std::size_t>(end - first)))
@@ -465,10 +484,12 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   // An update keeps rows only of an index whose rows were shaped as the new one's are;
   // their word numbers stay valid in the new tables, which start with the dictionary.
   std::optional<KeptDocuments> kept;
-  if (request.keepUnchanged && !classic && store.shapeChecksum == shape) {
+  const bool keeping = request.keepUnchanged && !classic && store.shapeChecksum == shape;
+  if (keeping && request.keptInFile == nullptr) {
     kept.emplace(previous);
     store.takeDictionaryOf(previous);
   }
+  const KeptDocuments* keptDocuments = kept ? &*kept : keeping ? request.keptInFile : nullptr;
   const auto restoreDictionary = [&] {
     if (kept) store.giveDictionaryBack(previous);
   };
@@ -479,8 +500,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   BuildCounts made;
   try {
     // Its word tables, the walk ahead and their threads are gone when it is.
-    IndexBuilder builder(program, progress, std::move(patterns), request.scope.folders,
-                         kept ? &*kept : nullptr);
+    IndexBuilder builder(program, progress, std::move(patterns), request.scope, keptDocuments);
     builder.build();
     outOfMemory = builder.outOfMemory();
     stopped = builder.stopped();
@@ -488,8 +508,11 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   } catch (const std::bad_alloc&) {
     outOfMemory = true;
   }
-  made.before = previous.documentCount();
-  made.sameAsBefore = kept && made.sameAsBefore && store.documentCount() == made.before;
+  made.before = request.keptInFile != nullptr ? request.keptInFile->documentCount()
+                                              : previous.documentCount();
+  made.sameAsBefore =
+      keptDocuments != nullptr && made.sameAsBefore && store.documentCount() == made.before;
+  made.keptFrom.resize(static_cast<std::size_t>(store.documentCount()) + 1, 0);
   if (counts != nullptr) *counts = made;
 
   if (stopped || outOfMemory) {

@@ -34,6 +34,11 @@ struct BuildRequest {
   // An update: a document of the index before whose file is as its stamp says keeps its
   // rows, unread. The index is the one a build without it makes of the same tree.
   bool keepUnchanged = false;
+  // With keepUnchanged: the documents of the index file the store's index was not loaded
+  // from, in place of the store's own. A document kept from it gets no rows in the store
+  // (BuildCounts::keptFrom says which it is): the store is then no index to show or to
+  // save, only the part of one that the file's update is made of.
+  const KeptDocuments* keptInFile = nullptr;
 };
 
 // What a build did with the documents it found (an update's figures).
@@ -44,6 +49,9 @@ struct BuildCounts {
   // their order (an update that found nothing changed).
   std::int32_t before = 0;
   bool sameAsBefore = false;
+  // By document of the new index (from 1), the number in the index before of the document
+  // whose rows it kept; 0 for one read.
+  std::vector<std::uint32_t> keptFrom;
 };
 
 // Runs the whole build and leaves the new index in the store (indexPresent true,

@@ -12,8 +12,19 @@ UpdateResult updateIndex(Program& program, BuildProgress& progress) {
   result.wholeBuild = program.compatibility.classicCapacity || store.scope.folders.empty() ||
                       (!stamped && store.documentCount() > 0);
   BuildRequest request;
-  request.scope = store.scope;
+  // The classic update is the classic build, as the build dialog asks for it.
+  if (!program.compatibility.classicCapacity) request.scope = store.scope;
   request.keepUnchanged = !result.wholeBuild;
+  result.outcome = buildIndex(program, progress, request, &result.counts);
+  return result;
+}
+
+UpdateResult updateIndexFrom(Program& program, BuildProgress& progress, const KeptDocuments& file) {
+  UpdateResult result;
+  BuildRequest request;
+  request.scope = program.store.scope;
+  request.keepUnchanged = true;
+  request.keptInFile = &file;
   result.outcome = buildIndex(program, progress, request, &result.counts);
   return result;
 }

@@ -27,4 +27,10 @@ struct UpdateResult {
 // store is left exactly as it was, dataModified included.
 UpdateResult updateIndex(Program& program, BuildProgress& progress);
 
+// The same for the index of a binary file that was not loaded, whose documents `file`
+// holds: the store must hold that file's settings and scope and no rows. A document kept
+// gets no rows in the store (see BuildRequest::keptInFile); counts.keptFrom says which
+// document of the file each one is.
+UpdateResult updateIndexFrom(Program& program, BuildProgress& progress, const KeptDocuments& file);
+
 }  // namespace quillonet

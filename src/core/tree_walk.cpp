@@ -71,10 +71,13 @@ bool walkTree(std::string_view root, bool classic, TreeVisitor& visitor) {
     std::string child(directory);
     child += '/';
     child += entry.name;
+    if (!visitor.walksInto(child)) continue;
     if (!walkTree(child, classic, visitor)) return false;
   }
   return true;
 }
+
+bool storablePath(std::string_view path) { return storableName(path); }
 
 bool isDocumentEntry(const std::string& path) {
   // Plain directories, entries that cannot be read and files with only the read-only,

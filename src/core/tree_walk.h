@@ -21,6 +21,8 @@ class TreeVisitor {
   virtual bool includeSubdirectories() = 0;
   // Asked before each entry of the search for subdirectories: true ends the walk.
   virtual bool walkStopped() { return false; }
+  // Asked of each subdirectory before it is entered: false passes over it.
+  virtual bool walksInto(const std::string& /*directory*/) { return true; }
 
  protected:
   ~TreeVisitor() = default;
@@ -44,6 +46,8 @@ void scanEntries(const std::string& directory, const Text250& pattern, bool clas
 // attributes can be read (not a plain directory, nor an entry that cannot be read). The
 // attributes are read afresh.
 bool isDocumentEntry(const std::string& path);
+// Whether an index file can hold `path`: no CR, no byte 26.
+bool storablePath(std::string_view path);
 // The entries of a scan that are documents.
 void scanDocuments(const std::string& directory, const Text250& pattern, bool classic,
                    const platform::DirectoryListing& listing,

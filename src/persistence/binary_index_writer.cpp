@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "persistence/binary_index_format.h"
-#include "persistence/byte_checksum.h"
+#include "persistence/binary_index_sections.h"
 
 namespace quillonet {
 namespace {
@@ -211,53 +211,6 @@ std::uint64_t writeWords(const IndexTables& tables, Sections& out,
   return words.size();
 }
 
-void writeDocuments(const IndexStore& store, const std::vector<std::uint32_t>& rows,
-                    Sections& out) {
-  std::string& records = out[kDocuments];
-  std::string& paths = out[kPaths];
-  records.reserve(static_cast<std::size_t>(store.documentCount()) * kDocumentRecordSize);
-  for (std::int32_t d = 1; d <= store.documentCount(); ++d) {
-    paths += store.documentPath(d);
-    const DocumentStamp stamp = store.documentStamp(d);
-    append64(records, paths.size());
-    append32(records, rows[static_cast<std::size_t>(d)]);
-    append32(records, stamp.flags);
-    append64(records, stamp.size);
-    append64(records, static_cast<std::uint64_t>(stamp.modifiedNanoseconds));
-    append64(records, stamp.device);
-    append64(records, stamp.inode);
-    append64(records, static_cast<std::uint64_t>(stamp.changedNanoseconds));
-  }
-}
-
-void writeMeta(const IndexStore& store, std::uint64_t words, std::uint64_t rows, Sections& out) {
-  std::string& meta = out[kMeta];
-  append64(meta, static_cast<std::uint64_t>(store.documentCount()));
-  append64(meta, words);
-  append64(meta, rows);
-  append64(meta, (words + kBlockWords - 1) / kBlockWords);
-  meta.push_back(store.autoBuildEnabled ? 1 : 0);
-  meta.append(7, '\0');
-  const auto appendText = [&meta](std::string_view text) {
-    append32(meta, static_cast<std::uint32_t>(text.size()));
-    meta += text;
-  };
-  appendText(store.indexedDirectory());
-  appendText(store.autoBuildTime.view());
-  append64(meta, store.shapeChecksum);
-  const IndexScope& scope = store.scope;
-  append32(meta, static_cast<std::uint32_t>(scope.folders.size()));
-  for (const IndexedFolder& folder : scope.folders) {
-    meta.push_back(folder.subfolders ? 1 : 0);
-    appendText(folder.path);
-  }
-  meta.push_back(scope.everything ? 1 : 0);
-  append32(meta, static_cast<std::uint32_t>(scope.exclusions.size()));
-  for (const std::string& pattern : scope.exclusions) appendText(pattern);
-}
-
-std::uint64_t padded(std::uint64_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
-
 }  // namespace
 
 void writeBinaryIndex(const IndexStore& store, const std::function<void(std::string_view)>& sink) {
@@ -266,44 +219,11 @@ void writeBinaryIndex(const IndexStore& store, const std::function<void(std::str
   const std::uint64_t words = writeWords(store.tables(), sections, rows);
   std::uint64_t rowCount = 0;
   for (const std::uint32_t n : rows) rowCount += n;
-  writeDocuments(store, rows, sections);
-  writeMeta(store, words, rowCount, sections);
-
-  std::string table;
-  std::array<std::uint64_t, kSectionCount> sizes{};
-  std::uint64_t offset = kHeaderSize + kSectionCount * kSectionRowSize;
-  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
-    ChecksumOfPieces checksum;
-    for (const std::string_view run : sections.parts(kind)) {
-      checksum.add(run.data(), run.size());
-      sizes[kind - 1] += run.size();
-    }
-    append32(table, kind);
-    append32(table, 0);
-    append64(table, offset);
-    append64(table, sizes[kind - 1]);
-    append64(table, checksum.value());
-    offset = padded(offset + sizes[kind - 1]);
-  }
-  std::string header(kMagic, kMagicSize);
-  append32(header, kVersion);
-  header.push_back(static_cast<char>(kCodePageWords));
-  header.append(3, '\0');
-  append64(header, offset);
-  append32(header, kSectionCount);
-  append32(header, 0);
-  append64(header, checksumOf(table.data(), table.size()));
-  header.append(16, '\0');
-  append64(header, checksumOf(header.data(), header.size()));
-
-  sink(header);
-  sink(table);
-  static constexpr char kZeros[kAlignment] = {};
-  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) {
-    for (const std::string_view run : sections.parts(kind)) sink(run);
-    const std::uint64_t size = sizes[kind - 1];
-    sink({kZeros, padded(size) - size});
-  }
+  documentSections(store, rows, sections[kDocuments], sections[kPaths]);
+  sections[kMeta] = metaSection(store, words, rowCount);
+  SectionRuns runs;
+  for (std::uint32_t kind = 1; kind <= kSectionCount; ++kind) runs[kind - 1] = sections.parts(kind);
+  writeSections(runs, sink);
 }
 
 }  // namespace quillonet

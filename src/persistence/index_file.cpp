@@ -194,17 +194,22 @@ std::int32_t commitMakingImage(IndexStore& store, platform::FileReplacement& rep
 // aids are made first when it has none.
 bool writeBinaryText(LineFile& file, IndexStore& store, platform::FileReplacement& replacement,
                      const IndexFileSteps& steps) {
-  if (!store.tables().searchPrepared() && !prepareSearch(store, steps.alive)) return false;
+  if (!steps.binaryBytes && !store.tables().searchPrepared() && !prepareSearch(store, steps.alive))
+    return false;
   if (steps.rowsBegin) steps.rowsBegin();
   std::size_t unsynced = 0;
-  writeBinaryIndex(store, [&](std::string_view bytes) {
+  const auto sink = [&](std::string_view bytes) {
     file.writeText(bytes);
     unsynced += bytes.size();
     if (unsynced >= kWritebackBytes) {
       replacement.startWriteback();
       unsynced = 0;
     }
-  });
+  };
+  if (steps.binaryBytes)
+    steps.binaryBytes(sink);
+  else
+    writeBinaryIndex(store, sink);
   return true;
 }
 

@@ -52,6 +52,9 @@ struct IndexFileSteps {
   // A load: the index of the file has taken the store's place; its daily rebuild time
   // and switch are in the store.
   std::function<void()> adopted;
+  // A save of a binary file: when given, it hands the file's bytes to its sink instead
+  // of the store's own writer (an update that merges the file it came from).
+  std::function<void(const std::function<void(std::string_view)>& sink)> binaryBytes;
 };
 
 // The two formats of an index file: the text of version 10 and the binary file.

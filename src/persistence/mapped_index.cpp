@@ -317,6 +317,13 @@ bool MappedIndex::readWord(Cursor& cursor) {
   return true;
 }
 
+bool MappedIndex::blockFirstWord(std::uint64_t block, std::string& word) {
+  std::string_view first;
+  if (block >= m_blocks || !firstWordOf(block, first)) return false;
+  word.assign(first);
+  return true;
+}
+
 bool MappedIndex::next(Cursor& cursor) {
   if (cursor.m_atEnd) return true;
   if (cursor.m_left == 0 && !nextBlock(cursor)) return false;

@@ -89,6 +89,10 @@ class MappedIndex {
   bool seek(std::string_view key, Cursor& cursor);
   // The cursor on the next word; false when damaged.
   bool next(Cursor& cursor);
+  // The dictionary's blocks, and the first word of block b (0..blockCount()-1); false
+  // when damaged.
+  std::uint64_t blockCount() const { return m_blocks; }
+  bool blockFirstWord(std::uint64_t block, std::string& word);
   // Hands each document of `word` to `take`, in increasing number; false when its
   // postings are damaged (out of order, past the last document, not ending where the
   // dictionary says).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/directory_search.h"
+#include "platform/file_identity.h"
 
 namespace quillonet::platform {
 
@@ -23,6 +24,9 @@ class DirectoryListing {
   // Reads the names of `directory` ("" is the root). False when it cannot be read (the
   // listing is then empty); a read that fails part way keeps the names read before.
   bool read(std::string_view directory);
+  // What the entry `name` of the directory read is now (a link followed); false when it is
+  // no regular file whose facts can be read, or nothing was read.
+  bool identify(const std::string& name, FileIdentity& identity) const;
 
   // Which attributes a search gives its entries.
   enum class Attributes {

@@ -9,6 +9,11 @@ namespace quillonet::platform {
 
 DirectoryListing::~DirectoryListing() { close(); }
 
+bool DirectoryListing::identify(const std::string& name, FileIdentity& identity) const {
+  return m_dir != nullptr &&
+         identifyFileAt(::dirfd(static_cast<DIR*>(m_dir)), name.c_str(), identity);
+}
+
 void DirectoryListing::close() {
   if (m_dir != nullptr) ::closedir(static_cast<DIR*>(m_dir));
   m_dir = nullptr;

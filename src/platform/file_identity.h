@@ -26,5 +26,7 @@ bool identifyFile(std::string_view path, FileIdentity& identity);
 // The same of the file open as the descriptor `fd`, for the files of this folder that
 // hold one.
 bool identifyDescriptor(int fd, FileIdentity& identity);
+// The same of the entry `name` of the open directory `directoryFd` (no path to look up).
+bool identifyFileAt(int directoryFd, const char* name, FileIdentity& identity);
 
 }  // namespace quillonet::platform

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -26,6 +27,11 @@ bool identityOf(const struct stat& facts, FileIdentity& identity) {
 bool identifyFile(std::string_view path, FileIdentity& identity) {
   struct stat facts {};
   return ::stat(std::string(path).c_str(), &facts) == 0 && identityOf(facts, identity);
+}
+
+bool identifyFileAt(int directoryFd, const char* name, FileIdentity& identity) {
+  struct stat facts {};
+  return ::fstatat(directoryFd, name, &facts, 0) == 0 && identityOf(facts, identity);
 }
 
 bool identifyDescriptor(int fd, FileIdentity& identity) {

@@ -92,6 +92,9 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& vie
   m_includeSubdirectories->setGeometry(152, 78, 180, 22);
   m_includeSubdirectories->setChecked(true);
   m_buildIndex = button(m_panel, "B_buildindex", "Build index", QRect(152, 108, 145, 27));
+  // Beside it, outside the classic dialog: the index in memory read again where it changed.
+  m_updateIndex = button(m_panel, "B_updateindex", "Update index", QRect(305, 108, 135, 27));
+  m_updateIndex->setVisible(!m_program.compatibility.classicCapacity);
   m_scannedFiles =
       label(m_panel, "L_aantal_gescande_files", QRect(96, 146, 300, 18), Qt::AlignLeft);
   m_wordsInIndex =
@@ -122,6 +125,7 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& vie
 
   connect(m_findDirectory, &QPushButton::clicked, this, &BuildDialog::chooseDirectory);
   connect(m_buildIndex, &QPushButton::clicked, this, &BuildDialog::buildIndexAndReport);
+  connect(m_updateIndex, &QPushButton::clicked, this, &BuildDialog::updateIndexAndReport);
   connect(m_advanced, &QPushButton::clicked, this, &BuildDialog::showDailyRebuildDialog);
   connect(m_close, &QPushButton::clicked, this, &BuildDialog::closeOrStop);
 }
@@ -163,6 +167,7 @@ int BuildDialog::showModal() { return exec(); }
 void BuildDialog::windowActivated() {
   m_findDirectory->setFocus(Qt::OtherFocusReason);
   m_buildIndex->setEnabled(false);
+  m_updateIndex->setEnabled(m_program.store.indexPresent);
   m_directoryLabel->hide();
   m_scannedFiles->hide();
   m_wordsInIndex->hide();
@@ -213,6 +218,14 @@ void BuildDialog::buildIndexAndReport() {
   startBuild([this](bool) { showBuildReport(); });
 }
 
+void BuildDialog::updateIndexAndReport() {
+  if (!m_program.store.indexPresent) return;
+  // The index in memory is updated, not a directory chosen since.
+  if (m_directoryChosen) m_program.store.setIndexedDirectory(m_directoryOfTheIndex);
+  m_directoryChosen = false;
+  startBuild([this](bool) { showBuildReport(); }, true);
+}
+
 void BuildDialog::setBuilding(bool building) {
   m_includeSubdirectoriesOfBuild = m_includeSubdirectories->isChecked();
   m_building = building;
@@ -230,18 +243,23 @@ void BuildDialog::setBuilding(bool building) {
   m_includeSubdirectories->setEnabled(!building);
   m_advanced->setEnabled(!building);
   if (building) m_buildIndex->setEnabled(false);
+  m_updateIndex->setEnabled(!building && m_program.store.indexPresent);
 }
 
-bool BuildDialog::startBuild(std::function<void(bool built)> then) {
+bool BuildDialog::startBuild(std::function<void(bool built)> then, bool update) {
   if (m_building || m_work.busy()) return false;
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
   auto outcome = std::make_shared<BuildOutcome>(BuildOutcome::Stopped);
-  m_work.start([this, outcome] { *outcome = buildIndex(m_program, m_views); },
-               [this, outcome, then = std::move(then)] {
-                 const bool built = buildEnded(*outcome);
-                 if (then) then(built);
-               });
+  m_work.start(
+      [this, outcome, update] {
+        *outcome =
+            update ? updateIndex(m_program, m_views).outcome : buildIndex(m_program, m_views);
+      },
+      [this, outcome, then = std::move(then)] {
+        const bool built = buildEnded(*outcome);
+        if (then) then(built);
+      });
   return true;
 }
 

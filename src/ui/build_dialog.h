@@ -65,7 +65,8 @@ class BuildDialog : public QDialog, public BuildDialogView {
   // Starts the build of "Build index", without its report, on the runner; `then` runs on
   // the window's thread once it has ended, with true when a new index was made. False,
   // and nothing started, while work runs on the store.
-  bool startBuild(std::function<void(bool built)> then);
+  // With `update`, the index in memory is brought up to date (updateIndex) instead.
+  bool startBuild(std::function<void(bool built)> then, bool update = false);
   // The report of the last build, when it met problems; returns when it is closed.
   void showBuildReport();
   // True while the report is on screen.
@@ -81,6 +82,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   void windowActivated();
   void chooseDirectory();
   void buildIndexAndReport();
+  void updateIndexAndReport();
   void showDailyRebuildDialog();
   void closeOrStop();
 
@@ -130,6 +132,7 @@ class BuildDialog : public QDialog, public BuildDialogView {
   QLabel* m_directoryLabel;
   QCheckBox* m_includeSubdirectories;
   QPushButton* m_buildIndex;
+  QPushButton* m_updateIndex;
   QLabel* m_scannedFiles;
   QLabel* m_wordsInIndex;
   QPushButton* m_advanced;

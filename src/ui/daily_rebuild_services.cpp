@@ -32,7 +32,8 @@ void DailyRebuildServices::runBuild(std::function<void(bool built)> then) {
   // The tick asked workRunning first, so the build starts; were it refused, the rebuild
   // would end there, timer and all.
   if (!m_buildDialog.building()) {
-    m_buildDialog.startBuild(std::move(then));
+    // The rebuild reads only what changed since (the classic one reads everything).
+    m_buildDialog.startBuild(std::move(then), true);
     return;
   }
   then(false);

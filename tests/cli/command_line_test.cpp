@@ -36,6 +36,22 @@ TEST(CommandLine, ParsesEachCommandWithItsOptions) {
     EXPECT_EQ(p.commandLine.listDirectory, "x");
   }
   {
+    // Several directories, with what to leave out.
+    const ParsedCommandLine p = parseCommandLine(
+        {"build", "a", "--exclude", "*.log", "b", "--no-ignore", "--exclude=/out/", "-o", "i"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.commandLine.directories, (Arguments{"a", "b"}));
+    EXPECT_EQ(p.commandLine.exclusions, (Arguments{"*.log", "/out/"}));
+    EXPECT_TRUE(p.commandLine.noIgnore);
+  }
+  {
+    const ParsedCommandLine p = parseCommandLine({"update", "i.qlx", "--lists", "/l"});
+    ASSERT_TRUE(p.ok) << p.error;
+    EXPECT_EQ(p.commandLine.command, Command::Update);
+    EXPECT_EQ(p.commandLine.indexFile, "i.qlx");
+    EXPECT_EQ(p.commandLine.listDirectory, "/l");
+  }
+  {
     const ParsedCommandLine p = parseCommandLine({"search", "i.qlx", "index", "quick*"});
     ASSERT_TRUE(p.ok) << p.error;
     EXPECT_EQ(p.commandLine.command, Command::Search);
@@ -147,8 +163,16 @@ TEST(CommandLine, RefusesWhatItCannotRun) {
        "unknown option '--raw-documents' for search"},
       {"build-without-output", {"build", "docs"}, "build needs the index file to write: -o FILE"},
       {"build-output-without-value", {"build", "docs", "-o"}, "option '-o' needs a value"},
-      {"build-two-directories", {"build", "a", "b", "-o", "f"}, "build takes one directory, DIR"},
-      {"build-no-directory", {"build", "-o", "f"}, "build takes one directory, DIR"},
+      {"build-two-directories-classic",
+       {"build", "a", "b", "-o", "f", "--classic"},
+       "with --classic, build takes one directory and leaves nothing out"},
+      {"build-exclude-classic",
+       {"--classic", "build", "a", "--exclude", "*.log", "-o", "f"},
+       "with --classic, build takes one directory and leaves nothing out"},
+      {"build-empty-exclude",
+       {"build", "a", "--exclude=", "-o", "f"},
+       "option '--exclude' needs a pattern"},
+      {"build-no-directory", {"build", "-o", "f"}, "build takes at least one directory, DIR"},
       {"build-empty-lists",
        {"build", "d", "-o", "f", "--lists="},
        "option '--lists' needs a directory"},

@@ -32,23 +32,47 @@ std::string dumped(const TempDir& dir, const std::string& file) {
 }
 
 TEST(UpdateCli, LeavesTheFileANewBuildWouldWrite) {
-  for (const bool classic : {false, true}) {
-    SCOPED_TRACE(classic ? "classic, a text file" : "a binary file");
+  struct Row {
+    const char* name;
+    bool classic;
+    // The directories (below the test's own) and the options of the build.
+    std::vector<std::string> build;
+  };
+  const Row rows[] = {
+      {"a binary file", false, {"docs"}},
+      {"classic, a text file", true, {"docs"}},
+      {"two folders, what to leave out, no subfolders",
+       false,
+       {"docs", "other", "--exclude", "*.md", "--no-subdirs"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
     TempDir dir;
     dir.write("docs/a.txt", "alpha beta gamma");
     dir.write("docs/sub/b.txt", "beta delta");
     dir.write("docs/sub/c.txt", "epsilon");
+    dir.write("other/o.txt", "omega");
+    dir.write("other/o.md", "left out");
+    const auto buildInto = [&](const std::string& file) {
+      std::vector<std::string> arguments{"build", "-o", file};
+      for (const std::string& argument : row.build)
+        arguments.push_back(
+            argument.starts_with('-') || argument.starts_with('*') ? argument : dir.file(argument));
+      return cli(dir, arguments, row.classic).exitCode;
+    };
     const std::string index = dir.file("index.qlx");
-    ASSERT_EQ(cli(dir, {"build", dir.file("docs"), "-o", index}, classic).exitCode, 0);
+    ASSERT_EQ(buildInto(index), 0);
     std::ofstream(dir.file("docs/a.txt"), std::ios::app) << " appendedword";
     std::filesystem::remove(dir.file("docs/sub/c.txt"));
     dir.write("docs/sub/new.txt", "arrived");
-    const CliOutcome update = cli(dir, {"update", index}, classic);
+    dir.write("other/p.txt", "another arrived");
+    dir.write("other/p.md", "left out too");
+    const CliOutcome update = cli(dir, {"update", index}, row.classic);
     EXPECT_EQ(update.exitCode, 0) << update.err;
     const std::string fresh = dir.file("fresh.qlx");
-    ASSERT_EQ(cli(dir, {"build", dir.file("docs"), "-o", fresh}, classic).exitCode, 0);
+    ASSERT_EQ(buildInto(fresh), 0);
     EXPECT_EQ(dumped(dir, index), dumped(dir, fresh));
-    EXPECT_EQ(cli(dir, {"search", index, "appendedword"}, classic).out,
+    EXPECT_EQ(cli(dir, {"search", index, "appendedword"}, row.classic).out,
               dir.file("docs/a.txt") + "\n");
   }
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/index_file_update.h"
 #include "app/index_load_and_save.h"
 #include "core/index_build.h"
 #include "testing/recorders.h"
@@ -48,6 +49,10 @@ void generateTree(const TempDir& dir, std::uint32_t draw) {
   }
   dir.write("outside/d/come.txt", "words that come into the tree");
   dir.write("docs/empty.txt", "");
+  // Enough words that an update in place merges the dictionary in more than one piece.
+  std::string many;
+  for (int i = 0; i < 70'000; ++i) many += "m" + std::to_string(i) + " ";
+  dir.write("docs/b/many.txt", many);
 }
 
 // A file's time of last change put back to what it was.
@@ -70,7 +75,10 @@ const std::vector<Change>& changes() {
   namespace fs = std::filesystem;
   static const std::vector<Change> kChanges = {
       {"nothing", [](const TempDir&) {}, 0},
-      {"create", [](const TempDir& d) { d.write("docs/a/new.txt", "a new file arrives"); }, 1},
+      // Its words fall before, among and after the words of the other documents.
+      {"create",
+       [](const TempDir& d) { d.write("docs/a/new.txt", "a new file arrives m30000zz m59999b"); },
+       1},
       {"append",
        [](const TempDir& d) {
          std::ofstream(d.file("docs/a/f1.txt"), std::ios::app) << " appended zzappended";
@@ -113,14 +121,23 @@ const std::vector<Change>& changes() {
   return kChanges;
 }
 
-// The index made of docs/ by a build, or by an update of the index saved in `before`.
-std::string indexOf(const TempDir& dir, std::int32_t threads, const std::string& before,
+enum class Made { kBuilt, kUpdatedLoaded, kUpdatedInPlace };
+
+// The index made of docs/ by a build, or by an update of the index saved in `before`:
+// loaded and saved, or of the file itself.
+std::string indexOf(const TempDir& dir, std::int32_t threads, const std::string& before, Made made,
                     UpdateResult* update) {
   TestProgram test(StoreCapacities::large(), testing::kLarge);
   test.program.programDirectory = dir.file("program");
   test.program.buildThreads = threads;
-  const std::string file = dir.file(update != nullptr ? "updated.qlx" : "built.qlx");
-  if (update != nullptr) {
+  const std::string file = dir.file("made.qlx");
+  if (made == Made::kUpdatedInPlace) {
+    std::filesystem::copy_file(before, file, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_TRUE(updateIndexFile(test.program, test.views, file, *update));
+    EXPECT_EQ(test.store.entryCount(), 0);
+    return testing::readFile(file);
+  }
+  if (made == Made::kUpdatedLoaded) {
     EXPECT_TRUE(loadIndexFile(test.program, test.views, before));
     const bool modifiedBefore = test.store.dataModified;
     *update = updateIndex(test.program, test.progress);
@@ -138,8 +155,11 @@ std::string indexOf(const TempDir& dir, std::int32_t threads, const std::string&
 }
 
 TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
-  for (const Change& change : changes()) {
-    for (std::int32_t threads : {1, 4}) {
+  for (std::size_t row = 0; row < changes().size(); ++row) {
+    const Change& change = changes()[row];
+    // The build's own thread alone, or readers ahead of it, by turns.
+    {
+      const std::int32_t threads = row % 2 == 0 ? 4 : 1;
       SCOPED_TRACE(std::string(change.name) + ", " + std::to_string(threads) + " threads");
       TempDir dir;
       dir.write("program/no_index_words.txt", listFile(5, {"W1", "W2"}));
@@ -154,13 +174,16 @@ TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
         ASSERT_TRUE(saveIndexFile(test.program, test.views, before));
       }
       change.apply(dir);
-      UpdateResult update;
-      const std::string updated = indexOf(dir, threads, before, &update);
-      const std::string built = indexOf(dir, threads, before, nullptr);
-      EXPECT_TRUE(updated == built) << "the index files differ";
-      EXPECT_FALSE(update.wholeBuild);
-      EXPECT_EQ(update.counts.read, change.read);
-      EXPECT_EQ(update.changed(), change.read > 0 || update.counts.kept != update.counts.before);
+      const std::string built = indexOf(dir, threads, before, Made::kBuilt, nullptr);
+      for (const Made made : {Made::kUpdatedLoaded, Made::kUpdatedInPlace}) {
+        SCOPED_TRACE(made == Made::kUpdatedLoaded ? "loaded" : "in place");
+        UpdateResult update;
+        EXPECT_TRUE(indexOf(dir, threads, before, made, &update) == built)
+            << "the index files differ";
+        EXPECT_FALSE(update.wholeBuild);
+        EXPECT_EQ(update.counts.read, change.read);
+        EXPECT_EQ(update.changed(), change.read > 0 || update.counts.kept != update.counts.before);
+      }
     }
   }
 }

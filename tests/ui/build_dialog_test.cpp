@@ -19,6 +19,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <filesystem>
 #include <functional>
 
 #include "platform/file_system.h"
@@ -388,15 +389,17 @@ const std::string kBuilt =
 TEST(BuildDialog, EntriesThatCannotBeIndexedGiveOneReportAtTheEnd) {
   StartedProgram started;
   started.work().write("Tree/good.txt", "elephant");
-  // Hidden directories are tried as documents and cannot be opened.
-  for (int i = 0; i < 30; ++i) started.work().mkdir("Tree/.locked" + std::to_string(i) + ".txt");
+  // Links to a device are tried as documents and cannot be opened.
+  for (int i = 0; i < 30; ++i)
+    std::filesystem::create_symlink(
+        "/dev/null", started.work().file("Tree/locked" + std::to_string(i) + ".txt"));
   const BuildSeen seen = buildThroughTheDialog(started, started.work().file("Tree"));
 
   EXPECT_EQ(seen.messages, 0);
   EXPECT_EQ(seen.reports, 1);
   const QStringList lines = seen.list.split('\n');
   EXPECT_EQ(lines.size(), 30);
-  EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/.locked"))))
+  EXPECT_TRUE(lines.first().startsWith(QString::fromStdString(started.work().file("Tree/locked"))))
       << lines.first().toStdString();
   EXPECT_TRUE(lines.first().endsWith("(Error 5: file access denied)"));
   EXPECT_EQ(started.run().store().documentCount(), 1);
@@ -466,6 +469,34 @@ TEST(BuildDialog, MissingListFileEndsTheBuildAndKeepsTheProgramAndItsIndex) {
   EXPECT_EQ(started.run().store().entryCount(), entries);
   EXPECT_TRUE(started.run().store().indexPresent);
   EXPECT_TRUE(child<QWidget>(started.run().buildDialog(), "B_Close")->isEnabled());
+}
+
+// "Update index" reads the index's own folder again where it changed: a file added since
+// the build is in the index afterwards, the ones before are kept.
+TEST(BuildDialog, UpdateIndexTakesInWhatChangedSinceTheBuild) {
+  StartedProgram started;
+  started.work().write("Tree/first.txt", "elephant");
+  buildThroughTheDialog(started, started.work().file("Tree"));
+  IndexStore& store = started.run().store();
+  ASSERT_EQ(store.documentCount(), 1);
+  const DocumentStamp before = store.documentStamp(1);
+  started.work().write("Tree/second.txt", "giraffe");
+  // As if saved: Create new Index then asks nothing before its dialog.
+  store.dataModified = false;
+  whenModalShown<BuildDialog>([&](BuildDialog* shown) {
+    auto* update = child<QPushButton>(*shown, "B_updateindex");
+    EXPECT_TRUE(update->isVisible());
+    EXPECT_TRUE(update->isEnabled());
+    QTest::mouseClick(update, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([shown] { return !shown->building(); }, 30'000));
+    QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
+  });
+  started.main().createIndex();
+  ASSERT_EQ(store.documentCount(), 2);
+  // In the walk's order, which is the directory's.
+  const std::int32_t first = store.documentPath(1) == started.work().file("Tree/first.txt") ? 1 : 2;
+  EXPECT_EQ(store.documentStamp(first), before);
+  EXPECT_EQ(store.documentPath(3 - first), started.work().file("Tree/second.txt"));
 }
 
 }  // namespace

@@ -84,7 +84,8 @@ TEST(DailyRebuildWindow, TickWhileTheBuildReportIsOpenStartsNothing) {
   StartedProgram started;
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
-  started.work().mkdir("docs/.locked.txt");  // a hidden directory: tried, cannot be opened
+  // A link to a device: tried as a document, cannot be opened.
+  std::filesystem::create_symlink("/dev/null", started.work().file("docs/locked.txt"));
   store.setIndexedDirectory(started.work().file("docs"));
   store.autoBuildEnabled = true;
   DailyRebuildDialog& timer = started.run().dailyRebuildDialog();
@@ -121,7 +122,7 @@ TEST(DailyRebuildWindow, RebuildSavesBeforeItsReportIsAnswered) {
   StartedProgram started;
   IndexStore& store = started.run().store();
   started.work().write("docs/a.txt", "alpha");
-  started.work().mkdir("docs/.locked.txt");
+  std::filesystem::create_symlink("/dev/null", started.work().file("docs/locked.txt"));
   store.setIndexedDirectory(started.work().file("docs"));
   store.indexFileDirectory = started.work().file("");
   store.indexFileName = "daily";
