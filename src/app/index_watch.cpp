@@ -19,7 +19,7 @@ std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store,
                                                     bool subfoldersUnsaid) {
   std::vector<platform::WatchedFolder> folders;
   for (const IndexedFolder& folder : store.scope.folders)
-    folders.push_back({folder.path, folder.subfolders});
+    folders.push_back({folder.path, folder.subfolders, !store.scope.everything});
   if (folders.empty()) folders.push_back({store.indexedDirectory(), subfoldersUnsaid});
   return folders;
 }

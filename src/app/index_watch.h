@@ -75,8 +75,9 @@ class IndexWatch {
   std::int64_t m_nextWalk = kNever;
 };
 
-// The folders of the index in `store` as its update walks them: those it records, or its
-// indexed directory, with its subfolders when `subfoldersUnsaid`.
+// The folders of the index in `store` as its update walks them: those it records (hidden
+// files and folders left out unless it takes everything), or its indexed directory, with
+// its subfolders when `subfoldersUnsaid`.
 std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store, bool subfoldersUnsaid);
 
 // The two lines that tell the limit of watches reached: the limit by its name and value,

@@ -16,6 +16,9 @@ namespace quillonet::platform {
 struct WatchedFolder {
   std::string path;
   bool subfolders = true;
+  // What lies under a name that begins with '.' (a .git folder, an editor's swap file) is
+  // neither watched nor reported.
+  bool hiddenLeftOut = false;
 };
 
 // What changed since the last wait.

@@ -57,6 +57,8 @@ bool isDots(const char* name) {
   return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
 }
 
+bool isHidden(const char* name) { return name[0] == '.'; }
+
 }  // namespace
 
 TreeWatcher::TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit)
@@ -131,9 +133,10 @@ void TreeWatcher::watchTree(const std::string& folder, std::size_t root) {
     if (!m_roots[root].folder.subfolders || m_limitReached) return;
     DIR* dir = ::opendir(systemPath(next).c_str());
     if (dir == nullptr) continue;
+    const bool hiddenLeftOut = m_roots[root].folder.hiddenLeftOut;
     while (const dirent* entry = ::readdir(dir)) {
-      if (!isDots(entry->d_name) && isFolderEntry(::dirfd(dir), *entry))
-        pending.push_back(childPath(next, entry->d_name));
+      if (isDots(entry->d_name) || (hiddenLeftOut && isHidden(entry->d_name))) continue;
+      if (isFolderEntry(::dirfd(dir), *entry)) pending.push_back(childPath(next, entry->d_name));
     }
     ::closedir(dir);
   }
@@ -186,7 +189,7 @@ void TreeWatcher::readEvents(TreeChanges& changes) {
         }
         continue;
       }
-      if (event->len == 0) continue;
+      if (event->len == 0 || (root.folder.hiddenLeftOut && isHidden(event->name))) continue;
       std::string path = childPath(watched.path, event->name);
       if ((event->mask & IN_ISDIR) != 0) {
         if ((event->mask & (IN_MOVED_FROM | IN_DELETE)) != 0) forgetTree(path);

@@ -167,6 +167,22 @@ TEST(TreeWatcher, SeveralFoldersEachAsAsked) {
   EXPECT_EQ(watcher.state(), WatchState::FolderGone);
 }
 
+TEST(TreeWatcher, HiddenNamesLeftOutAreNeitherWatchedNorReported) {
+  TempDir tree;
+  tree.write(".git/objects/o", "x");
+  tree.write("src/a.txt", "x");
+  TreeWatcher watcher({{tree.path(), true, true}});
+  EXPECT_EQ(watcher.watchCount(), 2U);
+  append(tree.file(".git/objects/o"), "more");
+  tree.write("src/.a.txt.swp", "x");
+  tree.write("src/b.txt", "x");
+  TreeChanges changes;
+  EXPECT_TRUE(gatherPath(watcher, changes, tree.file("src/b.txt")));
+  const TreeChanges more = drain(watcher);
+  changes.paths.insert(changes.paths.end(), more.paths.begin(), more.paths.end());
+  for (const std::string& path : changes.paths) EXPECT_EQ(path, tree.file("src/b.txt"));
+}
+
 TEST(TreeWatcher, AtTheLimitOfWatchesSaysSo) {
   TempDir tree;
   tree.mkdir("a");
