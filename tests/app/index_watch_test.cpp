@@ -27,11 +27,17 @@ constexpr auto kGiveUp = std::chrono::seconds(10);
 // A watch on its own thread whose updates and saves are recorded.
 class RecordedWatch {
  public:
-  explicit RecordedWatch(IndexWatchSettings settings) {
+  // The first `busyUpdates` updates find other work on the index and do nothing.
+  explicit RecordedWatch(IndexWatchSettings settings, int busyUpdates = 0)
+      : m_busyLeft(busyUpdates) {
     settings.times.settleMs = 100;
     IndexWatchHooks hooks;
     hooks.update = [this](const ChangeBatch& batch) {
       const std::lock_guard lock(m_mutex);
+      if (m_busyLeft > 0) {
+        --m_busyLeft;
+        return UpdateOutcome::Busy;
+      }
       m_batches.push_back(batch);
       m_changed.notify_all();
       return UpdateOutcome::Changed;
@@ -92,6 +98,7 @@ class RecordedWatch {
   std::condition_variable m_changed;
   std::vector<ChangeBatch> m_batches;
   int m_saves = 0;
+  int m_busyLeft = 0;
   std::vector<std::string> m_notices;
   std::unique_ptr<IndexWatch> m_watch;
   std::thread m_thread;
@@ -114,6 +121,17 @@ TEST(IndexWatch, CatchesUpThenUpdatesEachChangeAndSaves) {
   watch.stop();
   EXPECT_EQ(watch.saves(), 1);
   EXPECT_TRUE(watch.notices().empty());
+}
+
+TEST(IndexWatch, ABatchThatFindsTheIndexBusyIsTriedAgain) {
+  TempDir tree;
+  IndexWatchSettings settings;
+  settings.folders = {{tree.path(), true}};
+  RecordedWatch watch(settings, 3);
+  // The walk of everything and the change both wait until the index is free.
+  tree.write("a.txt", "one");
+  ASSERT_TRUE(watch.updatedWithPath(tree.file("a.txt")));
+  EXPECT_TRUE(watch.batches().front().everything);
 }
 
 TEST(IndexWatch, AtTheLimitOfWatchesSaysSoOnceAndWalks) {
