@@ -187,7 +187,7 @@ class IndexBuilder final : public TreeVisitor {
   std::optional<WalkExclusions> m_exclusions;
   bool m_folderGiven = false;
   bool m_subfolders = true;
-  BuildCounts m_counts{0, 0, 0, true, {}};
+  BuildCounts m_counts{0, 0, 0, true, false, {}};
   bool m_outOfMemory = false;
   bool m_stopped = false;
   std::unique_ptr<DocumentPipeline> m_ahead;
@@ -513,6 +513,7 @@ BuildOutcome buildIndex(Program& program, BuildProgress& progress, const BuildRe
   made.sameAsBefore =
       keptDocuments != nullptr && made.sameAsBefore && store.documentCount() == made.before;
   made.keptFrom.resize(static_cast<std::size_t>(store.documentCount()) + 1, 0);
+  made.keeping = keptDocuments != nullptr;
   if (counts != nullptr) *counts = made;
 
   if (stopped || outOfMemory) {

@@ -49,6 +49,8 @@ struct BuildCounts {
   // their order (an update that found nothing changed).
   std::int32_t before = 0;
   bool sameAsBefore = false;
+  // Rows could be kept: an update of an index whose rows were shaped as the new one's.
+  bool keeping = false;
   // By document of the new index (from 1), the number in the index before of the document
   // whose rows it kept; 0 for one read.
   std::vector<std::uint32_t> keptFrom;

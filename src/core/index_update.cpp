@@ -16,6 +16,8 @@ UpdateResult updateIndex(Program& program, BuildProgress& progress) {
   if (!program.compatibility.classicCapacity) request.scope = store.scope;
   request.keepUnchanged = !result.wholeBuild;
   result.outcome = buildIndex(program, progress, request, &result.counts);
+  // Lists or switches other than the index's own shaped its rows: none could be kept.
+  result.wholeBuild = !result.counts.keeping;
   return result;
 }
 
@@ -26,6 +28,7 @@ UpdateResult updateIndexFrom(Program& program, BuildProgress& progress, const Ke
   request.keepUnchanged = true;
   request.keptInFile = &file;
   result.outcome = buildIndex(program, progress, request, &result.counts);
+  result.wholeBuild = !result.counts.keeping;
   return result;
 }
 

@@ -64,10 +64,13 @@ void keepModifiedTime(const std::string& path, const std::function<void()>& chan
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Every document is read again.
+constexpr std::int32_t kAll = -1;
+
 struct Change {
   const char* name;
   std::function<void(const TempDir&)> apply;
-  // The documents the update reads.
+  // The documents the update reads (kAll: all of them).
   std::int32_t read;
 };
 
@@ -111,6 +114,12 @@ const std::vector<Change>& changes() {
          fs::rename(d.file("docs/a/deep/.f3.swp"), d.file("docs/a/deep/f1.txt"));
        },
        1},
+      // Rows shaped by other stop words are kept by no update.
+      {"the stop words changed",
+       [](const TempDir& d) {
+         d.write("program/no_index_words.txt", listFile(5, {"W1", "W3", "TREE"}));
+       },
+       kAll},
       {"a file replaced by a directory",
        [](const TempDir& d) {
          fs::remove(d.file("docs/b/f1.txt"));
@@ -180,8 +189,12 @@ TEST(IndexUpdate, GivesWhatAFreshBuildGivesAndReadsOnlyWhatChanged) {
         UpdateResult update;
         EXPECT_TRUE(indexOf(dir, threads, before, made, &update) == built)
             << "the index files differ";
-        EXPECT_FALSE(update.wholeBuild);
-        EXPECT_EQ(update.counts.read, change.read);
+        EXPECT_EQ(update.wholeBuild, change.read == kAll);
+        if (change.read == kAll) {
+          EXPECT_EQ(update.counts.kept, 0);
+        } else {
+          EXPECT_EQ(update.counts.read, change.read);
+        }
         EXPECT_EQ(update.changed(), change.read > 0 || update.counts.kept != update.counts.before);
       }
     }
