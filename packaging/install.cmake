@@ -12,6 +12,16 @@ install(FILES ${PROJECT_SOURCE_DIR}/data/no_index_words.txt
               ${PROJECT_SOURCE_DIR}/data/quillonet.png
         DESTINATION ${QUILLONET_INSTALL_DATADIR})
 
+# The systemd user unit that runs quillonet-cli watch on an index file, made when it is
+# installed: it names the executable under the prefix of the installation.
+set(QUILLONET_UNIT ${CMAKE_BINARY_DIR}/packaging/quillonet-watch@.service)
+install(CODE "
+  set(QUILLONET_CLI_PATH \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/quillonet-cli\")
+  configure_file(\"${PROJECT_SOURCE_DIR}/data/systemd/quillonet-watch@.service.in\"
+                 \"${QUILLONET_UNIT}\" @ONLY)")
+install(FILES ${QUILLONET_UNIT}
+        DESTINATION lib/systemd/user)
+
 # Debian wants the manual pages and the changelog compressed, without a time stamp.
 set(QUILLONET_MANUALS quillonet-cli.1)
 if(QUILLONET_GUI)

@@ -4,7 +4,8 @@
 # MIME package and the AppStream metainfo valid, the manual pages readable, quillonet-cli
 # working from there with the installed list files, and the installed windows leaving
 # the user's home without a desktop entry of their own (a build tree's windows write one),
-# and quillonet-cli reading a PDF file through the installed module of format readers.
+# and quillonet-cli reading a PDF file through the installed module of format readers, and
+# the systemd user unit of quillonet-cli watch.
 # With a Debian package, its files are unpacked into the temporary root instead.
 # Usage: scripts/check-install.sh [BUILD_DIR [PACKAGE.deb]]   (default: build)
 set -euo pipefail
@@ -31,7 +32,7 @@ module=$(cd "$usr" && find lib -path '*/quillonet/quillonet-formats.so' 2>/dev/n
 expected=(bin/quillonet-cli "$module" share/man/man1/quillonet-cli.1.gz
           share/quillonet/no_index_words.txt share/quillonet/file_extensions_for_index.txt
           share/quillonet/quillonet.png share/doc/quillonet/copyright
-          share/doc/quillonet/changelog.gz)
+          share/doc/quillonet/changelog.gz lib/systemd/user/quillonet-watch@.service)
 if [ "$gui" = yes ]; then
   expected+=(bin/quillonet share/man/man1/quillonet.1.gz share/applications/quillonet.desktop
              share/mime/packages/quillonet.xml share/metainfo/org.quillonet.quillonet.metainfo.xml
@@ -57,6 +58,10 @@ if [ "$gui" = yes ]; then
   [ -z "$xmllint" ] || "$xmllint" --noout "$usr/share/mime/packages/quillonet.xml" ||
     fail "the MIME package is not well-formed"
 fi
+
+# The user unit runs the installed quillonet-cli.
+grep -qx 'ExecStart=/usr/bin/quillonet-cli watch %f' "$usr/lib/systemd/user/quillonet-watch@.service" ||
+  fail "quillonet-watch@.service does not run /usr/bin/quillonet-cli watch"
 
 # quillonet-cli finds the installed list files: nothing lies beside it.
 "$usr/bin/quillonet-cli" build data/sample -o "$root/sample.qlx" 2>"$root/build.err" ||

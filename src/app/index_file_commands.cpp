@@ -173,7 +173,21 @@ void askSaveFirst(IndexCommands& commands, std::function<void(bool mayGoOn)> the
 }
 
 void mayEndProgram(IndexCommands& commands, std::function<void(bool mayEnd)> then) {
-  askSaveFirst(commands, std::move(then));
+  Program& program = commands.program;
+  if (!program.indexKeptCurrent || !program.store.dataModified) {
+    askSaveFirst(commands, std::move(then));
+    return;
+  }
+  // An index kept current is saved to its file as it changes: the end saves the last of
+  // it the same way, unasked; a save that fails asks.
+  saveIndex(commands, [&commands, then = std::move(then)]() mutable {
+    if (!commands.program.store.dataModified) {
+      then(true);
+      return;
+    }
+    commands.program.indexKeptCurrent = false;
+    askSaveFirst(commands, std::move(then));
+  });
 }
 
 namespace {

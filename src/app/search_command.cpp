@@ -23,10 +23,13 @@ void showQueryNotices(MessageDialog& dialog, WordModel model, const ParsedQuery&
 }
 
 bool parseQuery(Program& program, ProgramViews& views) {
-  const ParsedQuery parsed = parseQueryOf(program, views.mainWindow.queryText());
+  const std::string text = views.mainWindow.queryText();
+  const ParsedQuery parsed = parseQueryOf(program, text);
   // Blanks alone (or nothing): the list keeps the words of the last query.
   if (parsed.blank) return false;
   program.queryWords = parsed.words;
+  program.queryText = text;
+  program.queryModel = queryModelOf(program);
   showQueryNotices(views.dialog, queryModelOf(program), parsed);
   return parsed.words.count > 0;
 }
@@ -64,5 +67,24 @@ void search(Program& program, ProgramViews& views) {
 }
 
 void queryTextChanged(ProgramViews& views) { views.mainWindow.setStatusText("  "); }
+
+bool relistFound(Program& program, MainWindowView& view) {
+  if (program.queryWords.count == 0 || !program.store.indexPresent) return false;
+  if (program.queryModel != queryModelOf(program)) {
+    program.queryWords = parseQueryOf(program, program.queryText).words;
+    program.queryModel = queryModelOf(program);
+  }
+  const std::int32_t selected = view.selectedResult();
+  const std::string selectedPath = selected >= 0 ? view.resultText(selected) : std::string();
+  view.clearResults();
+  std::int32_t reselect = -1;
+  for (const FoundDocument& document : searchIndex(program.store, program.queryWords)) {
+    const std::string_view path = program.store.documentPath(document.number);
+    if (selected >= 0 && reselect < 0 && path == selectedPath) reselect = view.resultCount();
+    view.appendResult(path);
+  }
+  if (reselect >= 0) view.selectResult(reselect);
+  return reselect >= 0;
+}
 
 }  // namespace quillonet

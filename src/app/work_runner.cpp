@@ -20,6 +20,7 @@ bool WorkRunner::start(std::function<void()> job, std::function<void()> done) {
     if (m_thread.joinable()) m_thread.join();
     m_busy = false;
     if (done) done();
+    if (m_afterEachJob && !m_busy) m_afterEachJob();
   };
   auto run = [this, job = std::move(job), finish = std::move(finish)]() mutable {
     job();

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <thread>
+#include <utility>
 
 namespace quillonet {
 
@@ -27,8 +28,13 @@ class WorkRunner {
   // nothing run, while another job runs. A system that gives no thread runs the job on
   // the caller's thread; `done` still comes by the owner's thread.
   bool start(std::function<void()> job, std::function<void()> done);
+  // Called on the owner's thread after the `done` of every job that did not start
+  // another: what follows the index (whose file a load or a save may have changed) looks
+  // at it again, the runner free.
+  void afterEachJob(std::function<void()> call) { m_afterEachJob = std::move(call); }
 
  private:
+  std::function<void()> m_afterEachJob;
   Post m_post;
   bool m_busy = false;
   std::jthread m_thread;

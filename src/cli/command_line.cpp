@@ -19,6 +19,7 @@ std::optional<Command> commandNamed(std::string_view name) {
   if (name == "check") return Command::Check;
   if (name == "dump") return Command::Dump;
   if (name == "convert") return Command::Convert;
+  if (name == "watch") return Command::Watch;
   if (name == "help") return Command::Help;
   if (name == "version") return Command::Version;
   return std::nullopt;
@@ -128,7 +129,8 @@ enum class OptionKind { kUnknown, kFlag, kValue };
 
 OptionKind optionKind(Command command, std::string_view name) {
   const bool isBuild = command == Command::Build;
-  const bool isUpdate = command == Command::Update;
+  // watch updates as update does.
+  const bool isUpdate = command == Command::Update || command == Command::Watch;
   const bool isView = command == Command::View;
   const bool isSearch = command == Command::Search;
   const bool takesValue =
@@ -215,6 +217,7 @@ ParsedCommandLine withPositionals(CommandLine line, const std::string& first,
       break;
     case Command::Update:
     case Command::Info:
+    case Command::Watch:
     case Command::Check:
     case Command::Dump:
       if (positionals.size() != 1) return failure(first + " takes one index file, FILE");
@@ -327,6 +330,19 @@ Commands:
       Prints FILE as text: each word with its documents, each document's path.
   convert IN OUT [--to text|binary]
       Writes the index IN as OUT in the other format (or the one --to names).
+  watch FILE [--lists LISTDIR] [--raw-documents]
+      Keeps the index FILE current with its directories in the foreground: first
+      updates it as update does, then updates it at each change the system
+      reports (a document created, written, renamed or deleted) and saves it
+      shortly after, at most once a second, so that search and view on FILE find
+      what is there now. A file written many times a second is read at most once
+      every three seconds; a burst of changes (a checkout) is one update. While a
+      directory is gone (unmounted) FILE keeps its documents. When the system's
+      limit of watched directories (fs.inotify.max_user_watches) is reached, it
+      says so and updates FILE every minute instead. SIGINT or SIGTERM saves what
+      is unsaved and ends it (exit status 0). The package's systemd user unit
+      runs it at login: systemctl --user enable --now \
+        quillonet-watch@$(systemd-escape --path FILE).service
   help, version
       The same as --help and --version.
 

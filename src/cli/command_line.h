@@ -30,14 +30,26 @@ inline constexpr int kExitOutOfMemory = 71;
 // Standard output could not be written or flushed (a full disk, a closed pipe's end).
 inline constexpr int kExitOutputFailed = 74;
 
-enum class Command { Help, Version, Build, Update, Search, Info, View, Check, Dump, Convert };
+enum class Command {
+  Help,
+  Version,
+  Build,
+  Update,
+  Search,
+  Info,
+  View,
+  Check,
+  Dump,
+  Convert,
+  Watch
+};
 
 // convert: the format written.
 enum class ConvertTarget { Other, Text, Binary };
 
 struct CommandLine {
   Command command = Command::Help;
-  // build: -o FILE; update, search, info, view: FILE.
+  // build: -o FILE; update, search, info, view, watch: FILE.
   std::string indexFile;
   // build: the first DIR, as given, and every DIR in order (the first among them).
   std::string directory;
@@ -46,7 +58,7 @@ struct CommandLine {
   // build: --no-ignore, every file taken; --exclude PATTERN, each in gitignore syntax.
   bool noIgnore = false;
   std::vector<std::string> exclusions;
-  // build, update: --lists LISTDIR; empty when not given (the program's own directory).
+  // build, update, watch: --lists LISTDIR; empty when not given (the program's own directory).
   std::string listDirectory;
   // search, view: the QUERY arguments, as given (bytes of the command line).
   std::vector<std::string> query;

@@ -23,6 +23,7 @@
 #include "cli/terminal_program.h"
 #include "cli/terminal_text.h"
 #include "cli/terminal_views.h"
+#include "cli/watch_command.h"
 #include "core/index_build.h"
 #include "core/index_update.h"
 #include "persistence/binary_index_load.h"
@@ -413,6 +414,8 @@ int runCommand(const CommandLine& commandLine) {
       return runDump(commandLine);
     case Command::Convert:
       return runConvert(commandLine);
+    case Command::Watch:
+      return runWatch(commandLine);
   }
   return kExitUsage;
 }

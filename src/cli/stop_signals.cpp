@@ -1,5 +1,6 @@
 #include "cli/stop_signals.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -16,9 +17,14 @@ namespace {
 // readers of documents on every thread may ask it.
 std::atomic<int> g_stopSignal{0};
 static_assert(std::atomic<int>::is_always_lock_free);
+// The two ends of the pipe the handler writes to, so that a wait in poll() ends with it.
+std::atomic<int> g_stopPipeRead{-1};
+std::atomic<int> g_stopPipeWrite{-1};
 
 extern "C" void recordStopSignal(int signal) {
   g_stopSignal.store(signal, std::memory_order_relaxed);
+  const int fd = g_stopPipeWrite.load(std::memory_order_relaxed);
+  if (fd >= 0) (void)!::write(fd, "s", 1);
 }
 
 // How often the deadline looks for a signal.
@@ -27,6 +33,11 @@ constexpr std::chrono::milliseconds kSignalPoll{20};
 }  // namespace
 
 void catchStopSignals() {
+  int ends[2] = {-1, -1};
+  if (g_stopPipeRead.load() < 0 && ::pipe2(ends, O_CLOEXEC | O_NONBLOCK) == 0) {
+    g_stopPipeRead.store(ends[0]);
+    g_stopPipeWrite.store(ends[1]);
+  }
   struct sigaction action = {};
   action.sa_handler = recordStopSignal;
   sigemptyset(&action.sa_mask);
@@ -35,6 +46,8 @@ void catchStopSignals() {
 }
 
 int stopSignal() { return g_stopSignal.load(std::memory_order_relaxed); }
+
+int stopSignalDescriptor() { return g_stopPipeRead.load(); }
 
 StopDeadline::StopDeadline(std::chrono::milliseconds grace, std::function<int(int)> lastWords)
     : m_grace(grace), m_lastWords(std::move(lastWords)) {

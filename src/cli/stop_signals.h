@@ -15,6 +15,9 @@ namespace quillonet::cli {
 void catchStopSignals();
 // The signal that asked to stop, or 0; asked from any thread.
 int stopSignal();
+// A descriptor that becomes readable at the first stop signal (and stays so), for work
+// that waits in poll(); -1 before catchStopSignals() or when the system gave none.
+int stopSignalDescriptor();
 
 // While it lives, a stop signal that the work has not answered within `grace` by
 // ending (this object's end) ends the process: `lastWords(signal)` says why and gives

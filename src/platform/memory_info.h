@@ -13,4 +13,8 @@ std::uint64_t physicalMemoryBytes();
 // it has no limit.
 std::uint64_t addressSpaceLimitBytes();
 
+// Hands the memory this process has freed back to the system, where its allocator keeps
+// it (after a large piece of work, in a process that runs on for long).
+void returnFreeMemory();
+
 }  // namespace quillonet::platform

@@ -32,6 +32,11 @@ struct Program {
   Text250 programDirectory;
   PendingIoError pendingIoError;
   QueryWordList queryWords;
+  // The text the query words were split from, and the word model they were split in: an
+  // index that changes its model under them (a file of the code page words updated into
+  // Unicode's) has them split again.
+  std::string queryText;
+  WordModel queryModel = WordModel::kCodePage;
   // The occurrence the quick view shows, counted from 1.
   std::int32_t hitNumber = 1;
   // The converted or extracted text of the document the quick view shows; always there.
@@ -61,6 +66,9 @@ struct Program {
   // start-up, and after a build of another directory (or one that ran out of memory),
   // until it is saved under a name.
   std::optional<std::string> indexedDirectoryOfFile;
+  // The windows keep the index current with its tree and save it to its file: at the
+  // end of the program it is saved there without the unsaved-data question.
+  bool indexKeptCurrent = false;
 };
 
 }  // namespace quillonet

@@ -68,9 +68,15 @@ bool SharedWordDictionary::setAside(std::shared_lock<std::shared_mutex>& lock, s
     // four slots hold a word: the slots double, and the words they leave room for follow.
     std::uint64_t wordRoom = m_wordRoom;
     if (neededWords > m_wordRoom) {
-      std::size_t slots = std::max<std::size_t>(m_dictionary.m_slots.size() * 2, 1024);
-      while (WordDictionary::wordsFitting(slots) < neededWords) slots *= 2;
-      if (!m_dictionary.growTable(slots)) return false;
+      // A table that already has the room (a dictionary handed over from an index before,
+      // its room not yet set aside) keeps its slots: a dictionary added to again and again
+      // grows with its words, not by a doubling each time.
+      std::size_t slots = m_dictionary.m_slots.size();
+      if (WordDictionary::wordsFitting(slots) < neededWords) {
+        slots = std::max<std::size_t>(slots * 2, 1024);
+        while (WordDictionary::wordsFitting(slots) < neededWords) slots *= 2;
+        if (!m_dictionary.growTable(slots)) return false;
+      }
       wordRoom = std::min<std::uint64_t>(kWordsMax, WordDictionary::wordsFitting(slots));
     }
     const std::uint64_t textRoom =

@@ -23,6 +23,8 @@ class WordDictionary {
   WordDictionary& operator=(WordDictionary&&) noexcept = default;
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(m_offsets.size()); }
+  // The slots of its table, at least twice its words: what it holds beyond their text.
+  std::size_t slotCount() const { return m_slots.size(); }
   // Requires id < size().
   std::string_view word(std::uint32_t id) const {
     const char* at = m_text.data() + m_offsets[id];

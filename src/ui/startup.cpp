@@ -10,6 +10,7 @@
 #include "support/data_directory.h"
 #include "support/file_type_registration.h"
 #include "support/fold_upper.h"
+#include "support/live_index_setting.h"
 #include "support/path_capacity.h"
 #include "support/program_texts.h"
 #include "support/recent_files.h"
@@ -46,11 +47,16 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_views{m_messageWindow, m_mainWindow, m_buildDialog, m_dailyRebuildDialog},
       m_program(m_store),
       m_dialogs(m_mainWindow, m_buildDialog, m_cursor),
-      m_commands{m_program, m_views, m_settings, m_mainWindow, m_dialogs, &m_work.runner()} {
+      m_commands{m_program, m_views, m_settings, m_mainWindow, m_dialogs, &m_work.runner()},
+      m_liveIndex(m_program, m_views, m_work, m_mainWindow) {
   m_program.compatibility = compatibility;
+  // A load, a save or a build may have changed the index in use, or its file.
+  m_work.runner().afterEachJob([this] { m_liveIndex.follow(); });
 }
 
 RunningProgram::~RunningProgram() {
+  // The watch ends first: it starts no more work.
+  m_liveIndex.enable(false);
   m_buildDialog.stopBuild();
   // The end of the work comes by the event loop; the windows it reaches are still here.
   while (m_work.busy()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -64,6 +70,7 @@ void RunningProgram::start() {
   applyHintTimings();
   m_mainWindow.setHintTexts();
   readCompatibilitySettings(m_settings, m_program.compatibility);
+  m_liveIndex.enable(liveIndexWanted(m_settings));
   checkListFiles(m_program.programDirectory, m_program.compatibility.rawDocuments);
 
   // A settings store that cannot be read or written leaves the program working, only

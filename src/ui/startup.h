@@ -18,6 +18,7 @@
 #include "ui/busy_cursor.h"
 #include "ui/daily_rebuild_dialog.h"
 #include "ui/index_command_dialogs.h"
+#include "ui/live_index.h"
 #include "ui/main_window.h"
 #include "ui/message_window.h"
 #include "ui/window_work.h"
@@ -50,6 +51,7 @@ class RunningProgram {
   Program& program() { return m_program; }
   ProgramViews& views() { return m_views; }
   IndexCommands& commands() { return m_commands; }
+  LiveIndex& liveIndex() { return m_liveIndex; }
 
  private:
   void initProgramState();
@@ -80,6 +82,8 @@ class RunningProgram {
   platform::DesktopLauncher m_launcher;
   IndexCommandDialogs m_dialogs;
   IndexCommands m_commands;
+  // Follows the index in use after every job of the work.
+  LiveIndex m_liveIndex;
 };
 
 }  // namespace quillonet::ui

@@ -76,6 +76,28 @@ TEST(SharedWordDictionary, EveryThreadGetsTheOneNumberOfEachWord) {
   EXPECT_EQ(dictionary.find(words[123]), numbers[0][123]);
 }
 
+TEST(SharedWordDictionary, ADictionaryAddedToAgainAndAgainGrowsWithItsWords) {
+  // As an update hands the dictionary of the index before to its build, each time with a
+  // word or two more.
+  WordDictionary dictionary;
+  for (std::size_t k = 0; k < 1000; ++k) dictionary.intern(wordNumber(k));
+  std::size_t slotsAfterTheFirst = 0;
+  for (std::size_t round = 0; round < 8; ++round) {
+    SharedWordDictionary shared(dictionary);
+    const std::string word = "NEW" + std::to_string(round);
+    const std::string_view words[] = {word};
+    const std::uint32_t hashes[] = {WordDictionary::hashOf(word)};
+    std::uint32_t number = 0;
+    ASSERT_TRUE(shared.intern(words, hashes, 1, &number));
+    EXPECT_EQ(number, 1000 + round);
+    if (round == 0) slotsAfterTheFirst = dictionary.slotCount();
+  }
+  EXPECT_EQ(dictionary.size(), 1008U);
+  EXPECT_EQ(dictionary.find("NEW7"), 1007U);
+  // The room set aside the first time is there for the next words.
+  EXPECT_EQ(dictionary.slotCount(), slotsAfterTheFirst);
+}
+
 TEST(SharedWordDictionary, TwoWordsOfOneHashAndLengthGetTwoNumbers) {
   // The first two six-letter words with one hash, found by going through AAAAAA, AAAAAB,
   // ... in order and keeping the first word of each hash: the 170,297th repeats one.

@@ -114,7 +114,7 @@ std::string settingsFileName() {
 }
 
 StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string settingsText,
-                               Load load)
+                               Load load, Live live)
     : m_previousDirectory(platform::currentDirectory()) {
   forgetSettings();
   if (!settingsText.empty()) {
@@ -126,6 +126,8 @@ StartedProgram::StartedProgram(std::vector<std::string> parameters, std::string 
   m_run = std::make_unique<RunningProgram>(std::move(parameters),
                                            StoreCapacities{200'000, 2'000, 1'000});
   m_run->start();
+  // Before the end of the load it started, which the watch would follow.
+  if (live == Live::Off) m_run->liveIndex().enable(false);
   m_run->mainWindow().show();
   if (load == Load::Waited) waitForWork(*m_run);
 }

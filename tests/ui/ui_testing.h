@@ -97,9 +97,13 @@ class StartedProgram {
  public:
   // Whether the constructor waits for the load of an index file named by the parameters.
   enum class Load { Waited, Running };
+  // Whether the index is kept current with its tree as the settings say (on unless they
+  // turn it off), or not at all: the tests of everything else see an index that changes
+  // only by what they do.
+  enum class Live { AsSet, Off };
   // `settingsText`, when given, is the settings file the program starts with.
   explicit StartedProgram(std::vector<std::string> parameters = {}, std::string settingsText = {},
-                          Load load = Load::Waited);
+                          Load load = Load::Waited, Live live = Live::Off);
   ~StartedProgram();
   StartedProgram(const StartedProgram&) = delete;
   StartedProgram& operator=(const StartedProgram&) = delete;
