@@ -18,6 +18,7 @@
 #include "query/quick_view_reading.h"
 #include "support/main_window_view.h"
 #include "support/recent_menu_view.h"
+#include "ui/held_keys.h"
 #include "ui/hints.h"
 
 class QAction;
@@ -107,6 +108,9 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   void readDocumentsWith(DocumentRead read);
   // A document is being read for the quick view: its view is still to come.
   bool quickViewReading() const;
+  // The work on the store has ended: the keys typed while it ran go to where they were
+  // typed, until one of them starts work again.
+  void handHeldKeysOn();
 
  public slots:
   void search();
@@ -194,6 +198,8 @@ class MainWindow : public QMainWindow, public MainWindowView, public RecentMenuV
   QStatusBar* m_statusBar = nullptr;
   ThrottledStatus* m_status = nullptr;
 
+  // The keys typed while work ran, handed on by handHeldKeysOn.
+  HeldKeys m_heldKeys;
   // The quick view's reads, and a step that waits for the read in flight.
   std::unique_ptr<QuickViewReads> m_quickViewReads;
   bool m_stepWaiting = false;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -128,13 +129,27 @@ bool isUserInput(QEvent::Type type) {
 
 }  // namespace
 
+void MainWindow::handHeldKeysOn() {
+  m_heldKeys.handOn([this] { return !m_work.busy(); });
+}
+
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  // While work runs on the store (a daily rebuild with its dialog hidden), the window is
-  // painted but takes no input: every command of it reads or changes the store.
+  // While work runs on the store (an update of the live index, a daily rebuild with its
+  // dialog hidden), the window is painted but takes no commands: every one reads or
+  // changes the store. What is typed into the query box meanwhile is held and comes once
+  // the work is over.
   if (m_work.busy() && isUserInput(type)) {
     auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget != nullptr && widget->window() == this) return true;
+    if (widget != nullptr && widget->window() == this) {
+      // Only what is typed into the query box: a command key (Ctrl+O) is not run late.
+      const auto* key = static_cast<const QKeyEvent*>(event);
+      const bool typed = (type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+                         (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) == 0 &&
+                         m_query->lineEdit() != nullptr && watched == m_query->lineEdit();
+      if (typed) m_heldKeys.hold(watched, *key);
+      return true;
+    }
   }
   if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
     auto* widget = qobject_cast<QWidget*>(watched);

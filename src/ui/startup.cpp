@@ -50,8 +50,12 @@ RunningProgram::RunningProgram(std::vector<std::string> parameters, StoreCapacit
       m_commands{m_program, m_views, m_settings, m_mainWindow, m_dialogs, &m_work.runner()},
       m_liveIndex(m_program, m_views, m_work, m_mainWindow) {
   m_program.compatibility = compatibility;
-  // A load, a save or a build may have changed the index in use, or its file.
-  m_work.runner().afterEachJob([this] { m_liveIndex.follow(); });
+  // A load, a save or a build may have changed the index in use, or its file; the keys
+  // typed meanwhile come first, as typed.
+  m_work.runner().afterEachJob([this] {
+    m_mainWindow.handHeldKeysOn();
+    if (!m_work.busy()) m_liveIndex.follow();
+  });
 }
 
 RunningProgram::~RunningProgram() {

@@ -4,6 +4,8 @@
 // command line loads with the window up.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -172,6 +174,25 @@ TEST(BackgroundWork, AnIndexOnTheCommandLineLoadsWithTheWindowAlreadyShown) {
   EXPECT_TRUE(started.run().store().indexPresent);
   EXPECT_EQ(started.main().statusText(), "  Automatic loaded index for: /home/docs");
   EXPECT_EQ(started.main().windowTitle().toStdString(), "Quillonet   [" + index + "]");
+}
+
+TEST(BackgroundWork, KeysTypedWhileWorkRunsComeToTheQueryBoxAfterIt) {
+  const quillonet::testing::TempDir files;
+  const std::string index = files.write("typed.qlx", "10\r\n0\r\n0\r\n/home/docs\r\n\r\nFALSE\r\n");
+  BlockedReads blocked(index);
+  std::jthread release = releaseLater(blocked);
+  StartedProgram started({index}, {}, StartedProgram::Load::Running);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return blocked.readWaiting(); }, kWaitMs));
+  auto* box = child<QComboBox>(started.main(), "CbB_zoek_string")->lineEdit();
+  box->clear();
+  QTest::keyClicks(box, "kernel");
+  // Held while the work runs: the box is not changed under it.
+  EXPECT_TRUE(started.run().work().busy());
+  EXPECT_EQ(box->text(), "");
+  blocked.release();
+  waitForWork(started.run());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return box->text() == "kernel"; }, kWaitMs))
+      << box->text().toStdString();
 }
 
 }  // namespace
