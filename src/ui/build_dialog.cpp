@@ -94,7 +94,6 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& vie
   m_buildIndex = button(m_panel, "B_buildindex", "Build index", QRect(152, 108, 145, 27));
   // Beside it, outside the classic dialog: the index in memory read again where it changed.
   m_updateIndex = button(m_panel, "B_updateindex", "Update index", QRect(305, 108, 135, 27));
-  m_updateIndex->setVisible(!m_program.compatibility.classicCapacity);
   m_scannedFiles =
       label(m_panel, "L_aantal_gescande_files", QRect(96, 146, 300, 18), Qt::AlignLeft);
   m_wordsInIndex =
@@ -340,6 +339,8 @@ void BuildDialog::closeEvent(QCloseEvent* event) {
 }
 
 void BuildDialog::showEvent(QShowEvent* event) {
+  // Set as it is shown: the program's mode is not yet set when the dialog is made.
+  m_updateIndex->setVisible(!m_program.compatibility.classicCapacity);
   QDialog::showEvent(event);
   m_windowsAbove = 0;
   windowActivated();
