@@ -278,8 +278,10 @@ void BuildDialog::addFolder() {
   for (QCompleter* completer : m_openDialog->findChildren<QCompleter*>())
     if (completer->popup() != nullptr) completer->popup()->hide();
   if (answer != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty()) return;
-  auto* row = new QListWidgetItem(
-      shownDirectory(heldDirectory(m_openDialog->selectedFiles().first())), m_folders);
+  const QString folder = shownDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
+  // A folder walked twice would give each of its documents twice.
+  if (!m_folders->findItems(folder, Qt::MatchExactly).isEmpty()) return;
+  auto* row = new QListWidgetItem(folder, m_folders);
   row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
   row->setCheckState(Qt::Checked);
   m_folders->setCurrentItem(row);

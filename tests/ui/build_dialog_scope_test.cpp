@@ -127,6 +127,9 @@ TEST(BuildDialogScope, TheIndexInMemoryShowsItsScopeAndUpdateWalksWhatIsShown) {
     exclusions->setFocus();
     QTest::keyClicks(exclusions, "*.tmp");
     clickAndChoose(*shown, "B_add_folder", started.work().file("B/sub"));
+    // A folder listed already is not listed twice.
+    clickAndChoose(*shown, "B_add_folder", b);
+    EXPECT_EQ(child<QListWidget>(*shown, "LB_further_folders")->count(), 2);
     QTest::mouseClick(child<QPushButton>(*shown, "B_updateindex"), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([shown] { return !shown->building(); }, 30'000));
     QTest::mouseClick(child<QPushButton>(*shown, "B_Close"), Qt::LeftButton);
