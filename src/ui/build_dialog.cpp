@@ -9,6 +9,8 @@
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/build_scope.h"
 #include "app/index_build_shown.h"
 #include "app/index_file_in_use.h"
 #include "platform/process.h"
@@ -59,6 +62,14 @@ std::string heldDirectory(const QString& chosen) {
   return std::string(withoutTrailingSlashes(toLocalPath(chosen)));
 }
 
+QString shownDirectory(const std::string& held) {
+  return held.empty() ? QStringLiteral("/") : fromLocalPath(held);
+}
+
+// The classic dialog's height, and the further height of the controls of the scope.
+constexpr int kClassicHeight = 310;
+constexpr int kScopeHeight = 204;
+
 }  // namespace
 
 BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& views,
@@ -100,6 +111,8 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& vie
       label(m_panel, "L_aantal_woorden_in_index", QRect(96, 164, 300, 18), Qt::AlignLeft);
   m_advanced = button(m_panel, "B_advanced", "Advanced", QRect(364, 192, 76, 24));
 
+  makeScopeControls();
+
   m_close = button(this, "B_Close", "Close", QRect(182, 242, 100, 27));
 
   m_statusBar = new QStatusBar(this);
@@ -126,7 +139,32 @@ BuildDialog::BuildDialog(BusyCursor& cursor, Program& program, ProgramViews& vie
   connect(m_buildIndex, &QPushButton::clicked, this, &BuildDialog::buildIndexAndReport);
   connect(m_updateIndex, &QPushButton::clicked, this, &BuildDialog::updateIndexAndReport);
   connect(m_advanced, &QPushButton::clicked, this, &BuildDialog::showDailyRebuildDialog);
+  connect(m_addFolder, &QPushButton::clicked, this, &BuildDialog::addFolder);
+  connect(m_removeFolder, &QPushButton::clicked, this, &BuildDialog::removeFolder);
   connect(m_close, &QPushButton::clicked, this, &BuildDialog::closeOrStop);
+}
+
+void BuildDialog::makeScopeControls() {
+  m_scopePanel = new QFrame(this);
+  m_scopePanel->setObjectName("Panel_scope");
+  m_scopePanel->setGeometry(8, 240, 448, 196);
+  m_scopePanel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  m_foldersCaption = label(m_scopePanel, "L_further_folders", QRect(8, 6, 432, 18), Qt::AlignLeft);
+  m_foldersCaption->setText("Further folders (checked: with their subfolders)");
+  m_folders = new QListWidget(m_scopePanel);
+  m_folders->setObjectName("LB_further_folders");
+  m_folders->setGeometry(8, 26, 330, 88);
+  m_addFolder = button(m_scopePanel, "B_add_folder", "Add folder\u2026", QRect(346, 26, 94, 27));
+  m_removeFolder = button(m_scopePanel, "B_remove_folder", "Remove", QRect(346, 60, 94, 27));
+  m_exclusionsCaption = label(m_scopePanel, "L_exclusions", QRect(8, 120, 432, 18), Qt::AlignLeft);
+  m_exclusionsCaption->setText("Leave out (gitignore patterns, separated by commas)");
+  m_exclusions = new QLineEdit(m_scopePanel);
+  m_exclusions->setObjectName("E_exclusions");
+  m_exclusions->setGeometry(8, 140, 432, 24);
+  m_exclusions->setPlaceholderText("*.log, /build/, doc/**/*.tmp");
+  m_everything = new QCheckBox("Take hidden and ignored files too", m_scopePanel);
+  m_everything->setObjectName("CB_no_ignore");
+  m_everything->setGeometry(8, 168, 432, 22);
 }
 
 void BuildDialog::setStatusText(std::string_view text) {
@@ -199,9 +237,7 @@ void BuildDialog::chooseDirectory() {
     // A path keeps its case here: file names are case-sensitive.
     m_chosenDirectory = heldDirectory(m_openDialog->selectedFiles().first());
     store.setIndexedDirectory(m_chosenDirectory);
-    m_directoryLabel->setText(store.indexedDirectory().empty()
-                                  ? QStringLiteral("/")
-                                  : fromLocalPath(store.indexedDirectory()));
+    m_directoryLabel->setText(shownDirectory(store.indexedDirectory()));
     m_directoryLabel->show();
     m_cursor.set(true);
     m_buildIndex->setFocus(Qt::OtherFocusReason);
@@ -213,16 +249,82 @@ void BuildDialog::chooseDirectory() {
 void BuildDialog::buildIndexAndReport() {
   // After a stopped build the index's own directory is back in the store; the dialog
   // still shows the one chosen, and that is the one built.
-  if (m_directoryChosen) m_program.store.setIndexedDirectory(m_chosenDirectory);
-  startBuild([this](bool) { showBuildReport(); });
+  IndexStore& store = m_program.store;
+  if (m_directoryChosen) store.setIndexedDirectory(m_chosenDirectory);
+  std::optional<IndexScope> scope;
+  if (!m_program.compatibility.classicCapacity) scope = scopeShown(store.indexedDirectory());
+  startBuildOver([this](bool) { showBuildReport(); }, false, std::move(scope));
 }
 
 void BuildDialog::updateIndexAndReport() {
   if (!m_program.store.indexPresent) return;
   // The index in memory is updated, not a directory chosen since.
-  if (m_directoryChosen) m_program.store.setIndexedDirectory(m_directoryOfTheIndex);
+  IndexStore& store = m_program.store;
+  if (m_directoryChosen) store.setIndexedDirectory(m_directoryOfTheIndex);
   m_directoryChosen = false;
-  startBuild([this](bool) { showBuildReport(); }, true);
+  // Over the folders and patterns shown, the first of them the index's own directory.
+  std::optional<IndexScope> scope;
+  if (!m_program.compatibility.classicCapacity) scope = scopeShown(store.indexedDirectory());
+  startBuildOver([this](bool) { showBuildReport(); }, true, std::move(scope));
+}
+
+void BuildDialog::addFolder() {
+  m_openDialog->setDirectory(QDir::currentPath());
+  int answer = QDialog::Rejected;
+  {
+    const BusyCursor::Suspend normalCursor(m_cursor);
+    answer = m_openDialog->exec();
+  }
+  for (QCompleter* completer : m_openDialog->findChildren<QCompleter*>())
+    if (completer->popup() != nullptr) completer->popup()->hide();
+  if (answer != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty()) return;
+  const QString folder = shownDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
+  // A folder walked twice would give each of its documents twice.
+  if (!m_folders->findItems(folder, Qt::MatchExactly).isEmpty()) return;
+  auto* row = new QListWidgetItem(folder, m_folders);
+  row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+  row->setCheckState(Qt::Checked);
+  m_folders->setCurrentItem(row);
+}
+
+void BuildDialog::removeFolder() { delete m_folders->currentItem(); }
+
+IndexScope BuildDialog::scopeShown(const std::string& directory) const {
+  IndexScope scope;
+  scope.folders.push_back({directory, m_includeSubdirectories->isChecked()});
+  for (int row = 0; row < m_folders->count(); ++row) {
+    const QListWidgetItem* item = m_folders->item(row);
+    scope.folders.push_back({heldDirectory(item->text()), item->checkState() == Qt::Checked});
+  }
+  scope.everything = m_everything->isChecked();
+  scope.exclusions = exclusionPatternsOf(m_exclusions->text().toStdString());
+  return scope;
+}
+
+void BuildDialog::placeScopeControls(bool shown) {
+  m_scopePanel->setVisible(shown);
+  const int below = shown ? kScopeHeight : 0;
+  m_close->move(182, 242 + below);
+  m_statusBar->move(0, 286 + below);
+  setFixedSize(464, kClassicHeight + below);
+}
+
+void BuildDialog::showScopeOfIndex() {
+  const IndexScope& scope = m_program.store.scope;
+  m_folders->clear();
+  m_exclusions->setText(QString::fromStdString(exclusionLineOf(scope.exclusions)));
+  m_everything->setChecked(scope.everything);
+  if (scope.folders.empty()) return;
+  // The first folder is the index's own directory.
+  m_directoryLabel->setText(shownDirectory(scope.folders.front().path));
+  m_directoryLabel->show();
+  m_includeSubdirectories->setChecked(scope.folders.front().subfolders);
+  m_includeSubdirectories->show();
+  for (std::size_t i = 1; i < scope.folders.size(); ++i) {
+    auto* row = new QListWidgetItem(shownDirectory(scope.folders[i].path), m_folders);
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(scope.folders[i].subfolders ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 void BuildDialog::setBuilding(bool building) {
@@ -241,19 +343,31 @@ void BuildDialog::setBuilding(bool building) {
   // A build on one thread reads the box at every directory: it stays as it was.
   m_includeSubdirectories->setEnabled(!building);
   m_advanced->setEnabled(!building);
+  m_scopePanel->setEnabled(!building);
   if (building) m_buildIndex->setEnabled(false);
   m_updateIndex->setEnabled(!building && m_program.store.indexPresent);
 }
 
 bool BuildDialog::startBuild(std::function<void(bool built)> then, bool update) {
+  return startBuildOver(std::move(then), update, std::nullopt);
+}
+
+bool BuildDialog::startBuildOver(std::function<void(bool built)> then, bool update,
+                                 std::optional<IndexScope> scope) {
   if (m_building || m_work.busy()) return false;
   setBuilding(true);
   m_close->setFocus(Qt::OtherFocusReason);
   auto outcome = std::make_shared<BuildOutcome>(BuildOutcome::Stopped);
   m_work.start(
-      [this, outcome, update] {
-        *outcome =
-            update ? updateIndex(m_program, m_views).outcome : buildIndex(m_program, m_views);
+      [this, outcome, update, scope = std::move(scope)] {
+        if (update) {
+          *outcome = scope ? updateIndexOver(m_program, m_views, *scope).outcome
+                           : updateIndex(m_program, m_views).outcome;
+          return;
+        }
+        BuildRequest request;
+        if (scope) request.scope = *scope;
+        *outcome = buildIndex(m_program, m_views, request);
       },
       [this, outcome, then = std::move(then)] {
         const bool built = buildEnded(*outcome);
@@ -340,10 +454,13 @@ void BuildDialog::closeEvent(QCloseEvent* event) {
 
 void BuildDialog::showEvent(QShowEvent* event) {
   // Set as it is shown: the program's mode is not yet set when the dialog is made.
-  m_updateIndex->setVisible(!m_program.compatibility.classicCapacity);
+  const bool classic = m_program.compatibility.classicCapacity;
+  m_updateIndex->setVisible(!classic);
+  placeScopeControls(!classic);
   QDialog::showEvent(event);
   m_windowsAbove = 0;
   windowActivated();
+  if (!classic && !m_building) showScopeOfIndex();
 }
 
 bool BuildDialog::eventFilter(QObject* watched, QEvent* event) {

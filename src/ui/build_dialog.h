@@ -1,11 +1,13 @@
-// BuildDialog: the build-index dialog. The user picks the directory to
-// index and starts the build here; the build reads its check box and writes its status
-// bar whether it is shown or not, and the daily rebuild presses its "Build index".
+// BuildDialog: the build-index dialog. The user picks the directory to index (outside the
+// classic mode further folders and what to leave out) and starts the build here; the build
+// reads its check box and writes its status bar whether it is shown or not, and the daily
+// rebuild presses its "Build index".
 #pragma once
 
 #include <QDialog>
 #include <atomic>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,8 @@ class QCheckBox;
 class QFileDialog;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QListWidget;
 class QPushButton;
 class QStatusBar;
 class QTimer;
@@ -83,6 +87,8 @@ class BuildDialog : public QDialog, public BuildDialogView {
   void chooseDirectory();
   void buildIndexAndReport();
   void updateIndexAndReport();
+  void addFolder();
+  void removeFolder();
   void showDailyRebuildDialog();
   void closeOrStop();
 
@@ -96,6 +102,17 @@ class BuildDialog : public QDialog, public BuildDialogView {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // With `scope`, the build walks it (an update over it); without, as the daily rebuild
+  // asks: the directory of the store and its check box, an update over the index's scope.
+  bool startBuildOver(std::function<void(bool built)> then, bool update,
+                      std::optional<IndexScope> scope);
+  // Outside the classic mode: the controls of further folders and of what to leave out,
+  // shown under the panel, and filled with the scope of the index in memory.
+  void makeScopeControls();
+  void placeScopeControls(bool shown);
+  void showScopeOfIndex();
+  // The scope the dialog shows, its first folder `directory`.
+  IndexScope scopeShown(const std::string& directory) const;
   // While a build runs, Close is its Stop.
   void setBuilding(bool building);
   // The build has ended: the dialog and the index's directory as its outcome says; true
@@ -136,6 +153,15 @@ class BuildDialog : public QDialog, public BuildDialogView {
   QLabel* m_scannedFiles;
   QLabel* m_wordsInIndex;
   QPushButton* m_advanced;
+  QFrame* m_scopePanel;
+  QLabel* m_foldersCaption;
+  // Each row a folder; checked, with its subfolders.
+  QListWidget* m_folders;
+  QPushButton* m_addFolder;
+  QPushButton* m_removeFolder;
+  QLabel* m_exclusionsCaption;
+  QLineEdit* m_exclusions;
+  QCheckBox* m_everything;
   QPushButton* m_close;
   QStatusBar* m_statusBar;
   ThrottledStatus* m_status;
