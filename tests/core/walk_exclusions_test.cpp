@@ -94,6 +94,7 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   dir.write("docs/a.log", "ignored");
   dir.write("docs/top.txt", "anchored away");
   dir.write("docs/.hidden.txt", "hidden");
+  dir.write("docs/.config/in.txt", "in a hidden directory");
   dir.write("docs/build/out.txt", "in an ignored directory");
   dir.write("docs/sub/top.txt", "not anchored here");
   dir.write("docs/sub/.gitignore", "!keep.log\n");
@@ -101,10 +102,13 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   dir.write("docs/sub/.ignore", "secret.txt\n");
   dir.write("docs/sub/secret.txt", "left out by .ignore");
   dir.write("docs/sub/notes.md", "mine to leave out");
-  const std::vector<std::string> everything = {".gitignore",     ".hidden.txt",   "a.log",
-                                               "a.txt",          "build/out.txt", "sub/.gitignore",
-                                               "sub/.ignore",    "sub/keep.log",  "sub/notes.md",
-                                               "sub/secret.txt", "sub/top.txt",   "top.txt"};
+  // The classic walk takes hidden files but enters no hidden directory.
+  const std::vector<std::string> classic = {".gitignore",     ".hidden.txt",   "a.log",
+                                            "a.txt",          "build/out.txt", "sub/.gitignore",
+                                            "sub/.ignore",    "sub/keep.log",  "sub/notes.md",
+                                            "sub/secret.txt", "sub/top.txt",   "top.txt"};
+  std::vector<std::string> everything = classic;
+  everything.insert(everything.begin(), ".config/in.txt");
   struct Row {
     const char* name;
     Compatibility compatibility;
@@ -121,9 +125,9 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
       {"everything but the user's",
        testing::kLarge,
        {{{"", true}}, true, {"*.log"}},
-       {".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore", "sub/.ignore",
+       {".config/in.txt", ".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore", "sub/.ignore",
         "sub/notes.md", "sub/secret.txt", "sub/top.txt", "top.txt"}},
-      {"the classic walk takes everything", testing::kClassic, {}, everything},
+      {"the classic walk takes everything but hidden directories", testing::kClassic, {}, classic},
   };
   for (const Row& row : rows) {
     for (const std::int32_t threads : {1, 3}) {
