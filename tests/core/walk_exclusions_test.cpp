@@ -125,8 +125,8 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
       {"everything but the user's",
        testing::kLarge,
        {{{"", true}}, true, {"*.log"}},
-       {".config/in.txt", ".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore", "sub/.ignore",
-        "sub/notes.md", "sub/secret.txt", "sub/top.txt", "top.txt"}},
+       {".config/in.txt", ".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore",
+        "sub/.ignore", "sub/notes.md", "sub/secret.txt", "sub/top.txt", "top.txt"}},
       {"the classic walk takes everything but hidden directories", testing::kClassic, {}, classic},
   };
   for (const Row& row : rows) {
