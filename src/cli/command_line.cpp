@@ -341,10 +341,11 @@ Commands:
       every three seconds; a burst of changes (a checkout) is one update. While a
       directory is gone (unmounted) FILE keeps its documents. When the system's
       limit of watched directories (fs.inotify.max_user_watches) is reached, it
-      says so and updates FILE every minute instead. A directory or document that
-      cannot be read is reported once, and again only after it was readable.
-      SIGINT or SIGTERM saves what
-      is unsaved and ends it (exit status 0). The package's systemd user unit
+      says so and updates FILE every minute instead. What the index leaves out
+      (hidden names, ignored or excluded paths) is not watched. A directory or
+      document that cannot be read is reported once, and again only after it was
+      readable. SIGINT or SIGTERM saves what is unsaved and ends it (exit status
+      0). The package's systemd user unit
       runs it at login: systemctl --user enable --now \
         quillonet-watch@$(systemd-escape --path FILE).service
   help, version

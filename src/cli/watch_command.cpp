@@ -51,6 +51,7 @@ int runWatch(const CommandLine& line) {
 
   IndexWatchSettings settings;
   settings.folders = watchedFolders(terminal.store(), line.subdirectories);
+  settings.leftOut = leftOutOfIndex(terminal.store());
   // A search reads the file: the save follows the update at once, but no more than once
   // a second; a burst of changes comes within a tenth of a second.
   settings.times.settleMs = 100;

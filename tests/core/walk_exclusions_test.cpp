@@ -9,6 +9,7 @@
 
 #include "core/ignore_patterns.h"
 #include "core/index_build.h"
+#include "core/scope_rules.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
@@ -83,6 +84,19 @@ std::vector<std::string> indexed(const TempDir& dir, Compatibility compatibility
   return paths;
 }
 
+// The files below docs/ that ScopeRules, asked of each path out of any walk, does not leave
+// out, relative to docs/, sorted.
+std::vector<std::string> takenByRules(const TempDir& dir, IndexScope scope) {
+  scope.folders = {{dir.file("docs"), true}};
+  const ScopeRules rules(scope);
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("docs")))
+    if (entry.is_regular_file() && !rules.leftOut(entry.path().string(), false))
+      paths.push_back(entry.path().string().substr(dir.file("docs/").size()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   TempDir dir;
   dir.write("program/no_index_words.txt", "10\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -134,12 +148,17 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
       SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(threads) + " threads");
       EXPECT_EQ(indexed(dir, row.compatibility, row.scope, threads), row.documents);
     }
+    // The watch asks the same rules of each changed path.
+    if (!row.compatibility.classicCapacity) {
+      EXPECT_EQ(takenByRules(dir, row.scope), row.documents) << row.name;
+    }
   }
   // Outside a git repository the .gitignore files count for nothing; .ignore still does.
   std::filesystem::remove(dir.file("docs/.git"));
-  EXPECT_EQ(indexed(dir, testing::kLarge, {}, 3),
-            (std::vector<std::string>{"a.log", "a.txt", "build/out.txt", "sub/keep.log",
-                                      "sub/notes.md", "sub/top.txt", "top.txt"}));
+  const std::vector<std::string> outside = {
+      "a.log", "a.txt", "build/out.txt", "sub/keep.log", "sub/notes.md", "sub/top.txt", "top.txt"};
+  EXPECT_EQ(indexed(dir, testing::kLarge, {}, 3), outside);
+  EXPECT_EQ(takenByRules(dir, {}), outside);
 }
 
 }  // namespace
