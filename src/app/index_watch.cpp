@@ -4,6 +4,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/scope_rules.h"
 #include "platform/memory_info.h"
 #include "support/decimal.h"
 
@@ -13,7 +14,7 @@ IndexWatch::IndexWatch(IndexWatchSettings settings, IndexWatchHooks hooks)
     : m_settings(std::move(settings)),
       m_hooks(std::move(hooks)),
       m_coalescer(m_settings.times),
-      m_watcher(m_settings.folders, m_settings.watchLimit) {}
+      m_watcher(m_settings.folders, m_settings.watchLimit, m_settings.leftOut) {}
 
 std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store,
                                                     bool subfoldersUnsaid) {
@@ -22,6 +23,13 @@ std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store,
     folders.push_back({folder.path, folder.subfolders, !store.scope.everything});
   if (folders.empty()) folders.push_back({store.indexedDirectory(), subfoldersUnsaid});
   return folders;
+}
+
+platform::WatchLeftOut leftOutOfIndex(const IndexStore& store) {
+  if (store.scope.folders.empty()) return {};
+  return [rules = ScopeRules(store.scope)](const std::string& path, bool isDirectory) {
+    return rules.leftOut(path, isDirectory);
+  };
 }
 
 void IndexWatch::stop() {

@@ -42,6 +42,8 @@ struct IndexWatchSettings {
   std::int64_t walkIntervalMs = 60000;
   // See TreeWatcher; 0: the system's limit.
   std::size_t watchLimit = 0;
+  // What the index's rules leave out (leftOutOfIndex): neither watched nor updated for.
+  platform::WatchLeftOut leftOut;
 };
 
 class IndexWatch {
@@ -79,6 +81,11 @@ class IndexWatch {
 // files and folders left out unless it takes everything), or its indexed directory, with
 // its subfolders when `subfoldersUnsaid`.
 std::vector<platform::WatchedFolder> watchedFolders(const IndexStore& store, bool subfoldersUnsaid);
+
+// What the walk of the index in `store` leaves out (hidden names, what ignore files and the
+// user's patterns exclude), as its update would; nothing for an index that records no
+// folders (a text index file, a classic build).
+platform::WatchLeftOut leftOutOfIndex(const IndexStore& store);
 
 // The two lines that tell the limit of watches reached: the limit by its name and value,
 // what is done instead, and how to raise it.

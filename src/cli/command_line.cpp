@@ -293,8 +293,10 @@ Commands:
       deeper file first, .ignore before .gitignore, '!' takes back), and each
       --exclude PATTERN (gitignore
       syntax, relative to its DIR, e.g. '*.log', '/build/', 'doc/**/*.tmp');
-      --no-ignore takes hidden files and what the ignore files exclude (hidden
-      directories stay out). The index keeps its DIRs and these rules for update.
+      --no-ignore takes everything --exclude does not name: hidden files and
+      directories, and what the ignore files exclude. The index keeps its DIRs
+      and these rules for update. A directory that cannot be listed is reported
+      on standard error and counted in the summary.
       The two list files are read from LISTDIR, by default from the directory
       that holds quillonet-cli or, installed, from ../share/quillonet beside it.
       On a terminal the progress shows on standard error.
@@ -339,8 +341,11 @@ Commands:
       every three seconds; a burst of changes (a checkout) is one update. While a
       directory is gone (unmounted) FILE keeps its documents. When the system's
       limit of watched directories (fs.inotify.max_user_watches) is reached, it
-      says so and updates FILE every minute instead. SIGINT or SIGTERM saves what
-      is unsaved and ends it (exit status 0). The package's systemd user unit
+      says so and updates FILE every minute instead. What the index leaves out
+      (hidden names, ignored or excluded paths) is not watched. A directory or
+      document that cannot be read is reported once, and again only after it was
+      readable. SIGINT or SIGTERM saves what is unsaved and ends it (exit status
+      0). The package's systemd user unit
       runs it at login: systemctl --user enable --now \
         quillonet-watch@$(systemd-escape --path FILE).service
   help, version

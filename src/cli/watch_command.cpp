@@ -7,6 +7,7 @@
 #include "app/index_build_shown.h"
 #include "app/index_load_and_save.h"
 #include "app/index_watch.h"
+#include "app/problems_told.h"
 #include "cli/stop_signals.h"
 #include "cli/terminal_program.h"
 #include "core/index_update.h"
@@ -25,9 +26,11 @@ void complain(std::string_view text) {
   (void)std::fflush(stderr);
 }
 
-// The index brought up to date with its folders, as update does.
-UpdateOutcome updateFromTree(TerminalProgram& terminal, const ChangeBatch&) {
+// The index brought up to date with its folders, as update does. What the update could
+// not read is told once, not at every update (`told`).
+UpdateOutcome updateFromTree(TerminalProgram& terminal, ProblemsTold& told, const ChangeBatch&) {
   const UpdateResult result = updateIndex(terminal.program(), terminal.views());
+  if (result.outcome == BuildOutcome::Finished) told.updateEnded();
   terminal.progress().clear();
   return result.changed() ? UpdateOutcome::Changed : UpdateOutcome::Unchanged;
 }
@@ -48,6 +51,7 @@ int runWatch(const CommandLine& line) {
 
   IndexWatchSettings settings;
   settings.folders = watchedFolders(terminal.store(), line.subdirectories);
+  settings.leftOut = leftOutOfIndex(terminal.store());
   // A search reads the file: the save follows the update at once, but no more than once
   // a second; a burst of changes comes within a tenth of a second.
   settings.times.settleMs = 100;
@@ -55,7 +59,12 @@ int runWatch(const CommandLine& line) {
   settings.times.saveIntervalMs = 1000;
   bool saveFailed = false;
   IndexWatchHooks hooks;
-  hooks.update = [&](const ChangeBatch& batch) { return updateFromTree(terminal, batch); };
+  ProblemsTold told;
+  const auto tell = program.buildReport.onProblem;
+  program.buildReport.onProblem = [&told, tell](const BuildProblem& problem) {
+    if (told.isNews(problem)) tell(problem);
+  };
+  hooks.update = [&](const ChangeBatch& batch) { return updateFromTree(terminal, told, batch); };
   hooks.save = [&] {
     saveFailed = !saveIndexFile(program, terminal.views(), line.indexFile);
     if (!saveFailed)

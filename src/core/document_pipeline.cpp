@@ -111,7 +111,8 @@ struct DocumentPipeline::Slot {
   // The worker's result is not wanted: the slot is freed when it is done.
   bool abandoned = false;
   std::uint64_t sequence = 0;
-  std::string directory;  // of a directory
+  std::string directory;          // of a directory
+  std::int32_t listingError = 0;  // of a directory that could not be read
   std::size_t pattern = 0;
   bool skipHeader = false;
   // The walk looked at the entry: isDocument, the stamp and kept are set.
@@ -155,8 +156,8 @@ class DocumentPipeline::Walker final : public TreeVisitor {
         return true;
       });
     }
-    if (!m_collecting) return m_pipeline.push(directory, m_entries);
-    m_collected.push_back({directory, std::move(m_entries)});
+    if (!m_collecting) return m_pipeline.push(directory, listing.readError(), m_entries);
+    m_collected.push_back({directory, listing.readError(), std::move(m_entries)});
     m_entries = {};
     return true;
   }
@@ -198,7 +199,8 @@ class DocumentPipeline::Walker final : public TreeVisitor {
       }
     }
     for (const Collected& directory : m_collected)
-      if (!m_pipeline.push(directory.directory, directory.entries)) return false;
+      if (!m_pipeline.push(directory.directory, directory.listingError, directory.entries))
+        return false;
     return true;
   }
   // False when the pipeline is stopping.
@@ -216,6 +218,7 @@ class DocumentPipeline::Walker final : public TreeVisitor {
   std::vector<Entry> m_entries;
   struct Collected {
     std::string directory;
+    std::int32_t listingError = 0;
     std::vector<Entry> entries;
   };
   bool m_collecting = false;
@@ -368,7 +371,8 @@ DocumentPipeline::Slot* DocumentPipeline::freeSlot(std::unique_lock<std::mutex>&
   return &slot;
 }
 
-bool DocumentPipeline::push(const std::string& directory, const std::vector<Entry>& entries) {
+bool DocumentPipeline::push(const std::string& directory, std::int32_t listingError,
+                            const std::vector<Entry>& entries) {
   std::unique_lock lock(m_mutex);
   // Only an entry left for a worker wakes one: an update's walk finishes most itself.
   bool queued = false;
@@ -379,6 +383,7 @@ bool DocumentPipeline::push(const std::string& directory, const std::vector<Entr
       slot->kind = Slot::Kind::Directory;
       slot->state = Slot::State::Done;
       slot->directory = directory;
+      slot->listingError = listingError;
     } else {
       const Entry& entry = entries[i - 1];
       slot->kind = Slot::Kind::Document;
@@ -503,12 +508,13 @@ void DocumentPipeline::waitForSlot(std::unique_lock<std::mutex>& lock, std::uint
   lock.lock();
 }
 
-bool DocumentPipeline::nextDirectory(std::string& directory) {
+bool DocumentPipeline::nextDirectory(std::string& directory, std::int32_t& listingError) {
   std::unique_lock lock(m_mutex);
   release();
   while (Slot* slot = head(lock)) {
     if (slot->kind == Slot::Kind::Directory) {
       directory = slot->directory;
+      listingError = slot->listingError;
       drop(*slot);
       return true;
     }

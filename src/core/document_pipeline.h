@@ -91,9 +91,10 @@ class DocumentPipeline {
   void stopReading() { m_reading.store(false, std::memory_order_relaxed); }
   // The patterns the walk scans each directory with, in order.
 
-  // The next directory of the walk; whatever the build did not take of the directory
-  // before is dropped. False at the end of the walk.
-  bool nextDirectory(std::string& directory);
+  // The next directory of the walk, with the error code of its listing (0 when it could be
+  // read); whatever the build did not take of the directory before is dropped. False at
+  // the end of the walk.
+  bool nextDirectory(std::string& directory, std::int32_t& listingError);
   // The next document of the scan with pattern number `pattern` of the current
   // directory, once its words are ready; documents of earlier scans the build did not
   // take are dropped. nullptr when that scan has no more. Valid until the next call.
@@ -116,7 +117,8 @@ class DocumentPipeline {
   };
   // Walker side: a directory and the entries of its scans, in order; false when the
   // pipeline is stopping.
-  bool push(const std::string& directory, const std::vector<Entry>& entries);
+  bool push(const std::string& directory, std::int32_t listingError,
+            const std::vector<Entry>& entries);
   Slot* freeSlot(std::unique_lock<std::mutex>& lock);
   void wakeWorkers();
   void walkEnded();

@@ -130,6 +130,7 @@ class IndexBuilder final : public TreeVisitor {
 
   bool visitDirectory(const std::string& directory,
                       const platform::DirectoryListing& listing) override {
+    reportUnlisted(directory, listing.readError());
     indexDirectory(directory, &listing);
     return !outOfMemory();
   }
@@ -165,6 +166,13 @@ class IndexBuilder final : public TreeVisitor {
   static constexpr std::int32_t kFileNotFound = 2;
   static constexpr std::int32_t kPathNotFound = 3;
   void dropUnreadDocument(const std::string& path, std::int32_t readCode);
+  // Outside the classic mode a directory that could not be listed is named in the report;
+  // one gone since its parent was listed is passed over, as a file gone is.
+  void reportUnlisted(const std::string& directory, std::int32_t listingError) {
+    if (!m_classic && listingError != 0 && listingError != kFileNotFound)
+      m_program.buildReport.addProblem(directory.empty() ? "/" : directory,
+                                       ioErrorText(listingError));
+  }
   void reportUnread(documents::ReadFailure failure, const std::string& path);
   bool documentTableFull() const {
     return m_store.documentCount() >= m_store.capacities().documents;
@@ -222,8 +230,11 @@ void IndexBuilder::build() {
     return;
   }
   std::string directory;
-  while (!outOfMemory() && !stopped() && m_ahead->nextDirectory(directory))
+  std::int32_t listingError = 0;
+  while (!outOfMemory() && !stopped() && m_ahead->nextDirectory(directory, listingError)) {
+    reportUnlisted(directory, listingError);
     indexDirectory(directory, nullptr);
+  }
   if (m_ahead->outOfMemory()) m_outOfMemory = true;
   // The workers are gone before the dictionary is the store's alone again.
   m_ahead.reset();

@@ -58,12 +58,18 @@ bool walkTree(std::string_view root, bool classic, TreeVisitor& visitor) {
   if (!visitor.includeSubdirectories()) return true;
 
   // Only directories are entered: the attributes of the other entries need not be read.
-  platform::DirectoryListing::Search search(listing, "*.*", platform::SearchKinds::NoHiddenNoSystem,
-                                            platform::DirectoryListing::Attributes::OfDirectories);
+  // The classic walk never enters a hidden directory; the other leaves it to the visitor,
+  // whose rules leave hidden folders out unless the index takes everything.
+  platform::DirectoryListing::Search search(
+      listing, "*.*",
+      classic ? platform::SearchKinds::NoHiddenNoSystem : platform::SearchKinds::Everything,
+      platform::DirectoryListing::Attributes::OfDirectories);
   platform::DirectoryEntry entry;
   const int entriesMax = classic ? kClassicWalkEntriesMax : std::numeric_limits<int>::max();
+  const std::int32_t attributesSeen = classic ? ~0 : ~platform::kAttrHidden;
   for (int taken = 0; taken < entriesMax && !visitor.walkStopped() && search.next(entry); ++taken) {
-    if (entry.attributes != kPlainDirectory && entry.attributes != kReadOnlyDirectory) continue;
+    const std::int32_t attributes = entry.attributes & attributesSeen;
+    if (attributes != kPlainDirectory && attributes != kReadOnlyDirectory) continue;
     if (entry.name == "." || entry.name == "..") continue;
     // A path longer than a directory can be held would be cut to a different directory,
     // or to this one again, and the walk would never end; a longer one cannot be opened.

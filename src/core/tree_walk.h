@@ -30,7 +30,8 @@ class TreeVisitor {
 
 // Visits `root` and, when the visitor asks for them, its subdirectories, depth first:
 // the files of a directory before any of its subdirectories, each directory's entries in
-// the order the system gave them. A directory is held without its trailing '/' (the
+// the order the system gave them. The classic walk enters no hidden directory; the other
+// asks the visitor of each (walksInto). A directory is held without its trailing '/' (the
 // root "/" as ""); the classic walk holds it in 250 characters and enters no directory
 // whose path would be longer, the other none longer than a path can be. False when the
 // visitor ended the walk.

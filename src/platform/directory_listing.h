@@ -24,6 +24,10 @@ class DirectoryListing {
   // Reads the names of `directory` ("" is the root). False when it cannot be read (the
   // listing is then empty); a read that fails part way keeps the names read before.
   bool read(std::string_view directory);
+  // Why the last read() found no directory to read (the program's error code, as a file
+  // that cannot be opened gives it: 3 path not found, 5 access denied ...); 0 after one
+  // that could.
+  std::int32_t readError() const { return m_readError; }
   // What the entry `name` of the directory read is now (a link followed); false when it is
   // no regular file whose facts can be read, or nothing was read.
   bool identify(const std::string& name, FileIdentity& identity) const;
@@ -58,7 +62,8 @@ class DirectoryListing {
  private:
   void close();
 
-  void* m_dir = nullptr;  // DIR*, kept open for the attributes of the entries
+  void* m_dir = nullptr;
+  std::int32_t m_readError = 0;  // DIR*, kept open for the attributes of the entries
   std::vector<std::string> m_names;
   std::vector<unsigned char> m_types;  // each name's type as the system listed it (d_type)
 };

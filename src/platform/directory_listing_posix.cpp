@@ -1,9 +1,11 @@
 #include <dirent.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/directory_listing.h"
 #include "platform/file_attributes.h"
+#include "platform/raw_file.h"
 
 namespace quillonet::platform {
 
@@ -23,9 +25,13 @@ bool DirectoryListing::read(std::string_view directory) {
   close();
   m_names.clear();
   m_types.clear();
+  m_readError = 0;
   const std::string name = directory.empty() ? std::string("/") : std::string(directory);
   DIR* dir = ::opendir(name.c_str());
-  if (dir == nullptr) return false;
+  if (dir == nullptr) {
+    m_readError = errorCodeFromErrno(errno, false, false);
+    return false;
+  }
   m_dir = dir;
   while (const dirent* found = ::readdir(dir)) {
     m_names.emplace_back(found->d_name);

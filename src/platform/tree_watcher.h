@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -46,11 +47,17 @@ enum class WatchState {
   Failed,
 };
 
+// Whether a path under the folders is of no interest (an index's rules leave it out): a
+// folder it says so of is not watched, and no change of such a path is reported.
+using WatchLeftOut = std::function<bool(const std::string& path, bool isDirectory)>;
+
 class TreeWatcher {
  public:
   // Watches each of `folders`. `watchLimit` caps the folders watched (0: as many as the
-  // system allows); past it the watcher acts as it does at the system's limit.
-  explicit TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit = 0);
+  // system allows); past it the watcher acts as it does at the system's limit. What
+  // `leftOut` (when given) says of is neither watched nor reported.
+  explicit TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit = 0,
+                       WatchLeftOut leftOut = {});
   // Watches `folder`, and every folder under it when `subfolders`.
   TreeWatcher(std::string folder, bool subfolders, std::size_t watchLimit = 0)
       : TreeWatcher(std::vector<WatchedFolder>{{std::move(folder), subfolders}}, watchLimit) {}
@@ -97,6 +104,7 @@ class TreeWatcher {
 
   std::vector<Root> m_roots;
   const std::size_t m_watchLimit;
+  const WatchLeftOut m_leftOut;
   int m_inotify = -1;
   int m_wake = -1;
   bool m_limitReached = false;

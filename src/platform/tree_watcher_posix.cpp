@@ -61,8 +61,9 @@ bool isHidden(const char* name) { return name[0] == '.'; }
 
 }  // namespace
 
-TreeWatcher::TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit)
-    : m_watchLimit(watchLimit) {
+TreeWatcher::TreeWatcher(std::vector<WatchedFolder> folders, std::size_t watchLimit,
+                         WatchLeftOut leftOut)
+    : m_watchLimit(watchLimit), m_leftOut(std::move(leftOut)) {
   for (WatchedFolder& folder : folders) m_roots.push_back({std::move(folder)});
   m_inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
@@ -136,7 +137,9 @@ void TreeWatcher::watchTree(const std::string& folder, std::size_t root) {
     const bool hiddenLeftOut = m_roots[root].folder.hiddenLeftOut;
     while (const dirent* entry = ::readdir(dir)) {
       if (isDots(entry->d_name) || (hiddenLeftOut && isHidden(entry->d_name))) continue;
-      if (isFolderEntry(::dirfd(dir), *entry)) pending.push_back(childPath(next, entry->d_name));
+      if (!isFolderEntry(::dirfd(dir), *entry)) continue;
+      std::string child = childPath(next, entry->d_name);
+      if (!m_leftOut || !m_leftOut(child, true)) pending.push_back(std::move(child));
     }
     ::closedir(dir);
   }
@@ -191,6 +194,7 @@ void TreeWatcher::readEvents(TreeChanges& changes) {
       }
       if (event->len == 0 || (root.folder.hiddenLeftOut && isHidden(event->name))) continue;
       std::string path = childPath(watched.path, event->name);
+      if (m_leftOut && m_leftOut(path, (event->mask & IN_ISDIR) != 0)) continue;
       if ((event->mask & IN_ISDIR) != 0) {
         if ((event->mask & (IN_MOVED_FROM | IN_DELETE)) != 0) forgetTree(path);
         if (root.folder.subfolders && (event->mask & (IN_CREATE | IN_MOVED_TO)) != 0)

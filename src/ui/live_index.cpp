@@ -92,6 +92,7 @@ void LiveIndex::follow() {
   m_program.indexKeptCurrent = true;
   IndexWatchSettings settings;
   settings.folders = watchedFolders(m_program.store, m_subfolders);
+  settings.leftOut = leftOutOfIndex(m_program.store);
   settings.times = windowCoalescingTimes();
   IndexWatchHooks hooks;
   hooks.update = [this](const ChangeBatch& batch) { return update(batch); };

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/scope_rules.h"
 #include "platform/clock.h"
 #include "testing/temp_dir.h"
 
@@ -171,6 +172,37 @@ TEST(IndexWatch, AFolderGoneIsNotUpdatedUntilItIsBack) {
   ASSERT_TRUE(
       watch.updatedUntil([](const std::vector<ChangeBatch>& seen) { return seen.size() >= 2; }));
   EXPECT_TRUE(watch.batches().back().everything);
+}
+
+// A change in what the index's rules leave out (an ignored folder, an ignored file, a folder
+// of the user's exclusions) causes no update: only the change of an indexed file comes.
+TEST(IndexWatch, AChangeTheIndexLeavesOutCausesNoUpdate) {
+  TempDir tree;
+  tree.mkdir(".git");
+  tree.write(".gitignore", "node_modules/\n*.log\n");
+  tree.write("node_modules/pkg/index.js", "x");
+  tree.write("build/out.txt", "x");
+  tree.write("src/a.txt", "x");
+  IndexScope scope;
+  scope.folders = {{tree.path(), true}};
+  scope.exclusions = {"/build/"};
+  IndexWatchSettings settings;
+  settings.folders = {{tree.path(), true}};
+  settings.leftOut = [rules = ScopeRules(scope)](const std::string& path, bool isDirectory) {
+    return rules.leftOut(path, isDirectory);
+  };
+  RecordedWatch watch(settings);
+  ASSERT_TRUE(watch.updatedWith([](const ChangeBatch& batch) { return batch.everything; }));
+  tree.write("node_modules/pkg/index.js", "changed");
+  tree.write("node_modules/new/deep.js", "made");
+  tree.write("build/out.txt", "rebuilt");
+  tree.write("src/run.log", "logged");
+  tree.write("src/b.txt", "indexed");
+  ASSERT_TRUE(watch.updatedWithPath(tree.file("src/b.txt")));
+  watch.stop();
+  const std::vector<ChangeBatch> batches = watch.batches();
+  for (std::size_t b = 1; b < batches.size(); ++b)
+    EXPECT_EQ(batches[b].paths, std::vector<std::string>{tree.file("src/b.txt")});
 }
 
 }  // namespace

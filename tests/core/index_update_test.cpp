@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -225,6 +226,79 @@ TEST(IndexUpdate, AFileGoneBeforeItsReadIsPassedOverSilently) {
   EXPECT_TRUE(test.program.buildReport.empty());
   ASSERT_EQ(test.store.documentCount(), 1);
   EXPECT_EQ(test.store.documentPath(1), dir.file("docs/a.txt"));
+}
+
+// A folder that cannot be listed is named once in the report of each build and update that
+// meets it, with why; one given through a file ("a.txt/sub") too. The classic walk passes
+// over it without a word. Its documents are not in the index.
+TEST(IndexUpdate, AFolderThatCannotBeListedIsReported) {
+  struct Row {
+    const char* name;
+    bool classic;
+    std::int32_t threads;
+    const char* indexed;                // below the temporary directory
+    const char* closed;                 // the folder whose listing fails, or nullptr
+    std::vector<std::string> problems;  // "reason | folder below the temporary directory"
+    std::vector<std::string> documents;
+  };
+  const std::vector<Row> rows = {
+      {"a subfolder, the build's thread alone",
+       false,
+       1,
+       "docs",
+       "docs/closed",
+       {"Error 5: file access denied | docs/closed"},
+       {"docs/open/b.txt"}},
+      {"a subfolder, readers ahead",
+       false,
+       4,
+       "docs",
+       "docs/closed",
+       {"Error 5: file access denied | docs/closed"},
+       {"docs/open/b.txt"}},
+      {"the folder itself, through a file",
+       false,
+       4,
+       "docs/open/b.txt/sub",
+       nullptr,
+       {"Error 3: path not found | docs/open/b.txt/sub"},
+       {}},
+      {"classic", true, 1, "docs", "docs/closed", {}, {"docs/open/b.txt"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    TempDir dir;
+    dir.write("program/no_index_words.txt", listFile(5, {}));
+    dir.write("program/file_extensions_for_index.txt", listFile(10, {"*.TXT"}));
+    dir.write("docs/closed/a.txt", "behind a closed door");
+    dir.write("docs/open/b.txt", "in the open");
+    TestProgram test(row.classic ? StoreCapacities{} : StoreCapacities::large(),
+                     row.classic ? testing::kClassic : testing::kLarge);
+    test.program.programDirectory = dir.file("program");
+    test.program.buildThreads = row.threads;
+    test.store.setIndexedDirectory(dir.file(row.indexed));
+    std::optional<testing::FailingDirectoryOpens> closed;
+    if (row.closed != nullptr) closed.emplace(dir.file(row.closed));
+    const auto below = [&dir](const std::string& path) {
+      return path.substr(std::min(path.size(), dir.file("").size()));
+    };
+    for (const bool update : {false, true}) {
+      SCOPED_TRACE(update ? "update" : "build");
+      if (update) {
+        EXPECT_EQ(updateIndex(test.program, test.progress).outcome, BuildOutcome::Finished);
+      } else {
+        ASSERT_EQ(buildIndex(test.program, test.progress), BuildOutcome::Finished);
+      }
+      std::vector<std::string> problems;
+      for (const BuildProblem& p : test.program.buildReport.problems())
+        problems.push_back(p.reason + " | " + below(p.path));
+      EXPECT_EQ(problems, row.problems);
+      std::vector<std::string> documents;
+      for (std::int32_t d = 1; d <= test.store.documentCount(); ++d)
+        documents.push_back(below(std::string(test.store.documentPath(d))));
+      EXPECT_EQ(documents, row.documents);
+    }
+  }
 }
 
 // All the words of the store's rows.

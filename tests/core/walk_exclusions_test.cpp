@@ -9,6 +9,7 @@
 
 #include "core/ignore_patterns.h"
 #include "core/index_build.h"
+#include "core/scope_rules.h"
 #include "testing/recorders.h"
 #include "testing/temp_dir.h"
 
@@ -83,6 +84,19 @@ std::vector<std::string> indexed(const TempDir& dir, Compatibility compatibility
   return paths;
 }
 
+// The files below docs/ that ScopeRules, asked of each path out of any walk, does not leave
+// out, relative to docs/, sorted.
+std::vector<std::string> takenByRules(const TempDir& dir, IndexScope scope) {
+  scope.folders = {{dir.file("docs"), true}};
+  const ScopeRules rules(scope);
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.file("docs")))
+    if (entry.is_regular_file() && !rules.leftOut(entry.path().string(), false))
+      paths.push_back(entry.path().string().substr(dir.file("docs/").size()));
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
 TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   TempDir dir;
   dir.write("program/no_index_words.txt", "10\r\n\r\n\r\n\r\n\r\n\r\n");
@@ -94,6 +108,7 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   dir.write("docs/a.log", "ignored");
   dir.write("docs/top.txt", "anchored away");
   dir.write("docs/.hidden.txt", "hidden");
+  dir.write("docs/.config/in.txt", "in a hidden directory");
   dir.write("docs/build/out.txt", "in an ignored directory");
   dir.write("docs/sub/top.txt", "not anchored here");
   dir.write("docs/sub/.gitignore", "!keep.log\n");
@@ -101,10 +116,13 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
   dir.write("docs/sub/.ignore", "secret.txt\n");
   dir.write("docs/sub/secret.txt", "left out by .ignore");
   dir.write("docs/sub/notes.md", "mine to leave out");
-  const std::vector<std::string> everything = {".gitignore",     ".hidden.txt",   "a.log",
-                                               "a.txt",          "build/out.txt", "sub/.gitignore",
-                                               "sub/.ignore",    "sub/keep.log",  "sub/notes.md",
-                                               "sub/secret.txt", "sub/top.txt",   "top.txt"};
+  // The classic walk takes hidden files but enters no hidden directory.
+  const std::vector<std::string> classic = {".gitignore",     ".hidden.txt",   "a.log",
+                                            "a.txt",          "build/out.txt", "sub/.gitignore",
+                                            "sub/.ignore",    "sub/keep.log",  "sub/notes.md",
+                                            "sub/secret.txt", "sub/top.txt",   "top.txt"};
+  std::vector<std::string> everything = classic;
+  everything.insert(everything.begin(), ".config/in.txt");
   struct Row {
     const char* name;
     Compatibility compatibility;
@@ -121,21 +139,26 @@ TEST(WalkExclusions, LeaveOutWhatTheTreeAndTheUserSay) {
       {"everything but the user's",
        testing::kLarge,
        {{{"", true}}, true, {"*.log"}},
-       {".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore", "sub/.ignore",
-        "sub/notes.md", "sub/secret.txt", "sub/top.txt", "top.txt"}},
-      {"the classic walk takes everything", testing::kClassic, {}, everything},
+       {".config/in.txt", ".gitignore", ".hidden.txt", "a.txt", "build/out.txt", "sub/.gitignore",
+        "sub/.ignore", "sub/notes.md", "sub/secret.txt", "sub/top.txt", "top.txt"}},
+      {"the classic walk takes everything but hidden directories", testing::kClassic, {}, classic},
   };
   for (const Row& row : rows) {
     for (const std::int32_t threads : {1, 3}) {
       SCOPED_TRACE(std::string(row.name) + ", " + std::to_string(threads) + " threads");
       EXPECT_EQ(indexed(dir, row.compatibility, row.scope, threads), row.documents);
     }
+    // The watch asks the same rules of each changed path.
+    if (!row.compatibility.classicCapacity) {
+      EXPECT_EQ(takenByRules(dir, row.scope), row.documents) << row.name;
+    }
   }
   // Outside a git repository the .gitignore files count for nothing; .ignore still does.
   std::filesystem::remove(dir.file("docs/.git"));
-  EXPECT_EQ(indexed(dir, testing::kLarge, {}, 3),
-            (std::vector<std::string>{"a.log", "a.txt", "build/out.txt", "sub/keep.log",
-                                      "sub/notes.md", "sub/top.txt", "top.txt"}));
+  const std::vector<std::string> outside = {
+      "a.log", "a.txt", "build/out.txt", "sub/keep.log", "sub/notes.md", "sub/top.txt", "top.txt"};
+  EXPECT_EQ(indexed(dir, testing::kLarge, {}, 3), outside);
+  EXPECT_EQ(takenByRules(dir, {}), outside);
 }
 
 }  // namespace

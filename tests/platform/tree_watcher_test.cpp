@@ -183,6 +183,25 @@ TEST(TreeWatcher, HiddenNamesLeftOutAreNeitherWatchedNorReported) {
   for (const std::string& path : changes.paths) EXPECT_EQ(path, tree.file("src/b.txt"));
 }
 
+TEST(TreeWatcher, WhatTheRulesLeaveOutIsNeitherWatchedNorReported) {
+  TempDir tree;
+  tree.write("node_modules/pkg/index.js", "x");
+  tree.write("src/a.txt", "x");
+  const std::string modules = tree.file("node_modules");
+  TreeWatcher watcher({{tree.path(), true}}, 0, [&](const std::string& path, bool isDirectory) {
+    return (isDirectory && path == modules) || path.ends_with(".log");
+  });
+  EXPECT_EQ(watcher.watchCount(), 2U);
+  append(tree.file("node_modules/pkg/index.js"), "more");
+  tree.write("src/run.log", "x");
+  tree.write("src/b.txt", "x");
+  TreeChanges changes;
+  EXPECT_TRUE(gatherPath(watcher, changes, tree.file("src/b.txt")));
+  const TreeChanges more = drain(watcher);
+  changes.paths.insert(changes.paths.end(), more.paths.begin(), more.paths.end());
+  for (const std::string& path : changes.paths) EXPECT_EQ(path, tree.file("src/b.txt"));
+}
+
 TEST(TreeWatcher, AtTheLimitOfWatchesSaysSo) {
   TempDir tree;
   tree.mkdir("a");

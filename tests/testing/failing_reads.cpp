@@ -1,5 +1,6 @@
 #include "testing/failing_reads.h"
 
+#include <dirent.h>
 #include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace quillonet::testing {
 namespace {
@@ -39,6 +41,17 @@ Block& block() {
   return theBlock;
 }
 
+// The directory whose opening fails: set before `armed`, read by any thread after it.
+struct ClosedDirectory {
+  std::atomic<bool> armed{false};
+  std::string path;
+};
+
+ClosedDirectory& closedDirectory() {
+  static ClosedDirectory theDirectory;
+  return theDirectory;
+}
+
 bool isFile(int fd, dev_t device, ino_t inode) {
   struct stat info {};
   return ::fstat(fd, &info) == 0 && info.st_dev == device && info.st_ino == inode;
@@ -51,7 +64,26 @@ ReadFunction systemRead() {
   return next;
 }
 
+using OpendirFunction = DIR* (*)(const char*);
+
+OpendirFunction systemOpendir() {
+  static const auto next = reinterpret_cast<OpendirFunction>(::dlsym(RTLD_NEXT, "opendir"));
+  return next;
+}
+
 }  // namespace
+
+FailingDirectoryOpens::FailingDirectoryOpens(std::string path) {
+  ClosedDirectory& c = closedDirectory();
+  assert(!c.armed.load());
+  c.path = std::move(path);
+  systemOpendir();
+  c.armed.store(true, std::memory_order_release);
+}
+
+FailingDirectoryOpens::~FailingDirectoryOpens() {
+  closedDirectory().armed.store(false, std::memory_order_release);
+}
 
 FailingReads::FailingReads(const std::string& path, off_t from) {
   Fault& f = fault();
@@ -116,4 +148,14 @@ extern "C" ssize_t read(int fd, void* buffer, size_t count) {
     }
   }
   return quillonet::testing::systemRead()(fd, buffer, count);
+}
+
+// Every listing of a directory comes here first: the closed directory's fails.
+extern "C" DIR* opendir(const char* name) {
+  const auto& c = quillonet::testing::closedDirectory();
+  if (c.armed.load(std::memory_order_acquire) && c.path == name) {
+    errno = EACCES;
+    return nullptr;
+  }
+  return quillonet::testing::systemOpendir()(name);
 }

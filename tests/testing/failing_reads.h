@@ -1,8 +1,10 @@
 // FailingReads: every read() of one file fails with EIO from a given byte of it on, as a
 // disk that cannot give that part back would, while the object lives. BlockedReads:
 // every read() of one file waits until the test releases it, as a network drive that
-// does not answer would. The system's read is stood in for in each test program that
-// uses these; without one alive it passes every call on unchanged.
+// does not answer would. FailingDirectoryOpens: opening one directory for its listing fails
+// with EACCES, as one whose permissions shut out the user would, even for the superuser.
+// The system's read and opendir are stood in for in each test program that uses these;
+// without one alive they pass every call on unchanged.
 #pragma once
 
 #include <sys/types.h>
@@ -36,6 +38,15 @@ class BlockedReads {
   void release();
   // True once release() was called (or the object is gone).
   bool released() const;
+};
+
+class FailingDirectoryOpens {
+ public:
+  // Every opendir() of exactly `path` fails while the object lives. One at a time.
+  explicit FailingDirectoryOpens(std::string path);
+  ~FailingDirectoryOpens();
+  FailingDirectoryOpens(const FailingDirectoryOpens&) = delete;
+  FailingDirectoryOpens& operator=(const FailingDirectoryOpens&) = delete;
 };
 
 }  // namespace quillonet::testing
