@@ -84,6 +84,7 @@ bool relistFound(Program& program, MainWindowView& view) {
     view.appendResult(path);
   }
   if (reselect >= 0) view.selectResult(reselect);
+  view.setStatusText("  " + decimal(view.resultCount()) + " documents found");
   return reselect >= 0;
 }
 

@@ -21,9 +21,9 @@ void search(Program& program, ProgramViews& views);
 // An edit of the query box: the status text becomes two blanks.
 void queryTextChanged(ProgramViews& views);
 // The index changed under the list of found documents: the list shows what the last
-// query searched for finds now (nothing when none was), quietly (no notice, no history, the status
-// text kept), with the document that was selected selected again when it is still found. True when
-// it is.
+// query searched for finds now (nothing when none was), quietly (no notice, no history),
+// the status text counting what it lists as after a search, with the document that was
+// selected selected again when it is still found. True when it is.
 bool relistFound(Program& program, MainWindowView& view);
 
 }  // namespace quillonet

@@ -53,6 +53,7 @@ TEST(LiveIndexWindow, AChangedTreeIsFoundAndSavedWithoutARebuild) {
   EXPECT_TRUE(QTest::qWaitFor(
       [&] { return rowCount(*results) == 1 && rowText(*results, 0).toStdString() == added; },
       kGiveUpMs));
+  EXPECT_EQ(started.main().statusText(), "  1 documents found");
   // So does the quick view of the document shown.
   results->setCurrentIndex(rowOf(*results, 0));
   started.main().showSelectedDocument();
