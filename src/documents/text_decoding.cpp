@@ -122,7 +122,11 @@ void appendUtf8AsUtf8(std::string_view text, bool atStart, std::string& out) {
   }
 }
 
-void appendUtf16AsUtf8(std::string_view text, bool bigEndian, bool atStart, std::string& out) {
+// Hands each character of the UTF-16 `text` to `character`, and each unit of a broken
+// surrogate pair to `broken`; a byte-order mark at its start is no character.
+template <typename Character, typename Broken>
+void forEachUtf16Character(std::string_view text, bool bigEndian, bool atStart, Character character,
+                           Broken broken) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t units = text.size() / 2;
   auto unitAt = [&](std::size_t i) -> char32_t {
@@ -136,38 +140,28 @@ void appendUtf16AsUtf8(std::string_view text, bool bigEndian, bool atStart, std:
     const char32_t unit = unitAt(i);
     if (unit >= 0xD800 && unit <= 0xDFFF) {
       if (unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF) {
-        appendCodePoint(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00), out);
+        character(0x10000 + ((unit - 0xD800) << 10) + (unitAt(i + 1) - 0xDC00));
         ++i;
       } else {
-        out += kBlank;
+        broken();
       }
       continue;
     }
-    appendCodePoint(unit, out);
+    character(unit);
   }
 }
 
+void appendUtf16AsUtf8(std::string_view text, bool bigEndian, bool atStart, std::string& out) {
+  forEachUtf16Character(
+      text, bigEndian, atStart, [&out](char32_t c) { appendCodePoint(c, out); },
+      [&out] { out += kBlank; });
+}
+
 void appendUtf16(std::string_view text, bool bigEndian, bool atStart, std::string& out) {
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t units = text.size() / 2;
-  auto unitAt = [&](std::size_t i) -> char32_t {
-    const unsigned first = p[2 * i];
-    const unsigned second = p[2 * i + 1];
-    return bigEndian ? (first << 8 | second) : (second << 8 | first);
-  };
-  std::size_t i = 0;
-  if (atStart && units > 0 && unitAt(0) == 0xFEFF) i = 1;
-  for (; i < units; ++i) {
-    const char32_t unit = unitAt(i);
-    if (unit >= 0xD800 && unit <= 0xDFFF) {
-      // Every character beyond U+FFFF is one that 1252 lacks; a pair is one blank.
-      if (unit <= 0xDBFF && i + 1 < units && unitAt(i + 1) >= 0xDC00 && unitAt(i + 1) <= 0xDFFF)
-        ++i;
-      out += kBlank;
-      continue;
-    }
-    out += cp1252Byte(unit);
-  }
+  // Every character beyond U+FFFF is one that 1252 lacks; a pair is one blank.
+  forEachUtf16Character(
+      text, bigEndian, atStart, [&out](char32_t c) { out += c > 0xFFFF ? kBlank : cp1252Byte(c); },
+      [&out] { out += kBlank; });
 }
 
 }  // namespace
