@@ -129,7 +129,7 @@ TEST(UnicodeWordSplitter, TheAsciiRulesGiveWhatIcuGives) {
   UnicodeWordSplitter query(UnicodeWordSplitter::Use::kQuery);
   std::vector<std::string> texts;
   for (const auto& f : fixed) texts.emplace_back(f.text);
-  std::uint32_t seed = 21;
+  std::uint32_t state = 21;
   for (int t = 0; t < 3000; ++t) {
     std::string text;
     // Up to 150 bytes: runs that cross the 64-byte steps of the ASCII rules.
@@ -137,8 +137,8 @@ TEST(UnicodeWordSplitter, TheAsciiRulesGiveWhatIcuGives) {
     // Every fourth text of ASCII alone: the fast path over whole texts.
     const std::size_t letters = t % 4 == 0 ? 23 : alphabet.size();
     for (int i = 0; i < length; ++i) {
-      seed = seed * 1664525u + 1013904223u;
-      text += alphabet[(seed >> 8) % letters];
+      state = state * 1664525u + 1013904223u;
+      text += alphabet[(state >> 8) % letters];
     }
     texts.push_back(text);
   }

@@ -127,9 +127,9 @@ std::string randomWord(std::mt19937& random) {
 
 // `documents` documents of up to `words` words each, some of them twice in a document, as
 // only a hand-made text file has them; a path of every length up to 300.
-HandIndex randomIndex(unsigned seed, int documents, int words) {
-  std::mt19937 random(seed);
-  HandIndex index{"/r" + std::to_string(seed), seed % 2 ? "06:15" : "", seed % 2 == 1, {}, {}};
+HandIndex randomIndex(unsigned draw, int documents, int words) {
+  std::mt19937 random(draw);
+  HandIndex index{"/r" + std::to_string(draw), draw % 2 ? "06:15" : "", draw % 2 == 1, {}, {}};
   for (int d = 1; d <= documents; ++d) {
     index.paths.push_back("/r/" + std::string(random() % 300, 'p') + std::to_string(d));
     const int count = static_cast<int>(random() % static_cast<unsigned>(words + 1));
@@ -168,7 +168,7 @@ const std::vector<Case>& cases() {
                                    {"", "", false, {}, {}},
                                    {"/e", "", false, {}, {"/e/no words"}},
                                    manyWords()};
-    for (unsigned seed = 1; seed <= 4; ++seed) indexes.push_back(randomIndex(seed, 50 * seed, 60));
+    for (unsigned draw = 1; draw <= 4; ++draw) indexes.push_back(randomIndex(draw, 50 * draw, 60));
     std::vector<Case> made;
     for (HandIndex& index : indexes) {
       std::string file = plainEncoding(index);

@@ -35,9 +35,9 @@ std::string randomWord(std::mt19937& rng) {
 // queries of whole words, prefixes, two words, lone '*'s and words no document holds.
 TEST(SearchMappedIndex, FindsWhatTheSearchOfTheLoadedStoreFinds) {
   constexpr unsigned kIndexes = 6;
-  for (unsigned seed = 1; seed <= kIndexes; ++seed) {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    std::mt19937 rng(seed);
+  for (unsigned draw = 1; draw <= kIndexes; ++draw) {
+    SCOPED_TRACE("draw " + std::to_string(draw));
+    std::mt19937 rng(draw);
     TestProgram t(StoreCapacities::large(), testing::kLarge);
     for (int d = 1; d <= 40; ++d) {
       t.store.registerDocument("/docs/" + std::to_string(d));
