@@ -211,13 +211,7 @@ void BuildDialog::windowActivated() {
   m_includeSubdirectories->hide();
 }
 
-void BuildDialog::chooseDirectory() {
-  IndexStore& store = m_program.store;
-  m_cursor.set(true);
-  // The dialog opens in the directory of the index; when that is gone it opens in the
-  // working directory as it is.
-  platform::changeDirectory(store.indexedDirectory());
-  m_openDialog->setDirectory(QDir::currentPath());
+std::optional<QString> BuildDialog::pickFolder() {
   int answer = QDialog::Rejected;
   {
     const BusyCursor::Suspend normalCursor(m_cursor);
@@ -227,7 +221,18 @@ void BuildDialog::chooseDirectory() {
   // instead of staying on screen to take the next click.
   for (QCompleter* completer : m_openDialog->findChildren<QCompleter*>())
     if (completer->popup() != nullptr) completer->popup()->hide();
-  if (answer == QDialog::Accepted && !m_openDialog->selectedFiles().isEmpty()) {
+  if (answer != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty()) return std::nullopt;
+  return m_openDialog->selectedFiles().first();
+}
+
+void BuildDialog::chooseDirectory() {
+  IndexStore& store = m_program.store;
+  m_cursor.set(true);
+  // The dialog opens in the directory of the index; when that is gone it opens in the
+  // working directory as it is.
+  platform::changeDirectory(store.indexedDirectory());
+  m_openDialog->setDirectory(QDir::currentPath());
+  if (const std::optional<QString> picked = pickFolder()) {
     m_scannedFiles->hide();
     m_wordsInIndex->hide();
     m_buildIndex->setEnabled(true);
@@ -235,7 +240,7 @@ void BuildDialog::chooseDirectory() {
     if (!m_directoryChosen) m_directoryOfTheIndex = store.indexedDirectory();
     m_directoryChosen = true;
     // A path keeps its case here: file names are case-sensitive.
-    m_chosenDirectory = heldDirectory(m_openDialog->selectedFiles().first());
+    m_chosenDirectory = heldDirectory(*picked);
     store.setIndexedDirectory(m_chosenDirectory);
     m_directoryLabel->setText(shownDirectory(store.indexedDirectory()));
     m_directoryLabel->show();
@@ -270,15 +275,9 @@ void BuildDialog::updateIndexAndReport() {
 
 void BuildDialog::addFolder() {
   m_openDialog->setDirectory(QDir::currentPath());
-  int answer = QDialog::Rejected;
-  {
-    const BusyCursor::Suspend normalCursor(m_cursor);
-    answer = m_openDialog->exec();
-  }
-  for (QCompleter* completer : m_openDialog->findChildren<QCompleter*>())
-    if (completer->popup() != nullptr) completer->popup()->hide();
-  if (answer != QDialog::Accepted || m_openDialog->selectedFiles().isEmpty()) return;
-  const QString folder = shownDirectory(heldDirectory(m_openDialog->selectedFiles().first()));
+  const std::optional<QString> picked = pickFolder();
+  if (!picked) return;
+  const QString folder = shownDirectory(heldDirectory(*picked));
   // A folder walked twice would give each of its documents twice.
   if (!m_folders->findItems(folder, Qt::MatchExactly).isEmpty()) return;
   auto* row = new QListWidgetItem(folder, m_folders);

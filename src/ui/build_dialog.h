@@ -85,6 +85,9 @@ class BuildDialog : public QDialog, public BuildDialogView {
  public slots:
   void windowActivated();
   void chooseDirectory();
+  // The folder the user picks in the folder dialog, in the directory it was set to;
+  // nothing when the dialog was cancelled.
+  std::optional<QString> pickFolder();
   void buildIndexAndReport();
   void updateIndexAndReport();
   void addFolder();
